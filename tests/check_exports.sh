@@ -1,0 +1,15 @@
+#!/bin/sh
+# Fails unless the shared library's exported (global, defined) dynamic symbols of our own are exactly
+# Start, Process and Stop. Symbols the toolchain adds (_init, _fini, versioned libstdc++ weak symbols) are allowed
+# only when they do not come from our namespaces.
+set -eu
+lib="$1"
+exported=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[A-Z]$/ && $2 != "U" {print $3}' | sort)
+expected=$(printf '%s\n' Process Start Stop)
+ours=$(printf '%s\n' "$exported" | grep -v -E '^(_init|_fini|_edata|_end|__bss_start)$' || true)
+if [ "$ours" != "$expected" ]; then
+    echo "unexpected exported symbols in $lib:" >&2
+    printf '%s\n' "$exported" >&2
+    exit 1
+fi
+echo "exports of $lib: $(printf '%s ' $ours)"
