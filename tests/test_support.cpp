@@ -108,6 +108,15 @@ HalCamera::FovParamIn MakeMainTeleFrame()
     return in;
 }
 
+std::function<int(HalCamera::FovParamIn *)> MatcherProbe::Matcher()
+{
+    return [this](HalCamera::FovParamIn *record) {
+        ++calls_;
+        lastRecord_ = record;
+        return result_;
+    };
+}
+
 void FillPattern(void *record, size_t size, uint8_t pattern)
 {
     std::memset(record, pattern, size);

@@ -5,6 +5,7 @@
 #define TESTS_TEST_SUPPORT_H
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,21 @@ private:
  * matching host ids, identity matrices, no rows.
  */
 HalCamera::FovParamIn MakeMainTeleFrame();
+
+/* A host matcher that counts its calls, remembers the record it was given and returns a fixed result. */
+class MatcherProbe {
+public:
+    explicit MatcherProbe(int result) : result_(result) {}
+    /* The callable refers to this probe, which must outlive every copy of it that is called. */
+    std::function<int(HalCamera::FovParamIn *)> Matcher();
+    int Calls() const { return calls_; }
+    HalCamera::FovParamIn *LastRecord() const { return lastRecord_; }
+
+private:
+    int result_;
+    int calls_ = 0;
+    HalCamera::FovParamIn *lastRecord_ = nullptr;
+};
 
 /* Fills every byte of the record with `pattern`. */
 void FillPattern(void *record, size_t size, uint8_t pattern);
