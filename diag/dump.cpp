@@ -1,42 +1,217 @@
 /*
- * Diagnostics: parameter log lines and the dumps of the two matching images and the match-result text file.
+ * Dumps of one matching pass: the two matching images, byte for byte with their row padding, and a text file with
+ * the host matcher's matrices and rows, the software homography and the filtered and verified pairs.
  */
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
+#include "diag/dump_names.h"
 
 namespace HalCamera {
 
 const char *DUMP_PATH = "/data/vendor/camera/tresk";
 int32_t gDumpCount = 0;
 
-void TreskAlgo::DumpParamIn(FovParamIn &in)
+namespace {
+
+constexpr mode_t DUMP_DIR_MODE = 0755;
+constexpr long MICROS_PER_MILLI = 1000;
+constexpr size_t WRITE_ELEMENT_SIZE = 1; /* bytes */
+
+/* 2^31: doubles in (-2^31 - 1, 2^31) truncate to an int. */
+constexpr double INT_SPAN = 2147483648.0;
+
+bool ReadDumpStamp(DumpStamp &stamp)
 {
-    (void)in;
+    struct timeval now {};
+    if (gettimeofday(&now, nullptr) != 0) {
+        TRESK_LOGE("get time of day fail");
+        return false;
+    }
+    struct tm local {};
+    const time_t seconds = now.tv_sec;
+    if (localtime_r(&seconds, &local) == nullptr) {
+        TRESK_LOGE("get local time fail");
+        return false;
+    }
+    stamp.hour = local.tm_hour;
+    stamp.minute = local.tm_min;
+    stamp.second = local.tm_sec;
+    stamp.millis = static_cast<long>(now.tv_usec) / MICROS_PER_MILLI;
+    stamp.count = gDumpCount;
+    return true;
 }
+
+/* Bytes written of the crop camera's image: the reference camera's count, but never past its own image. */
+unsigned int CropImageBytes(const CamParam &cropCam, uint32_t refBytes)
+{
+    const uint64_t ownBytes = static_cast<uint64_t>(cropCam.dmapHeight) * cropCam.dmapStride;
+    return static_cast<unsigned int>(std::min<uint64_t>(ownBytes, refBytes));
+}
+
+/* The counter wraps to 0 instead of overflowing after INT32_MAX dumps. */
+void AdvanceDumpCount()
+{
+    gDumpCount = (gDumpCount == INT32_MAX) ? 0 : gDumpCount + 1;
+}
+
+/* Pixel coordinate truncated toward zero; NaN is written as 0 and values beyond int as its limits. */
+int TruncatePixel(double value)
+{
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value >= INT_SPAN) {
+        return INT_MAX;
+    }
+    if (value <= -INT_SPAN - 1.0) {
+        return INT_MIN;
+    }
+    return static_cast<int>(value);
+}
+
+void WriteMatrix(FILE *file, const double *m)
+{
+    (void)std::fprintf(file, "%f, %f, %f\n%f, %f, %f\n%f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
+                       m[8]);
+}
+
+/* Host rows raw, in 1/128 matching-image pixels; at most the table's 1600 rows. */
+void WriteHostRows(FILE *file, const FovParamIn &in)
+{
+    const uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
+    for (uint32_t i = 0; i < rows; ++i) {
+        const KpPair &row = in.kpPairs[i];
+        (void)std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
+                           row.distance);
+    }
+}
+
+/* Pairs in whole matching-image pixels; at most the record's capacity. */
+void WritePairs(FILE *file, const OrbInfo &orb)
+{
+    const int32_t count = std::min(orb.matchNum, ORB_CAPACITY);
+    for (int32_t j = 0; j < count; ++j) {
+        (void)std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
+                           TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j]));
+    }
+}
+
+} // namespace
 
 void TreskAlgo::DumpYUV()
 {
+    if (mIsDump == 0 || mRefCam == nullptr || mCropCam == nullptr || mParamIn == nullptr) {
+        return;
+    }
+    if (CreateDir(DUMP_PATH) != 0) {
+        return;
+    }
+    DumpStamp stamp {};
+    if (!ReadDumpStamp(stamp)) {
+        return;
+    }
+    const uint32_t imageBytes = mRefCam->dmapHeight * mRefCam->dmapStride;
+    char name[DUMP_NAME_SIZE] = {0};
+    if (!FormatLeftName(name, sizeof(name), DUMP_PATH, stamp, *mRefCam)) {
+        TRESK_LOGE("Fail to sbprintf_s fileName1!");
+        return;
+    }
+    (void)SaveBuffToFile(name, mRefCam->dmapBuf, imageBytes);
+    if (!FormatRightName(name, sizeof(name), DUMP_PATH, stamp, *mCropCam, mCropRect)) {
+        TRESK_LOGE("Fail to sbprintf_s fileName2");
+        return;
+    }
+    (void)SaveBuffToFile(name, mCropCam->dmapBuf, CropImageBytes(*mCropCam, imageBytes));
+    if (!FormatResultName(name, sizeof(name), DUMP_PATH, stamp, *mCropCam, mRefRect)) {
+        TRESK_LOGE("Fail to sbprintf_s fileName3");
+        return;
+    }
+    (void)SaveMatchResToFile(name, *mParamIn);
+    AdvanceDumpCount();
 }
 
 int TreskAlgo::CreateDir(const char *path) const
 {
-    (void)path;
+    if (path == nullptr) {
+        return -1;
+    }
+    DIR *dir = opendir(path);
+    if (dir != nullptr) {
+        TRESK_LOGI("[TreskAlgo]directory %s already exist", path);
+        (void)closedir(dir);
+        return 0;
+    }
+    TRESK_LOGI("directory %s is not exist, create ...", path);
+    if (mkdir(path, DUMP_DIR_MODE) == 0) {
+        return 0;
+    }
+    TRESK_LOGE("[TreskAlgo]create dir %s failed.", path);
     return -1;
 }
 
 int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
 {
-    (void)fileName;
-    (void)buffer;
-    (void)size;
-    return -1;
+    TRESK_LOGI("%s: fileName=%s, size=%u", "SaveBuffToFile", (fileName != nullptr) ? fileName : "(null)", size);
+    if (fileName == nullptr || buffer == nullptr || size == 0) {
+        TRESK_LOGE("%s() Bad Parameter! s=%d", "SaveBuffToFile", static_cast<int>(size));
+        return -1;
+    }
+    FILE *file = std::fopen(fileName, "w");
+    if (file == nullptr) {
+        TRESK_LOGE("%s() Can't Open file: %s", "SaveBuffToFile", fileName);
+        return -1;
+    }
+    const size_t written = std::fwrite(buffer, WRITE_ELEMENT_SIZE, size, file);
+    if (written != size) {
+        TRESK_LOGE("%s() write buffer failed: size=%d, real=%d", "SaveBuffToFile", static_cast<int>(size),
+                   static_cast<int>(written));
+        (void)std::fclose(file);
+        return -1;
+    }
+    TRESK_LOGI("%s() write buffer success: %s", "SaveBuffToFile", fileName);
+    (void)std::fclose(file);
+    return 0;
 }
 
 int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
 {
-    (void)fileName;
-    (void)orbRes;
-    return -1;
+    if (fileName == nullptr) {
+        TRESK_LOGE("%s() fileName or orbRes is nullptr", "SaveMatchResToFile");
+        return -1;
+    }
+    FILE *file = std::fopen(fileName, "w");
+    if (file == nullptr) {
+        TRESK_LOGE("%s() Can't Open file: %s", "SaveMatchResToFile", fileName);
+        return -1;
+    }
+    (void)std::fprintf(file, "retMatrix:\n");
+    WriteMatrix(file, orbRes.retMatrix);
+    (void)std::fprintf(file, "matchedPointsNum: %u\n", orbRes.matchedPointsNum);
+    (void)std::fprintf(file, "matCenter:\n");
+    WriteMatrix(file, orbRes.matCenter);
+    (void)std::fprintf(file, "matchedKpsNum: %u\n", orbRes.matchedKpsNum);
+    (void)std::fprintf(file, "orbfilteredKpsNum: %d\n", mFilteredOrb.matchNum);
+    (void)std::fprintf(file, "ransacedKpsNum:%d\n", mRansacedOrb.matchNum);
+    (void)std::fprintf(file, "orvelhomomat:\n");
+    WriteMatrix(file, mHomoMat);
+    (void)std::fprintf(file, "matcherout:\n");
+    WriteHostRows(file, orbRes);
+    (void)std::fprintf(file, "orbfiltered matchedout:\n");
+    WritePairs(file, mFilteredOrb);
+    (void)std::fprintf(file, "ransaced matchedout:\n");
+    WritePairs(file, mRansacedOrb);
+    (void)std::fclose(file);
+    return 0;
 }
 
 } // namespace HalCamera
