@@ -27,6 +27,7 @@ constexpr uint8_t OUT_PATTERN = 0x5A;
 constexpr int32_t SENTINEL_ID = 9;          /* camera id no frame of these tests carries */
 constexpr int PREVIOUS_MATCHER_RESULT = 77; /* result of the matcher installed before the frame */
 constexpr int MATCH_FAILED = 1;             /* any nonzero matcher result fails the matching pass */
+const char *const PASS_LINE = "MainProcess:state:";
 constexpr size_t W_FIELDS_BEGIN = offsetof(FovParamIn, curIsCrop);
 constexpr size_t W_FIELDS_END = offsetof(FovParamIn, homoMatrix);
 
@@ -314,6 +315,8 @@ TEST_P(FrameControlTest, DecidesAndAnswers)
     if (c.outcome != Outcome::ANSWERED || c.line == nullptr) {
         EXPECT_FALSE(capture.Contains("settingCur"));
     }
+    /* The matching pass opens with its "MainProcess:state:..." debug line. */
+    EXPECT_EQ(capture.Contains(PASS_LINE), c.reachesPass);
     if (!c.reachesPass) {
         EXPECT_EQ(probe.Calls(), 0);
         EXPECT_EQ(std::memcmp(in_.get(), hostIn.get(), sizeof(FovParamIn)), 0) << "input record changed";
