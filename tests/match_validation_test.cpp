@@ -1,0 +1,182 @@
+/*
+ * Plausibility of a homography (scale terms, point counts, macro and aperture rules, own-preview corrections) and
+ * the centre shift it implies.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "algo/tresk_algo.h"
+#include "test_support.h"
+
+namespace {
+
+using HalCamera::FovParamIn;
+using HalCamera::TreskAlgo;
+using TreskTest::LogCapture;
+
+constexpr double TIGHT = static_cast<double>(0.2f);
+constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+constexpr uint32_t NEGATIVE_AS_INT32 = 0x80000000u; /* a count the macro rule reads as INT32_MIN */
+
+enum Preview { SHARED, REF_OWN, CROP_OWN, BOTH_OWN };
+
+struct ValidityCase {
+    const char *name;
+    double h0;
+    double h4;
+    double other; /* every entry off the diagonal, and h8 - 1 */
+    int32_t macroMode;
+    uint8_t apertureMode;
+    uint32_t points;
+    int32_t oriX;
+    int32_t oriY;
+    Preview preview;
+    bool valid;
+};
+
+/* Names the case in test output instead of dumping its bytes. */
+void PrintTo(const ValidityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const ValidityCase VALIDITY_CASES[] = {
+    {"Identity51Points", 1.0, 1.0, 0.0, 0, 0, 51, 0, 0, SHARED, true},
+    {"Identity50Points", 1.0, 1.0, 0.0, 0, 0, 50, 0, 0, SHARED, false},
+    {"ApertureIdentity71Points", 1.0, 1.0, 0.0, 0, 1, 71, 0, 0, SHARED, true},
+    {"ApertureIdentity70Points", 1.0, 1.0, 0.0, 0, 1, 70, 0, 0, SHARED, false},
+    {"Scale125With100Points", 1.25, 1.0, 0.0, 0, 0, 100, 0, 0, SHARED, false},
+    {"Scale125With101Points", 1.25, 1.0, 0.0, 0, 0, 101, 0, 0, SHARED, true},
+    {"ApertureScale125With101Points", 1.25, 1.0, 0.0, 0, 1, 101, 0, 0, SHARED, true},
+    {"ApertureScale125With100Points", 1.25, 1.0, 0.0, 0, 1, 100, 0, 0, SHARED, false},
+    {"BothScales12Below02f", 1.2, 1.2, 0.0, 0, 0, 60, 0, 0, SHARED, true},
+    {"DeviationEqualToToleranceFails", 1.0 + TIGHT, 1.0 + TIGHT, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"ScalesApartFailsOnDS", 1.15, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"NaNScaleFails", NAN_VALUE, 1.0, 0.0, 0, 0, 500, 0, 0, SHARED, false},
+    {"OtherTermsIgnored", 1.0, 1.0, 7.0, 0, 0, 60, 0, 0, SHARED, true},
+    {"RefOwnPreviewCorrects", 1.0, 4.0 / 3.0, 0.0, 0, 0, 60, 0, 0, REF_OWN, true},
+    {"SharedPreviewNoCorrection", 1.0, 4.0 / 3.0, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"CropOwnPreviewCorrects", 1.0, 0.75, 0.0, 0, 0, 60, 0, 0, CROP_OWN, true},
+    {"BothOwnRefWins", 1.0, 4.0 / 3.0, 0.0, 0, 0, 60, 0, 0, BOTH_OWN, true},
+    {"BothOwnNoDivision", 1.0, 0.75, 0.0, 0, 0, 60, 0, 0, BOTH_OWN, false},
+    {"MacroNearCentre200Points", 1.0, 1.0, 0.0, 1, 0, 200, 60, -39, SHARED, false},
+    {"MacroNearCentre201Points", 1.0, 1.0, 0.0, 1, 0, 201, 60, -39, SHARED, true},
+    {"MacroOffCentre101Points", 1.0, 1.0, 0.0, 1, 0, 101, 60, -40, SHARED, true},
+    {"MacroOffCentre100Points", 1.0, 1.0, 0.0, 1, 0, 100, 60, -40, SHARED, false},
+    {"MacroLooseToleranceNoAperture", 1.25, 1.25, 0.0, -1, 0, 201, 0, 0, SHARED, true},
+    {"MacroIgnoresAperture", 1.25, 1.25, 0.0, 1, 1, 201, 0, 0, SHARED, true},
+    {"MacroAtLooseToleranceFails", 1.0 + static_cast<double>(0.3f), 1.0, 0.0, 1, 0, 500, 0, 0, SHARED, false},
+    {"MacroCountIsSigned", 1.0, 1.0, 0.0, 1, 0, NEGATIVE_AS_INT32, 500, 0, SHARED, false},
+    /* |INT32_MIN| + |INT32_MIN| does not fit int32; it is far from the centre. */
+    {"MacroExtremeCentreOffsets", 1.0, 1.0, 0.0, 1, 0, 101, INT32_MIN, INT32_MIN, SHARED, true},
+};
+
+class ValidityTest : public testing::TestWithParam<ValidityCase> {};
+
+TEST_P(ValidityTest, Plausibility)
+{
+    const ValidityCase &c = GetParam();
+    auto in = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
+    in->macroMode = c.macroMode;
+    in->apertureMode = c.apertureMode;
+    in->matchedPointsNum = c.points;
+    auto algo = std::make_unique<TreskAlgo>();
+    algo->mParamIn = in.get();
+    algo->mOriOffsetX = c.oriX;
+    algo->mOriOffsetY = c.oriY;
+    algo->mRefUseOwnPreview = (c.preview == REF_OWN || c.preview == BOTH_OWN);
+    algo->mCropUseOwnPreview = (c.preview == CROP_OWN || c.preview == BOTH_OWN);
+    const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
+    EXPECT_EQ(algo->IsOrbResultValid(h), c.valid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValidityTest, testing::ValuesIn(VALIDITY_CASES),
+                         [](const testing::TestParamInfo<ValidityCase> &info) { return std::string(info.param.name); });
+
+class CenterShiftTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
+        in_->matchedPointsNum = 60;
+        algo_ = std::make_unique<TreskAlgo>();
+        algo_->mParamIn = in_.get();
+    }
+
+    std::unique_ptr<FovParamIn> in_;
+    std::unique_ptr<TreskAlgo> algo_;
+};
+
+TEST_F(CenterShiftTest, IdentityDoesNotMoveTheCentre)
+{
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int sizes[][2] = {{640, 480}, {1, 1}, {0, 0}, {4095, 3071}};
+    for (const auto &size : sizes) {
+        float shiftX = 9.0f;
+        float shiftY = 9.0f;
+        EXPECT_TRUE(algo_->GetCenterShift(size[0], size[1], identity, shiftX, shiftY));
+        EXPECT_EQ(shiftX, 0.0f) << size[0];
+        EXPECT_EQ(shiftY, 0.0f) << size[1];
+    }
+}
+
+TEST_F(CenterShiftTest, TranslationIsTheShiftAndIsLogged)
+{
+    const double translation[9] = {1, 0, 5, 0, 1, -3, 0, 0, 1};
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    LogCapture log;
+    ASSERT_TRUE(algo_->GetCenterShift(640, 480, translation, shiftX, shiftY));
+    EXPECT_EQ(shiftX, 5.0f);
+    EXPECT_EQ(shiftY, -3.0f);
+    EXPECT_TRUE(log.Has('D', "GetCenterShift, Orb matchedPoints=60, w/h=640/480, offset=5.000000/-3.000000"));
+}
+
+TEST_F(CenterShiftTest, ProjectiveTermsAndStoredH8Divide)
+{
+    /* h8 = 2 halves the projected centre: (320, 240) -> (160, 120). */
+    const double halving[9] = {1, 0, 0, 0, 1, 0, 0, 0, 2};
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    ASSERT_TRUE(algo_->GetCenterShift(640, 480, halving, shiftX, shiftY));
+    EXPECT_EQ(shiftX, -160.0f);
+    EXPECT_EQ(shiftY, -120.0f);
+
+    /* (352, 264) / 1.032 - (320, 240). */
+    const double projective[9] = {1.1, 0, 0, 0, 1.1, 0, 0.0001, 0, 1};
+    ASSERT_TRUE(algo_->GetCenterShift(640, 480, projective, shiftX, shiftY));
+    EXPECT_NEAR(shiftX, 21.0853f, 1e-3f);
+    EXPECT_NEAR(shiftY, 15.8140f, 1e-3f);
+}
+
+TEST_F(CenterShiftTest, FailedTestLeavesShiftsUntouched)
+{
+    const double implausible[9] = {2, 0, 5, 0, 1, -3, 0, 0, 1};
+    float shiftX = 7.5f;
+    float shiftY = -2.25f;
+    LogCapture log;
+    EXPECT_FALSE(algo_->GetCenterShift(640, 480, implausible, shiftX, shiftY));
+    EXPECT_EQ(shiftX, 7.5f);
+    EXPECT_EQ(shiftY, -2.25f);
+    EXPECT_TRUE(log.Has('D', "GetCenterShift: invalid orb result"));
+    EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+TEST_F(CenterShiftTest, ZeroDenominatorGivesNonFiniteShift)
+{
+    /* Plausible scales, W = 0 at the centre: the shift is not finite and the caller must reject it. */
+    const double degenerate[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
+    float shiftX = 0.0f;
+    float shiftY = 0.0f;
+    ASSERT_TRUE(algo_->GetCenterShift(640, 480, degenerate, shiftX, shiftY));
+    EXPECT_FALSE(std::isfinite(shiftX));
+    EXPECT_FALSE(std::isfinite(shiftY));
+}
+
+} // namespace
