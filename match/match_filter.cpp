@@ -1,45 +1,181 @@
 /*
  * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
+ *
+ * Coordinates and displacements are in matching-image pixels; descriptor distances are the host's, unscaled.
+ * The cut-offs come from GetMaxVar, a between-class variance (Otsu) search evaluated only at a few fixed split
+ * fractions of the sorted values.
  */
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
 
 namespace HalCamera {
+namespace {
+
+constexpr double BORDER_MARGIN = 10.0;   /* matching-image pixels kept clear along every edge */
+constexpr float DESCRIPTOR_START = 0.7f; /* split fractions 0.7, 0.8, 0.9 for the distances */
+constexpr int DESCRIPTOR_FRACTIONS = 3;
+constexpr float DISPARITY_START = 0.1f; /* split fractions 0.1 ... 0.5 for the displacements */
+constexpr int DISPARITY_FRACTIONS = 5;
+constexpr float FRACTION_STEP = 0.1f;  /* between candidate split fractions */
+constexpr int32_t VERTICAL_LAYOUT = 2; /* moduleLayout: cameras one above the other */
+constexpr int KEEP = 1;                /* mask value of a kept pair */
+
+using PairMask = std::array<int, ORB_CAPACITY>;
+
+/*
+ * Ascending order that also stays a strict weak order when a NaN is present (NaN sorts last), so a corrupt value
+ * cannot break the sort; finite values are ordered exactly as by operator<.
+ */
+bool Ascending(double a, double b)
+{
+    return a < b || (!std::isnan(a) && std::isnan(b));
+}
+
+bool WithinBorder(double value, double limit)
+{
+    return value >= BORDER_MARGIN && value <= limit;
+}
+
+/* Pairs the filter may judge: a pair without a distance entry (a list shorter than the record) is dropped. */
+int32_t PairsWithDistance(const OrbInfo &in, const std::vector<double> &distances)
+{
+    return static_cast<int32_t>(std::min(static_cast<size_t>(ValidPairs(in)), distances.size()));
+}
+
+} // namespace
 
 void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
-    (void)in;
-    (void)out;
-    (void)distances;
+    /*
+     * The two working records (about 50 KB each) live on the stack of this call: the host's calling thread has a
+     * stack of several megabytes, and nothing of them survives the call.
+     */
+    OrbInfo valid;
+    OrbInfo filterDist;
+    if (!ClearOrb(valid) || !ClearOrb(filterDist)) {
+        TRESK_LOGE("orb Initialization failed.");
+        return;
+    }
+    std::vector<double> keptDistances;
+    FilterInvalid(in, valid, keptDistances, std::move(distances));
+    FilterByDescriptor(valid, filterDist, std::move(keptDistances));
+    FilterFront(filterDist, out);
+    TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
+               valid.matchNum, filterDist.matchNum, out.matchNum);
 }
 
 void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
                               std::vector<double> distances)
 {
-    (void)in;
-    (void)out;
-    (void)keptDistances;
-    (void)distances;
+    const double limitX = static_cast<double>(mDmapWidth) - BORDER_MARGIN;
+    const double limitY = static_cast<double>(mDmapHeight) - BORDER_MARGIN;
+    if (in.matchNum < 1) {
+        out.matchNum = 0;
+        return;
+    }
+    PairMask keep {};
+    const int32_t pairs = PairsWithDistance(in, distances);
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (WithinBorder(in.srcX[i], limitX) && WithinBorder(in.srcY[i], limitY) && WithinBorder(in.dstX[i], limitX) &&
+            WithinBorder(in.dstY[i], limitY)) {
+            keep[i] = KEEP;
+            keptDistances.push_back(distances[static_cast<size_t>(i)]);
+        }
+    }
+    CompactOrb(in, keep.data(), out);
 }
 
 void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
-    (void)in;
-    (void)out;
-    (void)distances;
+    std::vector<double> sorted = distances;
+    std::sort(sorted.begin(), sorted.end(), Ascending);
+    const double cut = GetMaxVar(std::move(sorted), DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
+    const int32_t pairs = PairsWithDistance(in, distances);
+    PairMask keep {};
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (distances[static_cast<size_t>(i)] <= cut) {
+            keep[i] = KEEP;
+        }
+    }
+    CompactOrb(in, keep.data(), out);
 }
 
 void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
 {
-    (void)in;
-    (void)out;
+    /* Without a frame record (never the case inside a pass) the cameras are taken as side by side. */
+    const bool vertical = (mParamIn != nullptr) && (mParamIn->moduleLayout == VERTICAL_LAYOUT);
+    const int32_t pairs = ValidPairs(in);
+    std::vector<double> displacement(static_cast<size_t>(pairs));
+    for (int32_t i = 0; i < pairs; ++i) {
+        displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
+    }
+    std::vector<double> sorted = displacement;
+    std::sort(sorted.begin(), sorted.end(), Ascending);
+    const double cut = GetMaxVar(std::move(sorted), DISPARITY_START, DISPARITY_FRACTIONS);
+    PairMask keep {};
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (displacement[static_cast<size_t>(i)] >= cut) {
+            keep[i] = KEEP;
+        }
+    }
+    CompactOrb(in, keep.data(), out);
 }
 
+/*
+ * For each fraction r the lower r-part of the N sorted values has mean meanLow and the rest meanHigh; the split
+ * with the largest between-class variance r (1 - r) (meanLow - meanHigh)^2 wins, ties keeping the smaller r, and
+ * the value at the split is returned.
+ */
 double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
 {
-    (void)start;
-    (void)count;
-    return sorted.empty() ? 0.0 : sorted[0];
+    /* An empty list (the border filter kept nothing) has no element to return; nothing is compared with it. */
+    if (sorted.empty()) {
+        return 0.0;
+    }
+    if (count < 1) {
+        return sorted[0];
+    }
+    const size_t size = sorted.size();
+    const float sizeF = static_cast<float>(size);
+    double total = 0.0;
+    for (double value : sorted) {
+        total += value;
+    }
+    const double mean = total / static_cast<double>(size);
+    double best = 0.0;
+    float bestR = 0.0f;
+    for (int j = 0; j < count; ++j) {
+        const float r = static_cast<float>(j) * FRACTION_STEP + start;
+        const float splitF = r * sizeF;
+        /*
+         * A split with an empty lower or upper part has a 0/0 mean or a 0 weight, so its variance is NaN and can
+         * never win; it is skipped before any division. This also keeps every index inside the list.
+         */
+        if (!(splitF >= 1.0f && splitF < sizeF)) {
+            continue;
+        }
+        const auto split = static_cast<size_t>(splitF);
+        double lowSum = 0.0;
+        for (size_t i = 0; i < split; ++i) {
+            lowSum += sorted[i];
+        }
+        const double meanLow = lowSum / static_cast<double>(split);
+        const float oneMinusR = 1.0f - r;
+        const double meanHigh = (mean - meanLow * static_cast<double>(r)) / static_cast<double>(oneMinusR);
+        const float weight = r * oneMinusR;
+        const double gap = meanLow - meanHigh;
+        const double variance = gap * (gap * static_cast<double>(weight));
+        if (variance > best) {
+            best = variance;
+            bestR = r;
+        }
+    }
+    return sorted[static_cast<size_t>(bestR * sizeF)];
 }
 
 } // namespace HalCamera

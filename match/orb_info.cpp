@@ -3,24 +3,24 @@
  */
 #include "match/orb_info.h"
 
-#include <algorithm>
-#include <cstring>
+#include "securec.h"
 
 namespace HalCamera {
 namespace {
 
-constexpr double FIXED_POINT_TO_PIXEL = 0.0078125; /* 1/128: 7 fractional bits, exact in double */
+constexpr double FIXED_POINT_TO_PIXEL = 0.0078125; /* 1/128 pixel per unit: 7 fractional bits, exact in double */
 
 } // namespace
 
-void ClearOrb(OrbInfo &orb)
+bool ClearOrb(OrbInfo &orb)
 {
-    std::memset(&orb, 0, sizeof(orb));
+    return memset_s(&orb, sizeof(orb), 0, sizeof(orb)) == EOK;
 }
 
 void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &distances)
 {
-    uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
+    /* The host promises at most KP_PAIR_CAPACITY rows; a larger count must not read past the table. */
+    const uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
     orb.matchNum = static_cast<int32_t>(rows);
     for (uint32_t i = 0; i < rows; ++i) {
         const KpPair &row = in.kpPairs[i];

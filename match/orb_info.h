@@ -4,6 +4,7 @@
 #ifndef MATCH_ORB_INFO_H
 #define MATCH_ORB_INFO_H
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -22,14 +23,24 @@ struct OrbInfo {
     double dstY[ORB_CAPACITY];
 };
 
-/* Sets every byte of the record to zero: the empty state. */
-void ClearOrb(OrbInfo &orb);
+/* Sets every byte of the record to zero (the empty state) with the bounded fill; false when the fill fails. */
+bool ClearOrb(OrbInfo &orb);
 
-/* Copies the pairs whose keep[i] is nonzero, in order, to the front of out and sets out.matchNum. */
+/* Number of pairs a stage may read: matchNum, never more than the arrays hold and never below 0. */
+inline int32_t ValidPairs(const OrbInfo &orb)
+{
+    return std::max(0, std::min(orb.matchNum, ORB_CAPACITY));
+}
+
+/*
+ * Copies the pairs whose keep[i] equals 1, in input order, to the front of out and sets out.matchNum; entries of
+ * out from the kept count on stay as they were. keep needs ValidPairs(in) entries; in and out are different records.
+ */
 template <typename MaskT> void CompactOrb(const OrbInfo &in, const MaskT *keep, OrbInfo &out)
 {
     int32_t kept = 0;
-    for (int32_t i = 0; i < in.matchNum; ++i) {
+    const int32_t pairs = ValidPairs(in);
+    for (int32_t i = 0; i < pairs; ++i) {
         if (keep[i] == 1) {
             out.srcX[kept] = in.srcX[i];
             out.srcY[kept] = in.srcY[i];
@@ -42,8 +53,9 @@ template <typename MaskT> void CompactOrb(const OrbInfo &in, const MaskT *keep, 
 }
 
 /*
- * Converts the host rows (1/128-pixel fixed point) into pixel pairs and appends each row's descriptor distance.
- * At most ORB_CAPACITY rows are converted.
+ * Converts the host rows (1/128-pixel fixed point) into pairs in matching-image pixels and appends each row's
+ * descriptor distance, unscaled, to distances. A count above the table's capacity converts only the first
+ * ORB_CAPACITY rows, and matchNum then says ORB_CAPACITY. Entries from the converted count on are not touched.
  */
 void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &distances);
 
