@@ -28,6 +28,7 @@ constexpr int32_t SENTINEL_ID = 9;          /* camera id no frame of these tests
 constexpr int PREVIOUS_MATCHER_RESULT = 77; /* result of the matcher installed before the frame */
 constexpr int MATCH_FAILED = 1;             /* any nonzero matcher result fails the matching pass */
 const char *const PASS_LINE = "MainProcess:state:";
+const char *const PARAM_LOG_LINE = "CALIB: count(";
 constexpr size_t W_FIELDS_BEGIN = offsetof(FovParamIn, curIsCrop);
 constexpr size_t W_FIELDS_END = offsetof(FovParamIn, homoMatrix);
 
@@ -303,9 +304,12 @@ TEST_P(FrameControlTest, DecidesAndAnswers)
     std::copy(algo_->mLastOffset, algo_->mLastOffset + HalCamera::SCENE_COUNT, storedBefore);
     auto hostIn = std::make_unique<FovParamIn>(*in_);
     MatcherProbe probe(MATCH_FAILED);
+    /* With the dump switch on, the input is logged on every frame past the preview guard; no failed pass dumps. */
+    algo_->mIsDump = 1;
 
     LogCapture capture;
     EXPECT_TRUE(algo_->Process(*in_, c.emptyMatcher ? TreskAlgo::Matcher() : probe.Matcher(), out_));
+    EXPECT_EQ(capture.Contains(PARAM_LOG_LINE), c.outcome != Outcome::GUARD);
 
     EXPECT_EQ(out_.valid, c.valid);
     ExpectScenes(c.survivors, storedBefore);
@@ -327,7 +331,7 @@ TEST_P(FrameControlTest, DecidesAndAnswers)
                               reinterpret_cast<uint8_t *>(hostIn.get()) + W_FIELDS_END,
                               sizeof(FovParamIn) - W_FIELDS_END),
                   0);
-        EXPECT_LE(probe.Calls(), 1);
+        EXPECT_EQ(probe.Calls(), 1);
     }
     if (c.outcome == Outcome::GUARD) {
         ExpectCalibUntouched(out_);
@@ -454,6 +458,21 @@ TEST_F(CombinationChangeTest, FirstFrameOfANewCombinationDiscardsTheOldHistory)
     EXPECT_EQ(out_.valid, 0);
     EXPECT_EQ(out_.calib.item[0].xOffset, 0);
     EXPECT_EQ(out_.calib.item[0].yOffset, 0);
+}
+
+using MatchedFrameTest = FrameFixture;
+
+TEST_F(MatchedFrameTest, SuccessfulPassReportsTheComputedOffsetNotTheStoredOne)
+{
+    /* The close switch makes the computed offset (0, 0) and valid, whatever the matrices say. */
+    algo_->mIsClose = 1;
+    MatcherProbe probe(0);
+    EXPECT_TRUE(algo_->Process(*in_, probe.Matcher(), out_));
+    EXPECT_EQ(probe.Calls(), 1);
+    EXPECT_EQ(probe.LastRecord(), in_.get());
+    EXPECT_EQ(out_.valid, 1);
+    ExpectAnsweredCalib(out_, *in_, 0, {0, 0});
+    EXPECT_EQ(algo_->mLastOffset[HalCamera::MAIN_TELE], PresetStored(HalCamera::MAIN_TELE));
 }
 
 } // namespace
