@@ -1,7 +1,7 @@
 #!/bin/sh
 # Fails unless the shared library's exported (global, defined) dynamic symbols of our own are exactly Start, Process
-# and Stop; GNU unique (u) and indirect (i) symbols are global too and count. Symbols the toolchain adds (_init,
-# _fini, versioned libstdc++ weak symbols) are allowed only when they do not come from our namespaces.
+# and Stop; GNU unique (u) and indirect (i) symbols are global too and count. Only the symbols the linker
+# adds (_init, _fini, _edata, _end, __bss_start) may appear besides them.
 set -eu
 lib="$1"
 exported=$(nm -D --defined-only "$lib" | awk '$2 ~ /^[A-Zui]$/ && $2 != "U" {print $3}' | sort)
