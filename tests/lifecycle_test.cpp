@@ -314,17 +314,16 @@ TEST_F(LifecycleTest, MatcherExceptionPassesThroughAndInstanceKeepsWorking)
     TreskAlgo *algo = gTreskAlgo;
     algo->mLastOffset[HalCamera::MAIN_TELE] = {12, -4};
     auto token = std::make_shared<int>(0);
+    auto throwing = [token](FovParamIn *) -> int { throw std::runtime_error("matcher"); };
     /* A frame that passes every check up to the matcher call: state 1, centred crops, matching host ids. */
-    EXPECT_THROW(Process(
-                     *in_, [token](FovParamIn *) -> int { throw std::runtime_error("matcher"); }, out_),
-                 std::runtime_error);
-    /* Only the member copy is left besides ours: the exported function's local copy was destroyed. */
-    EXPECT_EQ(token.use_count(), 2);
+    EXPECT_THROW(Process(*in_, throwing, out_), std::runtime_error);
+    /* Ours, the lambda's and the member's: the exported function's local copy was destroyed. */
+    EXPECT_EQ(token.use_count(), 3);
     EXPECT_EQ(gTreskAlgo, algo);
 
     MatcherProbe probe(MATCH_FAILED);
     EXPECT_TRUE(Process(*in_, probe.Matcher(), out_));
-    EXPECT_EQ(token.use_count(), 1);
+    EXPECT_EQ(token.use_count(), 2);
     EXPECT_EQ(probe.Calls(), 1);
     EXPECT_EQ(out_.valid, 1);
     EXPECT_EQ(out_.calib.item[0].xOffset, 12);
@@ -335,8 +334,9 @@ TEST_F(LifecycleTest, StopReleasesTheMatcherCopy)
 {
     ASSERT_TRUE(Start());
     auto token = std::make_shared<int>(0);
-    EXPECT_TRUE(Process(
-        *in_, [token](FovParamIn *) { return MATCH_FAILED; }, out_));
+    TreskMatcher failing = [token](FovParamIn *) { return MATCH_FAILED; };
+    EXPECT_TRUE(Process(*in_, failing, out_));
+    failing = nullptr;
     EXPECT_EQ(token.use_count(), 2);
     Stop();
     EXPECT_EQ(token.use_count(), 1);
