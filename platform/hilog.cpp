@@ -49,7 +49,8 @@ char TypeLetter(LogType type)
     return type == LOG_CORE ? 'C' : (type == LOG_INIT ? 'I' : (type == LOG_KMSG ? 'K' : 'A'));
 }
 
-int Emit(char level, const HiLogLabel &label, const char *fmt, va_list args)
+/* The format attribute tells the compiler that fmt is checked at the HiLog call sites. */
+__attribute__((format(printf, 3, 0))) int Emit(char level, const HiLogLabel &label, const char *fmt, va_list args)
 {
     char text[MAX_LINE];
     int length = std::vsnprintf(text, sizeof(text), fmt, args);
