@@ -1,32 +1,321 @@
 /*
  * Four-point homography RANSAC: fixed-seed sampling, sample check, exact 8 x 9 solve, adaptive budget.
+ *
+ * Everything is double precision and evaluated in the written term order (no fused multiply-add), so the matrix and
+ * the mask are bit-identical on every architecture. No heap memory: the sample, the system and the masks live on the
+ * stack.
  */
 #include "ransac/homography_ransac.h"
 
-namespace HalCamera {
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
 
-void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
+namespace HalCamera {
+namespace {
+
+constexpr uint64_t RANDOM_MULTIPLIER = 0xF83F630AULL;
+constexpr unsigned RANDOM_CARRY_SHIFT = 32; /* bits */
+constexpr int MAX_SAMPLE_ATTEMPTS = 300;    /* rejected samples before one RunRANSAC call gives up */
+
+/* Collinearity tolerance: single-precision machine epsilon 2^-23, relative to the spread of the three points. */
+constexpr double COLLINEAR_EPSILON = static_cast<double>(FLT_EPSILON);
+
+/* The four triangles of a sample whose orientation must agree between first and second points. */
+constexpr int32_t TRIANGLE_COUNT = 4;
+constexpr int32_t TRIANGLE_SLOTS[TRIANGLE_COUNT][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+
+/* Linear system of the exact fit: two rows per pair, coefficients of h0..h7 and the right-hand side. */
+constexpr int32_t SYSTEM_ROWS = 2 * RANSAC_SAMPLE_SIZE;
+constexpr int32_t SYSTEM_COLS = SYSTEM_ROWS + 1;
+constexpr int32_t RHS_COL = SYSTEM_ROWS;
+constexpr double PIVOT_EPSILON = DBL_EPSILON; /* 2^-52: smaller pivots count as zero */
+
+/* Budget update: confidence 0.995 that some sample of the budget holds only inliers. */
+constexpr double LOG_FAILURE_CHANCE = 5.298317366548035;              /* -ln(1 - 0.995) */
+constexpr double SMALLEST_MISS_CHANCE = static_cast<double>(FLT_MIN); /* 2^-126: below it the budget drops to 0 */
+constexpr double ROUND_HALF = 0.5;
+
+using LinearSystem = double[SYSTEM_ROWS][SYSTEM_COLS];
+
+/* Pairs the estimator may read: matchNum limited to the capacity of the arrays and the mask. */
+int32_t UsablePairCount(const OrbInfo &pairs)
 {
-    (void)homography;
-    (void)mask;
-    (void)pairs;
-    (void)iterations;
-    (void)threshold;
+    return std::min(std::max(pairs.matchNum, 0), ORB_CAPACITY);
 }
 
-int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
+/*
+ * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
+ * slot 0. From the fixed seed the state sequence runs 3.75e9 draws before entering a cycle of 1.50e10 states, far
+ * more than one search can use, so the redraw loop always ends.
+ */
+void DrawSample(const OrbInfo &pairs, int32_t count, uint64_t *randomState, modelPairs &sample)
 {
-    (void)pairs;
-    (void)randomState;
-    (void)model;
-    return -1;
+    int32_t indices[RANSAC_SAMPLE_SIZE] = {0};
+    for (int32_t slot = 0; slot < RANSAC_SAMPLE_SIZE; ++slot) {
+        int32_t index = DrawRansacIndex(randomState, count);
+        int32_t other = 0;
+        while (other < slot) {
+            if (index == indices[other]) {
+                index = DrawRansacIndex(randomState, count);
+                other = 0;
+            } else {
+                ++other;
+            }
+        }
+        indices[slot] = index;
+        sample.srcX[slot] = pairs.srcX[index];
+        sample.srcY[slot] = pairs.srcY[index];
+        sample.dstX[slot] = pairs.dstX[index];
+        sample.dstY[slot] = pairs.dstY[index];
+    }
+}
+
+/* Points `near` and `far` lie on one line through point `last`, relative to their distances from it. */
+bool IsCollinear(const double *xs, const double *ys, int32_t last, int32_t near, int32_t far)
+{
+    const double dx1 = xs[near] - xs[last];
+    const double dy1 = ys[near] - ys[last];
+    const double dx2 = xs[far] - xs[last];
+    const double dy2 = ys[far] - ys[last];
+    return std::fabs(dy1 * dx2 - dx1 * dy2) <=
+           COLLINEAR_EPSILON * (std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2));
+}
+
+/* Tests only the triples that contain the last slot, in the order {last, 1, 0}, {last, 2, 0}, {last, 2, 1}. */
+bool HasCollinearTriple(const double *xs, const double *ys, int32_t count)
+{
+    const int32_t last = count - 1;
+    for (int32_t j = 1; j < count - 1; ++j) {
+        for (int32_t k = 0; k < j; ++k) {
+            if (IsCollinear(xs, ys, last, j, k)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/* Determinant of the rows (xa, ya, 1), (xb, yb, 1), (xc, yc, 1): twice the signed area of the triangle. */
+double TriangleOrientation(const double *xs, const double *ys, const int32_t *slots)
+{
+    const double xa = xs[slots[0]];
+    const double ya = ys[slots[0]];
+    const double xb = xs[slots[1]];
+    const double yb = ys[slots[1]];
+    const double xc = xs[slots[2]];
+    const double yc = ys[slots[2]];
+    return xb * yc + xa * yb + ya * xc - yb * xc - xa * yc - ya * xb;
+}
+
+/*
+ * A homography preserves the orientation of every triangle or, for a mirror image, reverses all of them; a sample
+ * that reverses only some of them cannot come from one plane seen by both cameras.
+ */
+bool HasConsistentOrientation(const modelPairs &sample)
+{
+    int32_t flips = 0;
+    for (const int32_t *slots : TRIANGLE_SLOTS) {
+        const double first = TriangleOrientation(sample.srcX, sample.srcY, slots);
+        const double second = TriangleOrientation(sample.dstX, sample.dstY, slots);
+        if (first * second < 0.0) {
+            ++flips;
+        }
+    }
+    return flips == 0 || flips == TRIANGLE_COUNT;
+}
+
+/* Rows 2j and 2j+1 of X = (h0 x + h1 y + h2) / (h6 x + h7 y + 1) and the same for Y, multiplied out. */
+void BuildSystem(const modelPairs &sample, LinearSystem &a)
+{
+    for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
+        const double x = sample.srcX[j];
+        const double y = sample.srcY[j];
+        const double bigX = sample.dstX[j];
+        const double bigY = sample.dstY[j];
+        const double rowX[SYSTEM_COLS] = {-x, -y, -1.0, 0.0, 0.0, 0.0, x * bigX, y * bigX, -bigX};
+        const double rowY[SYSTEM_COLS] = {0.0, 0.0, 0.0, -x, -y, -1.0, x * bigY, y * bigY, -bigY};
+        std::copy_n(rowX, SYSTEM_COLS, a[2 * j]);
+        std::copy_n(rowY, SYSTEM_COLS, a[2 * j + 1]);
+    }
+}
+
+/* Row among first .. last-1 with the largest |a[r][col]|; ties keep the upper row. */
+int32_t FindPivotRow(const LinearSystem &a, int32_t first, int32_t col)
+{
+    int32_t best = first;
+    for (int32_t r = first + 1; r < SYSTEM_ROWS; ++r) {
+        if (std::fabs(a[r][col]) > std::fabs(a[best][col])) {
+            best = r;
+        }
+    }
+    return best;
+}
+
+/* Makes a[row][col] 1 and clears the column below it, updating every column of the rows below. */
+void EliminateBelow(LinearSystem &a, int32_t row, int32_t col)
+{
+    const double pivot = a[row][col];
+    for (int32_t m = 0; m < SYSTEM_COLS; ++m) {
+        a[row][m] = a[row][m] / pivot;
+    }
+    for (int32_t r = row + 1; r < SYSTEM_ROWS; ++r) {
+        const double factor = a[r][col];
+        for (int32_t m = 0; m < SYSTEM_COLS; ++m) {
+            a[r][m] = a[r][m] - factor * a[row][m];
+        }
+    }
+}
+
+/* Forward elimination with partial pivoting; a column without a usable pivot is skipped. */
+void ForwardEliminate(LinearSystem &a)
+{
+    int32_t row = 0;
+    for (int32_t col = 0; col < SYSTEM_COLS && row < SYSTEM_ROWS; ++col) {
+        const int32_t pivotRow = FindPivotRow(a, row, col);
+        if (std::fabs(a[pivotRow][col]) <= PIVOT_EPSILON) {
+            continue;
+        }
+        if (pivotRow != row) {
+            std::swap(a[pivotRow], a[row]);
+        }
+        EliminateBelow(a, row, col);
+        ++row;
+    }
+}
+
+/* Back substitution with a unit diagonal; h8 is fixed at 1. */
+void BackSubstitute(const LinearSystem &a, double *model)
+{
+    model[SYSTEM_ROWS - 1] = a[SYSTEM_ROWS - 1][RHS_COL];
+    for (int32_t r = SYSTEM_ROWS - 2; r >= 0; --r) {
+        double value = a[r][RHS_COL];
+        for (int32_t m = r + 1; m < SYSTEM_ROWS; ++m) {
+            value = value - a[r][m] * model[m];
+        }
+        model[r] = value;
+    }
+    model[SYSTEM_ROWS] = 1.0;
+}
+
+} // namespace
+
+int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
+{
+    const uint64_t state = *randomState * RANDOM_MULTIPLIER + (*randomState >> RANDOM_CARRY_SHIFT);
+    *randomState = state;
+    return static_cast<int32_t>(state % static_cast<uint64_t>(count));
+}
+
+void SolveHomography(const modelPairs &sample, double *model)
+{
+    LinearSystem system {};
+    BuildSystem(sample, system);
+    ForwardEliminate(system);
+    BackSubstitute(system, model);
 }
 
 bool CheckSubset(modelPairs &sample, int count)
 {
-    (void)sample;
-    (void)count;
-    return false;
+    if (count != RANSAC_SAMPLE_SIZE) {
+        return false;
+    }
+    if (HasCollinearTriple(sample.srcX, sample.srcY, count) || HasCollinearTriple(sample.dstX, sample.dstY, count)) {
+        return false;
+    }
+    return HasConsistentOrientation(sample);
+}
+
+int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
+{
+    const int32_t count = UsablePairCount(pairs);
+    if (count < RANSAC_SAMPLE_SIZE) {
+        return -1;
+    }
+    modelPairs sample {};
+    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS; ++attempt) {
+        DrawSample(pairs, count, randomState, sample);
+        if (CheckSubset(sample, RANSAC_SAMPLE_SIZE)) {
+            SolveHomography(sample, model);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
+                     unsigned char *mask)
+{
+    int32_t inliers = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        const double x = pairs.srcX[k];
+        const double y = pairs.srcY[k];
+        const double w = 1.0 / (model[6] * x + model[7] * y + 1.0);
+        const double u = (model[2] + (model[0] * x + model[1] * y)) * w - pairs.dstX[k];
+        const double v = (model[5] + (model[3] * x + model[4] * y)) * w - pairs.dstY[k];
+        if (u * u + v * v <= thresholdSquared) {
+            mask[k] = 1;
+            ++inliers;
+        }
+    }
+    return inliers;
+}
+
+/*
+ * Budget B = ln(1 - 0.995) / ln(1 - (1 - eps)^4), eps the outlier share, rounded to nearest. The fourth power is two
+ * squarings, (p * p) * (p * p), so that only ln comes from the math library. Over every pair count 4 .. 1600 and
+ * inlier count 4 .. pairs - 1 the rounded budget is the same with ((p * p) * p) * p or pow(p, 4), and when ln is off
+ * by up to 3 units in the last place, so a different library's ln cannot change it.
+ */
+int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
+{
+    if (pairs < 1) {
+        return budget;
+    }
+    const double outlierShare =
+        std::min(std::max(static_cast<double>(pairs - inliers) / static_cast<double>(pairs), 0.0), 1.0);
+    const double inlierShare = 1.0 - outlierShare;
+    const double squared = inlierShare * inlierShare;
+    const double missChance = 1.0 - squared * squared;
+    if (missChance < SMALLEST_MISS_CHANCE) {
+        return 0;
+    }
+    const double logMiss = std::log(missChance);
+    if (logMiss < 0.0 && static_cast<double>(budget) * -logMiss > LOG_FAILURE_CHANCE) {
+        /* The rounded value never exceeds the old budget; the test keeps the conversion within int. */
+        const double needed = -LOG_FAILURE_CHANCE / logMiss + ROUND_HALF;
+        if (needed < static_cast<double>(budget)) {
+            return static_cast<int>(needed);
+        }
+    }
+    return budget;
+}
+
+void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
+{
+    if (iterations < 1) {
+        return;
+    }
+    const double thresholdSquared = threshold * threshold;
+    const int32_t count = UsablePairCount(pairs);
+    uint64_t randomState = RANSAC_SEED;
+    int32_t bestInliers = 0;
+    int budget = iterations;
+    for (int i = 0; i < budget; ++i) {
+        unsigned char candidateMask[ORB_CAPACITY];
+        std::fill_n(candidateMask, ORB_CAPACITY, static_cast<unsigned char>(0));
+        double candidate[HOMOGRAPHY_SIZE];
+        if (RunRANSAC(pairs, &randomState, candidate) != 0) {
+            return;
+        }
+        const int32_t inliers = CountInliers(candidate, pairs, count, thresholdSquared, candidateMask);
+        if (inliers > bestInliers && inliers >= RANSAC_SAMPLE_SIZE) {
+            budget = UpdateRansacBudget(budget, count, inliers);
+            std::copy_n(candidate, HOMOGRAPHY_SIZE, homography);
+            std::copy_n(candidateMask, ORB_CAPACITY, mask);
+            bestInliers = inliers;
+        }
+    }
 }
 
 } // namespace HalCamera

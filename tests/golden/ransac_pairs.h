@@ -1,0 +1,99 @@
+/*
+ * Generator of match pairs from a known homography, with outliers, for the estimator and stage tests.
+ *
+ * Only std::mt19937 (whose output sequence is fixed by the language) and explicit double arithmetic are used, so
+ * the pairs are bit-identical on every architecture and can feed golden results.
+ */
+#ifndef TESTS_GOLDEN_RANSAC_PAIRS_H
+#define TESTS_GOLDEN_RANSAC_PAIRS_H
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+
+#include "match/orb_info.h"
+
+namespace RansacTest {
+
+constexpr double IMAGE_WIDTH = 640.0;  /* matching-image pixels */
+constexpr double IMAGE_HEIGHT = 480.0; /* matching-image pixels */
+constexpr double IMAGE_MARGIN = 20.0;  /* first points keep this distance from the image edge, pixels */
+constexpr double UNITS_PER_PIXEL = 128.0;
+constexpr double OUTLIER_MIN_ERROR = 20.0;             /* pixels between an outlier's second point and the projection */
+constexpr double MT_OUTPUT_SCALE = 1.0 / 4294967296.0; /* 2^-32: one mt19937 output onto [0, 1) */
+
+/* Main to tele: scale about 1.2, a slight rotation and shear, a shift and a little perspective. */
+constexpr double TRUTH_HOMOGRAPHY[9] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+
+struct PairSpec {
+    int32_t count;
+    int32_t outliers; /* spread evenly over the pairs */
+    uint32_t seed;
+    double noise; /* inlier second points move by up to this much per axis, pixels */
+};
+
+/* Uniform in [low, high) from one 32-bit output. */
+inline double Uniform(std::mt19937 &rng, double low, double high)
+{
+    return low + (high - low) * (static_cast<double>(rng()) * MT_OUTPUT_SCALE);
+}
+
+/* The estimator's projection: w = 1 / (h6 x + h7 y + 1), h8 taken as 1. */
+inline void Project(const double *h, double x, double y, double &px, double &py)
+{
+    const double w = 1.0 / (h[6] * x + h[7] * y + 1.0);
+    px = (h[2] + (h[0] * x + h[1] * y)) * w;
+    py = (h[5] + (h[3] * x + h[4] * y)) * w;
+}
+
+/* Rounds down to the host's 1/128-pixel grid. */
+inline double Quantise(double pixels)
+{
+    return std::floor(pixels * UNITS_PER_PIXEL) / UNITS_PER_PIXEL;
+}
+
+inline bool IsOutlierSlot(int32_t i, const PairSpec &spec)
+{
+    return ((i + 1) * spec.outliers) / spec.count != (i * spec.outliers) / spec.count;
+}
+
+/* A second point anywhere in the image, at least OUTLIER_MIN_ERROR from (px, py). */
+inline void DrawOutlier(std::mt19937 &rng, double px, double py, double &x, double &y)
+{
+    do {
+        x = Quantise(Uniform(rng, 0.0, IMAGE_WIDTH));
+        y = Quantise(Uniform(rng, 0.0, IMAGE_HEIGHT));
+    } while ((x - px) * (x - px) + (y - py) * (y - py) < OUTLIER_MIN_ERROR * OUTLIER_MIN_ERROR);
+}
+
+/*
+ * Fills `orb` with spec.count pairs (at most the record's capacity): first points uniform inside the image margin,
+ * second points the projection under `truth` plus noise, or an outlier. All coordinates lie on the 1/128-pixel grid.
+ * truthMask[i] is 1 for an inlier and 0 for an outlier.
+ */
+inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSpec &spec)
+{
+    std::mt19937 rng(spec.seed);
+    orb.matchNum = spec.count;
+    for (int32_t i = 0; i < spec.count; ++i) {
+        const double x = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_WIDTH - IMAGE_MARGIN));
+        const double y = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_HEIGHT - IMAGE_MARGIN));
+        double px = 0.0;
+        double py = 0.0;
+        Project(truth, x, y, px, py);
+        orb.srcX[i] = x;
+        orb.srcY[i] = y;
+        const bool outlier = IsOutlierSlot(i, spec);
+        truthMask[i] = outlier ? 0 : 1;
+        if (outlier) {
+            DrawOutlier(rng, px, py, orb.dstX[i], orb.dstY[i]);
+        } else {
+            orb.dstX[i] = Quantise(px + Uniform(rng, -spec.noise, spec.noise));
+            orb.dstY[i] = Quantise(py + Uniform(rng, -spec.noise, spec.noise));
+        }
+    }
+}
+
+} // namespace RansacTest
+
+#endif // TESTS_GOLDEN_RANSAC_PAIRS_H

@@ -1,0 +1,435 @@
+/*
+ * Homography RANSAC estimator: fixed-seed sampling, the sample check, the budget update, the inlier test, the
+ * search loop's acceptance rule and guards, and recovery of a known homography among outliers.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "golden/ransac_pairs.h"
+#include "ransac/homography_ransac.h"
+
+namespace {
+
+using HalCamera::HOMOGRAPHY_SIZE;
+using HalCamera::modelPairs;
+using HalCamera::ORB_CAPACITY;
+using HalCamera::OrbInfo;
+using RansacTest::PairSpec;
+
+constexpr int BUDGET = 200;               /* the stage's iteration budget */
+constexpr double THRESHOLD = 4.0;         /* pixels */
+constexpr double SENTINEL = 7.0;          /* preset homography entry that must survive */
+constexpr unsigned char MASK_FILL = 0xAB; /* preset mask byte that must survive */
+
+std::unique_ptr<OrbInfo> NewOrb()
+{
+    return std::make_unique<OrbInfo>();
+}
+
+bool SameBits(const double *a, const double *b)
+{
+    return std::memcmp(a, b, HOMOGRAPHY_SIZE * sizeof(double)) == 0;
+}
+
+modelPairs SampleOf(const OrbInfo &orb, const int32_t *slots)
+{
+    modelPairs sample {};
+    for (int32_t j = 0; j < HalCamera::RANSAC_SAMPLE_SIZE; ++j) {
+        sample.srcX[j] = orb.srcX[slots[j]];
+        sample.srcY[j] = orb.srcY[slots[j]];
+        sample.dstX[j] = orb.dstX[slots[j]];
+        sample.dstY[j] = orb.dstY[slots[j]];
+    }
+    return sample;
+}
+
+/* Largest distance, over a grid covering the first points' area, between the projections of two matrices (pixels). */
+double MaxProjectionGap(const double *a, const double *b)
+{
+    constexpr int GRID = 9;
+    constexpr double MARGIN = RansacTest::IMAGE_MARGIN;
+    double worst = 0.0;
+    for (int gx = 0; gx < GRID; ++gx) {
+        for (int gy = 0; gy < GRID; ++gy) {
+            const double x = MARGIN + (RansacTest::IMAGE_WIDTH - 2 * MARGIN) * gx / (GRID - 1);
+            const double y = MARGIN + (RansacTest::IMAGE_HEIGHT - 2 * MARGIN) * gy / (GRID - 1);
+            double ax = 0.0;
+            double ay = 0.0;
+            double bx = 0.0;
+            double by = 0.0;
+            RansacTest::Project(a, x, y, ax, ay);
+            RansacTest::Project(b, x, y, bx, by);
+            worst = std::fmax(worst, std::hypot(ax - bx, ay - by));
+        }
+    }
+    return worst;
+}
+
+/*
+ * From the all-ones seed the first draws are 5, 50, 99, 34 for 100 pairs; for 4 pairs they are 1, 2, 3, then
+ * 2, 3, 2, 1 (each equal to an earlier slot, redrawn) and 0. The sample must hold those pairs in that slot order
+ * (the fit is compared bit for bit) and consume exactly that many draws.
+ */
+TEST(RansacSampling, FirstSampleFromTheFixedSeed)
+{
+    struct Case {
+        int32_t pairs;
+        int32_t slots[4];
+        int draws;
+    };
+    const Case cases[] = {{100, {5, 50, 99, 34}, 4}, {4, {1, 2, 3, 0}, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.pairs);
+        auto orb = NewOrb();
+        unsigned char truthMask[ORB_CAPACITY] = {0};
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {c.pairs, 0, 11, 0.0});
+        uint64_t state = HalCamera::RANSAC_SEED;
+        double model[HOMOGRAPHY_SIZE] = {0};
+        ASSERT_EQ(HalCamera::RunRANSAC(*orb, &state, model), 0);
+
+        const modelPairs expected = SampleOf(*orb, c.slots);
+        double expectedModel[HOMOGRAPHY_SIZE] = {0};
+        HalCamera::SolveHomography(expected, expectedModel);
+        EXPECT_TRUE(SameBits(model, expectedModel));
+
+        uint64_t advanced = HalCamera::RANSAC_SEED;
+        for (int i = 0; i < c.draws; ++i) {
+            (void)HalCamera::DrawRansacIndex(&advanced, c.pairs);
+        }
+        EXPECT_EQ(state, advanced);
+    }
+}
+
+struct SubsetCase {
+    const char *name;
+    double src[4][2];
+    double dst[4][2];
+    bool accepted;
+};
+
+std::ostream &operator<<(std::ostream &os, const SubsetCase &c)
+{
+    return os << c.name;
+}
+
+/* Source quad (10,10) (90,20) (80,90) (20,70); slot 0 moved in the second points flips 1, 2 or 3 triangles. */
+constexpr double EPS_SMALL = 1.1920928955078125e-7; /* 2^-23 */
+constexpr double EPS_LARGE = 4.76837158203125e-7;   /* 2^-21 */
+const SubsetCase SUBSET_CASES[] = {
+    {"translated", {{10, 10}, {90, 20}, {80, 90}, {20, 70}}, {{15, 17}, {95, 27}, {85, 97}, {25, 77}}, true},
+    {"mirror_flips_all_four",
+     {{10, 10}, {90, 20}, {80, 90}, {20, 70}},
+     {{-10, 10}, {-90, 20}, {-80, 90}, {-20, 70}},
+     true},
+    {"one_triangle_flips", {{10, 10}, {90, 20}, {80, 90}, {20, 70}}, {{-100, 40}, {90, 20}, {80, 90}, {20, 70}}, false},
+    {"two_triangles_flip",
+     {{10, 10}, {90, 20}, {80, 90}, {20, 70}},
+     {{-100, 160}, {90, 20}, {80, 90}, {20, 70}},
+     false},
+    {"three_triangles_flip",
+     {{10, 10}, {90, 20}, {80, 90}, {20, 70}},
+     {{70, 170}, {90, 20}, {80, 90}, {20, 70}},
+     false},
+    /* Slots 0, 1, 2 on one line are never tested together; slot 3 off the line. */
+    {"first_three_collinear", {{10, 10}, {50, 30}, {90, 50}, {20, 70}}, {{15, 17}, {55, 37}, {95, 57}, {25, 77}}, true},
+    {"last_slot_on_line_of_slots_0_1",
+     {{10, 10}, {50, 30}, {80, 90}, {90, 50}},
+     {{15, 17}, {55, 37}, {85, 97}, {95, 57}},
+     false},
+    {"second_points_collinear_only",
+     {{10, 10}, {90, 20}, {80, 90}, {20, 70}},
+     {{10, 10}, {90, 20}, {80, 90}, {100, -50}},
+     false},
+    /* Slot 1 off the line through slots 3 and 0 by 2^-23 and 2^-21: tolerance is 2^-23 times the spread (3). */
+    {"within_single_precision_epsilon",
+     {{2, 0}, {1, EPS_SMALL}, {0.5, 3}, {0, 0}},
+     {{2, 0}, {1, EPS_SMALL}, {0.5, 3}, {0, 0}},
+     false},
+    {"beyond_single_precision_epsilon",
+     {{2, 0}, {1, EPS_LARGE}, {0.5, 3}, {0, 0}},
+     {{2, 0}, {1, EPS_LARGE}, {0.5, 3}, {0, 0}},
+     true},
+};
+
+class CheckSubsetTest : public testing::TestWithParam<SubsetCase> {};
+
+TEST_P(CheckSubsetTest, AcceptsOnlyNonDegenerateConsistentSamples)
+{
+    const SubsetCase &c = GetParam();
+    modelPairs sample {};
+    for (int j = 0; j < 4; ++j) {
+        sample.srcX[j] = c.src[j][0];
+        sample.srcY[j] = c.src[j][1];
+        sample.dstX[j] = c.dst[j][0];
+        sample.dstY[j] = c.dst[j][1];
+    }
+    EXPECT_EQ(HalCamera::CheckSubset(sample, 4), c.accepted);
+    /* Only four-pair samples can be checked. */
+    EXPECT_FALSE(HalCamera::CheckSubset(sample, 3));
+    EXPECT_FALSE(HalCamera::CheckSubset(sample, 5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, CheckSubsetTest, testing::ValuesIn(SUBSET_CASES),
+                         [](const testing::TestParamInfo<SubsetCase> &info) { return std::string(info.param.name); });
+
+/* The exact fit reproduces the matrix behind four pairs in general position, mirror images included. */
+TEST(SolveHomography, ReproducesExactMatrices)
+{
+    const double matrices[][HOMOGRAPHY_SIZE] = {
+        {1, 0, 12.5, 0, 1, -7.25, 0, 0, 1},
+        {0.8, -0.3, 40, 0.25, 1.1, -5, 0, 0, 1},
+        {-1, 0, 600, 0, 1, 0, 0, 0, 1},
+        {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1},
+        {0.9, 0.05, 3, -0.04, 0.95, 8, -3.0e-4, 2.0e-4, 1},
+    };
+    const double src[4][2] = {{30, 40}, {600, 55}, {580, 430}, {45, 410}};
+    for (const double *h : matrices) {
+        modelPairs sample {};
+        for (int j = 0; j < 4; ++j) {
+            sample.srcX[j] = src[j][0];
+            sample.srcY[j] = src[j][1];
+            RansacTest::Project(h, src[j][0], src[j][1], sample.dstX[j], sample.dstY[j]);
+        }
+        double model[HOMOGRAPHY_SIZE] = {0};
+        HalCamera::SolveHomography(sample, model);
+        EXPECT_LT(MaxProjectionGap(model, h), 1e-7);
+        EXPECT_EQ(model[8], 1.0);
+    }
+}
+
+/* Budget after accepting `inliers` of `pairs`: the smallest that reaches 0.995 confidence, never more than before. */
+TEST(RansacBudget, UpdateFollowsTheInlierShare)
+{
+    struct Case {
+        int budget;
+        int32_t pairs;
+        int32_t inliers;
+        int expected;
+    };
+    const Case cases[] = {
+        {200, 200, 100, 82}, {200, 200, 150, 14}, {200, 200, 190, 3},   {200, 200, 50, 200}, /* 50: ln q too small */
+        {200, 200, 200, 0},  {200, 4, 4, 0},      {200, 1600, 1599, 1},                      /* all or nearly all in */
+        {10, 200, 100, 10},  {82, 200, 100, 82},                                             /* never grows */
+        {200, 0, 0, 200},                                                                    /* no pairs: unchanged */
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(HalCamera::UpdateRansacBudget(c.budget, c.pairs, c.inliers), c.expected)
+            << c.budget << " " << c.pairs << " " << c.inliers;
+    }
+}
+
+/* u^2 + v^2 <= t^2: an error equal to the threshold is an inlier; a NaN or infinite projection never is. */
+TEST(RansacInliers, ThresholdIsInclusiveAndNaNIsOut)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double identity[HOMOGRAPHY_SIZE] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const double nanModel[HOMOGRAPHY_SIZE] = {1, 0, 0, 0, 1, 0, nan, 0, 1};
+    const double vanishing[HOMOGRAPHY_SIZE] = {1, 0, 0, 0, 1, 0, -0.01, 0, 1}; /* w = 1/0 at x = 100 */
+    struct Case {
+        const double *model;
+        double threshold;
+        int32_t expected;
+    };
+    const double justBelow = std::nextafter(5.0, 0.0);
+    const Case cases[] = {{identity, 5.0, 1}, {identity, justBelow, 0}, {nanModel, 1e9, 0}, {vanishing, 1e9, 0}};
+    auto orb = NewOrb();
+    orb->matchNum = 1;
+    orb->srcX[0] = 100.0;
+    orb->srcY[0] = 50.0;
+    orb->dstX[0] = 103.0; /* error (3, 4): 5 pixels */
+    orb->dstY[0] = 54.0;
+    for (const Case &c : cases) {
+        unsigned char mask[ORB_CAPACITY] = {0};
+        EXPECT_EQ(HalCamera::CountInliers(c.model, *orb, 1, c.threshold * c.threshold, mask), c.expected);
+        EXPECT_EQ(mask[0], c.expected);
+    }
+}
+
+struct SearchOutputs {
+    double homography[HOMOGRAPHY_SIZE];
+    unsigned char mask[ORB_CAPACITY];
+};
+
+std::unique_ptr<SearchOutputs> PresetOutputs()
+{
+    auto out = std::make_unique<SearchOutputs>();
+    for (double &h : out->homography) {
+        h = SENTINEL;
+    }
+    std::memset(out->mask, MASK_FILL, sizeof(out->mask));
+    return out;
+}
+
+bool Untouched(const SearchOutputs &out)
+{
+    for (double h : out.homography) {
+        if (h != SENTINEL) {
+            return false;
+        }
+    }
+    for (unsigned char m : out.mask) {
+        if (m != MASK_FILL) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* Fewer than 4 pairs (or a negative count), or no budget: nothing is drawn and the outputs keep their values. */
+TEST(RansacSearch, NoSearchLeavesOutputsUntouched)
+{
+    auto orb = NewOrb();
+    unsigned char truthMask[ORB_CAPACITY] = {0};
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {100, 0, 3, 0.0});
+    struct Case {
+        int32_t matchNum;
+        int iterations;
+    };
+    const Case cases[] = {{0, BUDGET}, {1, BUDGET}, {2, BUDGET}, {3, BUDGET}, {-1, BUDGET}, {100, 0}, {100, -5}};
+    for (const Case &c : cases) {
+        orb->matchNum = c.matchNum;
+        auto out = PresetOutputs();
+        HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, c.iterations, THRESHOLD);
+        EXPECT_TRUE(Untouched(*out)) << c.matchNum << " " << c.iterations;
+    }
+}
+
+/* Four exact pairs: the first sample (slots 1, 2, 3, 0) is the answer, with a full mask and a budget of 0. */
+TEST(RansacSearch, FourExactPairsGiveTheirMatrix)
+{
+    auto orb = NewOrb();
+    unsigned char truthMask[ORB_CAPACITY] = {0};
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {4, 0, 5, 0.0});
+    auto out = PresetOutputs();
+    HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, THRESHOLD);
+
+    const int32_t slots[4] = {1, 2, 3, 0};
+    double expected[HOMOGRAPHY_SIZE] = {0};
+    HalCamera::SolveHomography(SampleOf(*orb, slots), expected);
+    EXPECT_TRUE(SameBits(out->homography, expected));
+    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::TRUTH_HOMOGRAPHY), 0.05);
+    for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+        ASSERT_EQ(out->mask[k], k < 4 ? 1 : 0) << k;
+    }
+    EXPECT_EQ(HalCamera::UpdateRansacBudget(BUDGET, 4, 4), 0);
+}
+
+/*
+ * Two groups of four pairs under far-apart homographies: every candidate explains exactly 4 pairs (checked below),
+ * so the first accepted model must stay although later, different ones tie with it.
+ */
+TEST(RansacSearch, EqualInlierCountKeepsTheEarlierModel)
+{
+    const double shifted[HOMOGRAPHY_SIZE] = {1.0, 0.0, 150.0, 0.0, 1.0, 120.0, 0.0, 0.0, 1.0};
+    auto orb = NewOrb();
+    auto second = NewOrb();
+    unsigned char truthMask[ORB_CAPACITY] = {0};
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {4, 0, 21, 0.0});
+    RansacTest::MakePairs(*second, truthMask, shifted, {4, 0, 22, 0.0});
+    for (int32_t k = 0; k < 4; ++k) {
+        orb->srcX[4 + k] = second->srcX[k];
+        orb->srcY[4 + k] = second->srcY[k];
+        orb->dstX[4 + k] = second->dstX[k];
+        orb->dstY[4 + k] = second->dstY[k];
+    }
+    orb->matchNum = 8;
+
+    const int budget = HalCamera::UpdateRansacBudget(BUDGET, 8, 4);
+    uint64_t state = HalCamera::RANSAC_SEED;
+    double first[HOMOGRAPHY_SIZE] = {0};
+    unsigned char firstMask[ORB_CAPACITY] = {0};
+    bool laterDiffers = false;
+    for (int i = 0; i < budget; ++i) {
+        double model[HOMOGRAPHY_SIZE] = {0};
+        unsigned char mask[ORB_CAPACITY] = {0};
+        ASSERT_EQ(HalCamera::RunRANSAC(*orb, &state, model), 0);
+        ASSERT_EQ(HalCamera::CountInliers(model, *orb, 8, THRESHOLD * THRESHOLD, mask), 4) << i;
+        if (i == 0) {
+            std::memcpy(first, model, sizeof(first));
+            std::memcpy(firstMask, mask, sizeof(firstMask));
+        } else {
+            laterDiffers = laterDiffers || !SameBits(model, first);
+        }
+    }
+    ASSERT_TRUE(laterDiffers);
+
+    auto out = PresetOutputs();
+    HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, THRESHOLD);
+    EXPECT_TRUE(SameBits(out->homography, first));
+    EXPECT_EQ(std::memcmp(out->mask, firstMask, ORB_CAPACITY), 0);
+}
+
+/* A count above the capacity is read as the capacity: same result, and nothing past the arrays is touched. */
+TEST(RansacSearch, CountAboveCapacityIsLimited)
+{
+    auto orb = NewOrb();
+    unsigned char truthMask[ORB_CAPACITY] = {0};
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {ORB_CAPACITY, 400, 9, 0.0});
+    auto limited = PresetOutputs();
+    HalCamera::FindHomoByRansac(limited->homography, limited->mask, *orb, BUDGET, THRESHOLD);
+    orb->matchNum = 5000;
+    auto oversized = PresetOutputs();
+    HalCamera::FindHomoByRansac(oversized->homography, oversized->mask, *orb, BUDGET, THRESHOLD);
+    EXPECT_TRUE(SameBits(limited->homography, oversized->homography));
+    EXPECT_EQ(std::memcmp(limited->mask, oversized->mask, ORB_CAPACITY), 0);
+}
+
+/*
+ * Recovery: pairs from a known homography with a share of outliers give back the matrix and the inlier mask. The
+ * matrix is the exact fit of one four-pair sample, not re-fitted to all inliers, so the 1/128-pixel grid (and the
+ * noise) of those four pairs is amplified across the image: tolerances are those of an unrefined minimal fit.
+ */
+struct RecoveryCase {
+    PairSpec spec;
+    double threshold; /* pixels */
+    double tolerance; /* largest projection gap to the truth over the image, pixels */
+    double minRecall; /* share of true inliers that must be found */
+};
+
+std::ostream &operator<<(std::ostream &os, const RecoveryCase &c)
+{
+    return os << c.spec.count << " pairs, " << c.spec.outliers << " outliers, noise " << c.spec.noise;
+}
+
+class RansacRecoveryTest : public testing::TestWithParam<RecoveryCase> {};
+
+TEST_P(RansacRecoveryTest, FindsTheTruthAndItsInliers)
+{
+    const RecoveryCase &c = GetParam();
+    auto orb = NewOrb();
+    unsigned char truthMask[ORB_CAPACITY] = {0};
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, c.spec);
+    auto out = PresetOutputs();
+    HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, c.threshold);
+
+    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::TRUTH_HOMOGRAPHY), c.tolerance);
+    int32_t trueInliers = 0;
+    int32_t found = 0;
+    for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+        if (k >= c.spec.count || truthMask[k] == 0) {
+            ASSERT_EQ(out->mask[k], 0) << "pair " << k << " is no inlier";
+            continue;
+        }
+        ++trueInliers;
+        found += out->mask[k];
+    }
+    EXPECT_GE(found, static_cast<int32_t>(c.minRecall * trueInliers)) << found << " of " << trueInliers;
+}
+
+INSTANTIATE_TEST_SUITE_P(OutlierShares, RansacRecoveryTest,
+                         testing::Values(RecoveryCase {{100, 0, 31, 0.0}, 4.0, 0.5, 1.0},
+                                         RecoveryCase {{100, 20, 32, 0.0}, 4.0, 0.5, 1.0},
+                                         RecoveryCase {{150, 60, 33, 0.0}, 4.0, 0.5, 1.0},
+                                         RecoveryCase {{400, 200, 34, 0.0}, 3.0, 0.5, 1.0},
+                                         RecoveryCase {{1600, 960, 35, 0.0}, 3.0, 0.5, 1.0},
+                                         RecoveryCase {{300, 90, 36, 0.5}, 3.0, 3.0, 0.95},
+                                         RecoveryCase {{1600, 800, 37, 0.5}, 3.0, 3.0, 0.95}));
+
+} // namespace
