@@ -1,0 +1,352 @@
+/*
+ * Match filter chain: the split search, the border, descriptor and disparity filters, and the whole chain with its
+ * summary line. Coordinates are matching-image pixels of a 640 x 480 image.
+ */
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numeric>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "algo/tresk_algo.h"
+#include "test_support.h"
+
+namespace {
+
+using HalCamera::FovParamIn;
+using HalCamera::OrbInfo;
+using HalCamera::TreskAlgo;
+using TreskTest::LogCapture;
+
+constexpr uint32_t IMAGE_WIDTH = 640;  /* pixels */
+constexpr uint32_t IMAGE_HEIGHT = 480; /* pixels */
+constexpr double INSIDE = 100.0;       /* a coordinate well inside the image on both axes */
+constexpr uint8_t STALE = 0xA5;
+
+struct Pair {
+    double srcX, srcY, dstX, dstY;
+};
+
+/* Pair with a horizontal displacement dx and a vertical one dy (first point minus second point). */
+Pair Displaced(double dx, double dy)
+{
+    return {INSIDE + dx, INSIDE + dy, INSIDE, INSIDE};
+}
+
+class FilterFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        algo_ = std::make_unique<TreskAlgo>();
+        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
+        algo_->mParamIn = in_.get();
+        algo_->mDmapWidth = IMAGE_WIDTH;
+        algo_->mDmapHeight = IMAGE_HEIGHT;
+        src_ = std::make_unique<OrbInfo>();
+        out_ = std::make_unique<OrbInfo>();
+        TreskTest::FillPattern(src_.get(), sizeof(OrbInfo), STALE);
+        TreskTest::FillPattern(out_.get(), sizeof(OrbInfo), STALE);
+    }
+
+    void SetPairs(const std::vector<Pair> &pairs)
+    {
+        src_->matchNum = static_cast<int32_t>(pairs.size());
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            src_->srcX[i] = pairs[i].srcX;
+            src_->srcY[i] = pairs[i].srcY;
+            src_->dstX[i] = pairs[i].dstX;
+            src_->dstY[i] = pairs[i].dstY;
+        }
+    }
+
+    /* out must hold exactly the source pairs at these indices, in this order. */
+    void ExpectKept(const std::vector<int> &indices) const
+    {
+        ASSERT_EQ(out_->matchNum, static_cast<int32_t>(indices.size()));
+        for (size_t k = 0; k < indices.size(); ++k) {
+            SCOPED_TRACE("kept pair " + std::to_string(k));
+            const int i = indices[k];
+            EXPECT_EQ(out_->srcX[k], src_->srcX[i]);
+            EXPECT_EQ(out_->srcY[k], src_->srcY[i]);
+            EXPECT_EQ(out_->dstX[k], src_->dstX[i]);
+            EXPECT_EQ(out_->dstY[k], src_->dstY[i]);
+        }
+    }
+
+    std::unique_ptr<TreskAlgo> algo_;
+    std::unique_ptr<FovParamIn> in_;
+    std::unique_ptr<OrbInfo> src_;
+    std::unique_ptr<OrbInfo> out_;
+};
+
+std::vector<double> OneTo(int n)
+{
+    std::vector<double> values(static_cast<size_t>(n));
+    std::iota(values.begin(), values.end(), 1.0);
+    return values;
+}
+
+/* ---------------------------------------------------------------- split search */
+
+struct SplitCase {
+    const char *name;
+    std::vector<double> sorted;
+    float start;
+    int count;
+    double cut;
+};
+
+void PrintTo(const SplitCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const SplitCase SPLIT_CASES[] = {
+    /* Variances 185.4, 113.4, 52.8 for 0.7, 0.8, 0.9: index 7. */
+    {"Distances", {10, 10, 11, 11, 12, 12, 13, 40, 41, 42}, 0.7f, 3, 40.0},
+    /* 0.5 wins: index 5. */
+    {"Displacements", {-3, 0, 1, 2, 2, 3, 25, 26, 27, 30}, 0.1f, 5, 3.0},
+    {"OneToTwentyUpper", OneTo(20), 0.7f, 3, 15.0},
+    {"OneToTwentyLower", OneTo(20), 0.1f, 5, 11.0},
+    /* Every split leaves an empty lower part (k = 0), so no fraction wins and the first value is returned. */
+    {"NoSplitReturnsFirst", {7, 9}, 0.1f, 3, 7.0},
+    {"SingleValue", {4}, 0.7f, 3, 4.0},
+    {"EqualValuesReturnFirst", {6, 6, 6, 6, 6, 6}, 0.1f, 5, 6.0},
+    {"NoFractionsReturnsFirst", {3, 8, 9}, 0.7f, 0, 3.0},
+    /* Nothing to read: the chain then ends empty. */
+    {"EmptyList", {}, 0.7f, 3, 0.0},
+};
+
+class SplitTest : public FilterFixture, public ::testing::WithParamInterface<SplitCase> {};
+
+TEST_P(SplitTest, ReturnsTheValueAtTheBestSplit)
+{
+    const SplitCase &c = GetParam();
+    EXPECT_EQ(algo_->GetMaxVar(c.sorted, c.start, c.count), c.cut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SplitTest, ::testing::ValuesIn(SPLIT_CASES),
+                         [](const ::testing::TestParamInfo<SplitCase> &info) { return info.param.name; });
+
+/* ---------------------------------------------------------------- border filter */
+
+TEST_F(FilterFixture, BorderBoundsAreInclusiveOnBothKeypoints)
+{
+    struct BorderCase {
+        Pair pair;
+        bool passes;
+    };
+    const double below = 9.9921875;  /* 10 - 1/128 */
+    const double rightEdge = 630.0;  /* width - 10 */
+    const double bottomEdge = 470.0; /* height - 10 */
+    const double pastRight = 630.0078125;
+    const double pastBottom = 470.0078125;
+    const BorderCase cases[] = {
+        {{10.0, 10.0, 10.0, 10.0}, true},
+        {{below, INSIDE, INSIDE, INSIDE}, false},
+        {{INSIDE, below, INSIDE, INSIDE}, false},
+        {{INSIDE, INSIDE, below, INSIDE}, false},
+        {{INSIDE, INSIDE, INSIDE, below}, false},
+        {{rightEdge, bottomEdge, rightEdge, bottomEdge}, true},
+        {{pastRight, INSIDE, INSIDE, INSIDE}, false},
+        {{INSIDE, INSIDE, pastRight, INSIDE}, false},
+        {{INSIDE, pastBottom, INSIDE, INSIDE}, false},
+        {{INSIDE, INSIDE, INSIDE, pastBottom}, false},
+        /* x and y have their own limits. */
+        {{pastBottom, INSIDE, pastBottom, INSIDE}, true},
+        {{INSIDE, rightEdge, INSIDE, INSIDE}, false},
+    };
+    std::vector<Pair> pairs;
+    std::vector<double> distances;
+    std::vector<int> kept;
+    std::vector<double> keptDistances;
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        pairs.push_back(cases[i].pair);
+        distances.push_back(static_cast<double>(i) * 1.5);
+        if (cases[i].passes) {
+            kept.push_back(static_cast<int>(i));
+            keptDistances.push_back(distances.back());
+        }
+    }
+    SetPairs(pairs);
+    std::vector<double> appended;
+
+    algo_->FilterInvalid(*src_, *out_, appended, distances);
+
+    ExpectKept(kept);
+    EXPECT_EQ(appended, keptDistances);
+}
+
+TEST_F(FilterFixture, BorderFilterWithoutPairsOrRoomKeepsNothing)
+{
+    SetPairs({{INSIDE, INSIDE, INSIDE, INSIDE}, {20.0, 20.0, 20.0, 20.0}});
+    const std::vector<double> distances = {1.0, 2.0};
+    struct RoomCase {
+        const char *name;
+        int32_t matchNum;
+        uint32_t width, height;
+    };
+    /* An image under 20 pixels leaves no interior; the limits are unsigned sizes minus 10. */
+    const RoomCase cases[] = {{"NoPairs", 0, IMAGE_WIDTH, IMAGE_HEIGHT},
+                              {"NegativeCount", -4, IMAGE_WIDTH, IMAGE_HEIGHT},
+                              {"NarrowImage", 2, 19, IMAGE_HEIGHT},
+                              {"FlatImage", 2, IMAGE_WIDTH, 0}};
+    for (const RoomCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        src_->matchNum = c.matchNum;
+        algo_->mDmapWidth = c.width;
+        algo_->mDmapHeight = c.height;
+        out_->matchNum = 99;
+        std::vector<double> appended;
+        algo_->FilterInvalid(*src_, *out_, appended, distances);
+        EXPECT_EQ(out_->matchNum, 0);
+        EXPECT_TRUE(appended.empty());
+    }
+}
+
+TEST_F(FilterFixture, BorderFilterDropsPairsWithoutADistance)
+{
+    SetPairs({{INSIDE, INSIDE, INSIDE, INSIDE}, {INSIDE, INSIDE, INSIDE, INSIDE}, {INSIDE, INSIDE, INSIDE, INSIDE}});
+    std::vector<double> appended;
+    algo_->FilterInvalid(*src_, *out_, appended, {4.0, 5.0});
+    ExpectKept({0, 1});
+    EXPECT_EQ(appended, (std::vector<double> {4.0, 5.0}));
+}
+
+/* ---------------------------------------------------------------- descriptor filter */
+
+struct DescriptorCase {
+    const char *name;
+    std::vector<double> distances;
+    std::vector<int> kept;
+};
+
+void PrintTo(const DescriptorCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const DescriptorCase DESCRIPTOR_CASES[] = {
+    /* Cut 40: the pair at the cut stays, 41 and 42 go. */
+    {"DropsTheLargestDistances", {10, 12, 11, 13, 40, 42, 41, 12, 11, 10}, {0, 1, 2, 3, 4, 7, 8, 9}},
+    {"EqualDistancesKeepAll", {6, 6, 6, 6, 6}, {0, 1, 2, 3, 4}},
+    {"SinglePair", {9}, {0}},
+    {"NoPairs", {}, {}},
+};
+
+class DescriptorTest : public FilterFixture, public ::testing::WithParamInterface<DescriptorCase> {};
+
+TEST_P(DescriptorTest, KeepsDistancesUpToTheCut)
+{
+    const DescriptorCase &c = GetParam();
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < c.distances.size(); ++i) {
+        pairs.push_back(Displaced(static_cast<double>(i), -static_cast<double>(i)));
+    }
+    SetPairs(pairs);
+    algo_->FilterByDescriptor(*src_, *out_, c.distances);
+    ExpectKept(c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorTest, ::testing::ValuesIn(DESCRIPTOR_CASES),
+                         [](const ::testing::TestParamInfo<DescriptorCase> &info) { return info.param.name; });
+
+/* ---------------------------------------------------------------- disparity filter */
+
+struct DisparityCase {
+    const char *name;
+    int32_t moduleLayout;
+    bool hasRecord;
+    std::vector<double> dx, dy;
+    std::vector<int> kept;
+};
+
+void PrintTo(const DisparityCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+/* The displacements of the worked example (cut 3) in two different orders, one per axis. */
+const std::vector<double> DX = {25, -3, 3, 0, 30, 1, 2, 26, 2, 27};
+const std::vector<double> DY = {-3, 30, 0, 27, 1, 26, 2, 25, 2, 3};
+const std::vector<int> KEPT_BY_DX = {0, 2, 4, 7, 9};
+const std::vector<int> KEPT_BY_DY = {1, 3, 5, 7, 9};
+
+const DisparityCase DISPARITY_CASES[] = {
+    {"SideBySide", 0, true, DX, DY, KEPT_BY_DX},
+    {"LayoutOne", 1, true, DX, DY, KEPT_BY_DX},
+    {"OneAboveTheOther", 2, true, DX, DY, KEPT_BY_DY},
+    {"LayoutThree", 3, true, DX, DY, KEPT_BY_DX},
+    {"LayoutNegative", -2, true, DX, DY, KEPT_BY_DX},
+    {"WithoutFrameRecord", 2, false, DX, DY, KEPT_BY_DX},
+    {"EqualDisplacementsKeepAll", 0, true, {4, 4, 4, 4}, {1, 2, 3, 4}, {0, 1, 2, 3}},
+    {"SinglePair", 0, true, {-7}, {0}, {0}},
+    {"NoPairs", 0, true, {}, {}, {}},
+};
+
+class DisparityTest : public FilterFixture, public ::testing::WithParamInterface<DisparityCase> {};
+
+TEST_P(DisparityTest, KeepsSignedDisplacementsFromTheCut)
+{
+    const DisparityCase &c = GetParam();
+    in_->moduleLayout = c.moduleLayout;
+    if (!c.hasRecord) {
+        algo_->mParamIn = nullptr;
+    }
+    std::vector<Pair> pairs;
+    for (size_t i = 0; i < c.dx.size(); ++i) {
+        pairs.push_back(Displaced(c.dx[i], c.dy[i]));
+    }
+    SetPairs(pairs);
+    algo_->FilterFront(*src_, *out_);
+    ExpectKept(c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DisparityTest, ::testing::ValuesIn(DISPARITY_CASES),
+                         [](const ::testing::TestParamInfo<DisparityCase> &info) { return info.param.name; });
+
+/* ---------------------------------------------------------------- whole chain */
+
+/*
+ * Pairs 0-9 carry the worked distances; 10 and 11 lie in the left margin. The descriptor filter keeps 0-4 and 7-9,
+ * whose displacements -3, 0, 1, 2, 25, 26, 27, 30 split at 25 (fraction 0.5 of 8).
+ */
+class ChainTest : public FilterFixture {
+protected:
+    void SetUp() override
+    {
+        FilterFixture::SetUp();
+        const double dx[] = {-3, 0, 1, 2, 25, 100, 100, 26, 27, 30};
+        std::vector<Pair> pairs;
+        for (double d : dx) {
+            pairs.push_back(Displaced(d, 0.0));
+        }
+        pairs.push_back({5.0, INSIDE, INSIDE, INSIDE});
+        pairs.push_back({INSIDE, INSIDE, 5.0, INSIDE});
+        SetPairs(pairs);
+    }
+
+    const std::vector<double> distances_ = {10, 12, 11, 13, 40, 42, 41, 12, 11, 10, 10, 10};
+};
+
+TEST_F(ChainTest, BorderThenDescriptorThenDisparity)
+{
+    LogCapture capture;
+    algo_->FilterOrb(*src_, *out_, distances_);
+    ExpectKept({4, 7, 8, 9});
+    EXPECT_TRUE(
+        capture.Has('I', "ori matchnum : 12, valid matchnum : 10, filterdist matchnum : 8, front matchnum : 4"));
+}
+
+TEST_F(ChainTest, NothingInsideTheBorderEndsEmpty)
+{
+    algo_->mDmapWidth = 15;
+    LogCapture capture;
+    algo_->FilterOrb(*src_, *out_, distances_);
+    EXPECT_EQ(out_->matchNum, 0);
+    EXPECT_TRUE(capture.Has('I', "ori matchnum : 12, valid matchnum : 0, filterdist matchnum : 0, front matchnum : 0"));
+}
+
+} // namespace

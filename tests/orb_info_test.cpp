@@ -1,0 +1,148 @@
+/*
+ * Match record: conversion of the host's 1/128-pixel rows, the row limit, clearing and stable compaction.
+ */
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "match/orb_info.h"
+#include "test_support.h"
+
+namespace {
+
+using HalCamera::FovParamIn;
+using HalCamera::KpPair;
+using HalCamera::ORB_CAPACITY;
+using HalCamera::OrbInfo;
+
+constexpr uint8_t STALE = 0xA5; /* byte pattern left by an earlier pass */
+constexpr uint32_t MAX_ROW_VALUE = 4294967295U;
+constexpr double MAX_ROW_PIXELS = 33554431.9921875; /* 4294967295 / 128 */
+
+class OrbInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
+        orb_ = std::make_unique<OrbInfo>();
+        TreskTest::FillPattern(orb_.get(), sizeof(OrbInfo), STALE);
+        stale_ = std::make_unique<OrbInfo>(*orb_);
+    }
+
+    std::unique_ptr<FovParamIn> in_;
+    std::unique_ptr<OrbInfo> orb_;
+    std::unique_ptr<OrbInfo> stale_; /* copy of the record before the call */
+};
+
+TEST_F(OrbInfoTest, ConvertsRowsExactlyAndKeepsDistancesInRowOrder)
+{
+    struct Row {
+        KpPair pair;
+        double srcX, srcY, dstX, dstY;
+    };
+    const Row rows[] = {
+        {{1280, 64, 128, 0, 7}, 10.0, 0.5, 1.0, 0.0},
+        /* The conversion is unsigned: the largest value is a large positive coordinate. */
+        {{MAX_ROW_VALUE, 1, MAX_ROW_VALUE, 3, MAX_ROW_VALUE}, MAX_ROW_PIXELS, 0.0078125, MAX_ROW_PIXELS, 0.0234375},
+        {{81920, 61440, 81919, 127, 0}, 640.0, 480.0, 639.9921875, 0.9921875},
+    };
+    const uint32_t count = sizeof(rows) / sizeof(rows[0]);
+    for (uint32_t i = 0; i < count; ++i) {
+        in_->kpPairs[i] = rows[i].pair;
+    }
+    in_->matchedKpsNum = count;
+    std::vector<double> distances;
+
+    HalCamera::ConvertHostRows(*in_, *orb_, distances);
+
+    ASSERT_EQ(orb_->matchNum, 3);
+    for (uint32_t i = 0; i < count; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(orb_->srcX[i], rows[i].srcX);
+        EXPECT_EQ(orb_->srcY[i], rows[i].srcY);
+        EXPECT_EQ(orb_->dstX[i], rows[i].dstX);
+        EXPECT_EQ(orb_->dstY[i], rows[i].dstY);
+    }
+    EXPECT_EQ(distances, (std::vector<double> {7.0, 4294967295.0, 0.0}));
+    /* Pairs past the converted rows keep what an earlier pass left. */
+    EXPECT_EQ(std::memcmp(&orb_->srcX[count], &stale_->srcX[count], sizeof(double) * (ORB_CAPACITY - count)), 0);
+    EXPECT_EQ(std::memcmp(&orb_->dstY[count], &stale_->dstY[count], sizeof(double) * (ORB_CAPACITY - count)), 0);
+}
+
+TEST_F(OrbInfoTest, AppendsToTheGivenList)
+{
+    in_->kpPairs[0] = {128, 128, 256, 256, 9};
+    in_->matchedKpsNum = 1;
+    std::vector<double> distances {1.5};
+    HalCamera::ConvertHostRows(*in_, *orb_, distances);
+    EXPECT_EQ(distances, (std::vector<double> {1.5, 9.0}));
+}
+
+TEST_F(OrbInfoTest, NoRowsGiveAnEmptyRecordAndList)
+{
+    in_->kpPairs[0] = {128, 128, 128, 128, 1};
+    in_->matchedKpsNum = 0;
+    std::vector<double> distances;
+    HalCamera::ConvertHostRows(*in_, *orb_, distances);
+    EXPECT_EQ(orb_->matchNum, 0);
+    EXPECT_TRUE(distances.empty());
+    EXPECT_EQ(std::memcmp(orb_->srcX, stale_->srcX, sizeof(orb_->srcX)), 0);
+}
+
+TEST_F(OrbInfoTest, CountAboveCapacityConvertsOnlyTheTable)
+{
+    for (uint32_t i = 0; i < HalCamera::KP_PAIR_CAPACITY; ++i) {
+        in_->kpPairs[i] = {i * 128, 0, 0, i * 128, i};
+    }
+    for (uint32_t reported : {1601U, MAX_ROW_VALUE}) {
+        SCOPED_TRACE(reported);
+        in_->matchedKpsNum = reported;
+        std::vector<double> distances;
+        HalCamera::ConvertHostRows(*in_, *orb_, distances);
+        EXPECT_EQ(orb_->matchNum, ORB_CAPACITY);
+        ASSERT_EQ(distances.size(), static_cast<size_t>(ORB_CAPACITY));
+        EXPECT_EQ(orb_->srcX[ORB_CAPACITY - 1], 1599.0);
+        EXPECT_EQ(orb_->dstY[ORB_CAPACITY - 1], 1599.0);
+        EXPECT_EQ(distances.back(), 1599.0);
+    }
+}
+
+TEST_F(OrbInfoTest, ClearZeroesEveryByte)
+{
+    ASSERT_TRUE(HalCamera::ClearOrb(*orb_));
+    const auto *bytes = reinterpret_cast<const unsigned char *>(orb_.get());
+    for (size_t i = 0; i < sizeof(OrbInfo); ++i) {
+        ASSERT_EQ(bytes[i], 0U) << "byte " << i;
+    }
+}
+
+TEST_F(OrbInfoTest, CompactionKeepsOrderAndLeavesTheTail)
+{
+    auto in = std::make_unique<OrbInfo>();
+    ASSERT_TRUE(HalCamera::ClearOrb(*in));
+    in->matchNum = 6;
+    for (int32_t i = 0; i < in->matchNum; ++i) {
+        in->srcX[i] = i;
+        in->srcY[i] = i + 10;
+        in->dstX[i] = i + 20;
+        in->dstY[i] = i + 30;
+    }
+    /* Only the value 1 keeps a pair. */
+    const int keep[] = {0, 1, 2, 1, 0, 1};
+
+    HalCamera::CompactOrb(*in, keep, *orb_);
+
+    ASSERT_EQ(orb_->matchNum, 3);
+    const double kept[] = {1.0, 3.0, 5.0};
+    for (int32_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(orb_->srcX[k], kept[k]);
+        EXPECT_EQ(orb_->srcY[k], kept[k] + 10);
+        EXPECT_EQ(orb_->dstX[k], kept[k] + 20);
+        EXPECT_EQ(orb_->dstY[k], kept[k] + 30);
+    }
+    EXPECT_EQ(std::memcmp(&orb_->srcX[3], &stale_->srcX[3], sizeof(double)), 0);
+}
+
+} // namespace
