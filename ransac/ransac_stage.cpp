@@ -6,15 +6,37 @@
 #include "ransac/homography_ransac.h"
 
 namespace HalCamera {
+namespace {
+
+constexpr int32_t DIRECT_PATH_LIMIT = 151; /* fewer converted pairs skip the filter chain */
+constexpr int32_t STRICT_MIN_PAIRS = 100;  /* filtered pairs from which the strict threshold applies */
+constexpr int RANSAC_ITERATIONS = 200;     /* iteration budget of every search */
+constexpr double LENIENT_THRESHOLD = 4.0;  /* reprojection distance, matching-image pixels */
+constexpr double STRICT_THRESHOLD = 3.0;   /* reprojection distance, matching-image pixels */
+
+} // namespace
 
 void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &filteredOrb, OrbInfo &ransacedOrb,
                                std::vector<double> distances)
 {
-    (void)in;
-    (void)matcherOrb;
-    (void)filteredOrb;
-    (void)ransacedOrb;
-    (void)distances;
+    ConvertHostRows(in, matcherOrb, distances);
+    unsigned char mask[ORB_CAPACITY] = {0};
+    if (matcherOrb.matchNum < DIRECT_PATH_LIMIT) {
+        FindHomoByRansac(mHomoMat, mask, matcherOrb, RANSAC_ITERATIONS, LENIENT_THRESHOLD);
+        CompactOrb(matcherOrb, mask, ransacedOrb);
+        TRESK_LOGI("soft ransac, ori matchnum : %d, ransaced matchnum : %d", matcherOrb.matchNum, ransacedOrb.matchNum);
+        return;
+    }
+    FilterOrb(matcherOrb, filteredOrb, distances);
+    if (filteredOrb.matchNum >= STRICT_MIN_PAIRS) {
+        FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, STRICT_THRESHOLD);
+        CompactOrb(filteredOrb, mask, ransacedOrb);
+        TRESK_LOGI("filter and hard ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
+    } else {
+        FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, LENIENT_THRESHOLD);
+        CompactOrb(filteredOrb, mask, ransacedOrb);
+        TRESK_LOGI("filter and soft ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
+    }
 }
 
 } // namespace HalCamera

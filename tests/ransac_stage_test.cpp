@@ -1,0 +1,174 @@
+/*
+ * RANSAC match stage: path choice on the converted and the filtered pair counts, the threshold of each path, the
+ * compaction of the verified pairs and the stage's log lines, run through the real filter chain.
+ *
+ * The rows are built so that the chain's result is known: pairs inside the border all share one descriptor
+ * distance and one horizontal displacement (so the descriptor and disparity filters keep all of them), pairs in
+ * the 10-pixel margin are dropped by the border filter. The inside pairs follow a pure translation, except pair 0
+ * whose second point lies 3.5 pixels off it: an inlier at 4 pixels, an outlier at 3.
+ */
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "algo/tresk_algo.h"
+#include "test_support.h"
+
+namespace {
+
+using HalCamera::FovParamIn;
+using HalCamera::KpPair;
+using HalCamera::OrbInfo;
+using HalCamera::TreskAlgo;
+using TreskTest::LogCapture;
+
+constexpr uint32_t UNITS_PER_PIXEL = 128;             /* host rows: 1/128 pixel */
+constexpr uint32_t DMAP_WIDTH = 640;                  /* matching-image pixels */
+constexpr uint32_t DMAP_HEIGHT = 480;                 /* matching-image pixels */
+constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL; /* first points of inside pairs, 1/128 pixel */
+constexpr uint32_t INSIDE_SPAN_X = 520 * UNITS_PER_PIXEL;
+constexpr uint32_t INSIDE_SPAN_Y = 400 * UNITS_PER_PIXEL;
+constexpr uint32_t SHIFT_X = 16 * UNITS_PER_PIXEL; /* second point = first point - 16 pixels in x */
+constexpr uint32_t ODD_OFFSET_Y = 448;             /* 3.5 pixels */
+constexpr uint32_t MARGIN_X = 5 * UNITS_PER_PIXEL; /* inside the 10-pixel border margin */
+constexpr uint32_t DISTANCE = 30;
+constexpr double TRANSLATION_X = -16.0; /* pixels */
+constexpr double MATRIX_TOLERANCE = 1e-6;
+
+struct StageCase {
+    const char *name;
+    uint32_t inside;       /* rows that survive the filter chain, pair 0 the odd one */
+    uint32_t margin;       /* rows the border filter drops */
+    uint32_t reportedRows; /* matchedKpsNum; 0: inside + margin */
+    int32_t filtered;      /* expected matchNum of the filter-chain target */
+    const char *line;      /* the stage's Info line */
+    int32_t ransaced;
+    bool oddKept;
+};
+
+std::ostream &operator<<(std::ostream &os, const StageCase &c)
+{
+    return os << c.name;
+}
+
+const StageCase STAGE_CASES[] = {
+    {"direct_150_lenient", 150, 0, 0, 0, "soft ransac, ori matchnum : 150, ransaced matchnum : 150", 150, true},
+    {"filter_151_strict_at_100", 100, 51, 0, 100, "filter and hard ransac, ransaced matchnum : 99", 99, false},
+    {"filter_151_lenient_at_99", 99, 52, 0, 99, "filter and soft ransac, ransaced matchnum : 99", 99, true},
+    {"no_rows", 0, 0, 0, 0, "soft ransac, ori matchnum : 0, ransaced matchnum : 0", 0, false},
+    {"direct_3_rows", 3, 0, 0, 0, "soft ransac, ori matchnum : 3, ransaced matchnum : 0", 0, false},
+    {"filter_leaves_3", 3, 148, 0, 3, "filter and soft ransac, ransaced matchnum : 0", 0, false},
+    /* More rows reported than kpPairs holds: only the first 1600 are converted. */
+    {"rows_over_capacity", 1600, 0, 5000, 1600, "filter and hard ransac, ransaced matchnum : 1599", 1599, false},
+};
+
+class RansacStageFixture : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
+        in_->moduleLayout = 0;
+        algo_ = std::make_unique<TreskAlgo>();
+        algo_->mParamIn = in_.get();
+        algo_->mDmapWidth = DMAP_WIDTH;
+        algo_->mDmapHeight = DMAP_HEIGHT;
+        /* What the matching pass does before the stage. */
+        for (double &h : algo_->mHomoMat) {
+            h = 0.0;
+        }
+        ASSERT_TRUE(HalCamera::ClearOrb(algo_->mFilteredOrb));
+        ASSERT_TRUE(HalCamera::ClearOrb(algo_->mRansacedOrb));
+    }
+
+    void FillRows(const StageCase &c)
+    {
+        std::mt19937 rng(7);
+        for (uint32_t i = 0; i < c.inside + c.margin; ++i) {
+            KpPair &row = in_->kpPairs[i];
+            row.firstX = i < c.inside ? INSIDE_MIN + rng() % INSIDE_SPAN_X : MARGIN_X;
+            row.firstY = INSIDE_MIN + rng() % INSIDE_SPAN_Y;
+            row.secondX = row.firstX - (i < c.inside ? SHIFT_X : 0);
+            row.secondY = row.firstY + (i == 0 ? ODD_OFFSET_Y : 0);
+            row.distance = DISTANCE;
+        }
+        in_->matchedKpsNum = c.reportedRows != 0 ? c.reportedRows : c.inside + c.margin;
+    }
+
+    std::unique_ptr<FovParamIn> in_;
+    std::unique_ptr<TreskAlgo> algo_;
+};
+
+class RansacStageTest : public RansacStageFixture, public testing::WithParamInterface<StageCase> {};
+
+int CountLinesWith(const LogCapture &log, const std::string &part)
+{
+    int count = 0;
+    for (const TreskTest::LogLine &line : log.Lines()) {
+        count += line.text.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
+bool SamePair(const OrbInfo &a, int32_t i, const OrbInfo &b, int32_t j)
+{
+    return a.srcX[i] == b.srcX[j] && a.srcY[i] == b.srcY[j] && a.dstX[i] == b.dstX[j] && a.dstY[i] == b.dstY[j];
+}
+
+TEST_P(RansacStageTest, PathThresholdCompactionAndLog)
+{
+    const StageCase &c = GetParam();
+    FillRows(c);
+    LogCapture log;
+    algo_->FilterByRansac(*in_, algo_->mMatcherOrb, algo_->mFilteredOrb, algo_->mRansacedOrb, {});
+
+    const uint32_t converted = std::min(in_->matchedKpsNum, HalCamera::KP_PAIR_CAPACITY);
+    EXPECT_EQ(algo_->mMatcherOrb.matchNum, static_cast<int32_t>(converted));
+    EXPECT_EQ(algo_->mFilteredOrb.matchNum, c.filtered);
+    EXPECT_TRUE(log.Has('I', c.line));
+    EXPECT_EQ(CountLinesWith(log, "ransaced matchnum"), 1);
+
+    const OrbInfo &ransaced = algo_->mRansacedOrb;
+    ASSERT_EQ(ransaced.matchNum, c.ransaced);
+    if (c.ransaced == 0) {
+        for (double h : algo_->mHomoMat) {
+            EXPECT_EQ(h, 0.0);
+        }
+        return;
+    }
+    const double translation[9] = {1, 0, TRANSLATION_X, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_NEAR(algo_->mHomoMat[i], translation[i], MATRIX_TOLERANCE) << i;
+    }
+    /* The verified pairs in their order, pair 0 dropped at the strict threshold. */
+    const OrbInfo &verified = c.filtered > 0 ? algo_->mFilteredOrb : algo_->mMatcherOrb;
+    const int32_t skip = c.oddKept ? 0 : 1;
+    for (int32_t k = 0; k < ransaced.matchNum; ++k) {
+        ASSERT_TRUE(SamePair(ransaced, k, verified, k + skip)) << k;
+    }
+}
+
+/* The homography goes to mHomoMat even when the stage is handed records other than the members. */
+TEST_F(RansacStageFixture, HomographyAlwaysGoesToTheMember)
+{
+    FillRows(STAGE_CASES[0]);
+    auto matcher = std::make_unique<OrbInfo>();
+    auto filtered = std::make_unique<OrbInfo>();
+    auto ransaced = std::make_unique<OrbInfo>();
+    algo_->FilterByRansac(*in_, *matcher, *filtered, *ransaced, {});
+    EXPECT_EQ(ransaced->matchNum, STAGE_CASES[0].ransaced);
+    EXPECT_NEAR(algo_->mHomoMat[2], TRANSLATION_X, MATRIX_TOLERANCE);
+    EXPECT_EQ(algo_->mMatcherOrb.matchNum, 0);
+    EXPECT_EQ(algo_->mRansacedOrb.matchNum, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RansacStageTest, testing::ValuesIn(STAGE_CASES),
+                         [](const testing::TestParamInfo<StageCase> &info) { return std::string(info.param.name); });
+
+} // namespace
