@@ -1,0 +1,260 @@
+/*
+ * Drawing of the report with OpenCV.
+ */
+#include "report_image.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <opencv2/imgcodecs.hpp>
+#include <opencv2/imgproc.hpp>
+
+namespace TreskTools {
+namespace {
+
+constexpr double PANEL_SCALE = 0.625; /* report pixels per matching-image pixel */
+constexpr int TITLE_HEIGHT = 26;      /* report pixels */
+constexpr int INFO_HEIGHT = 44;
+constexpr int PLOT_HEIGHT = 170;
+constexpr int PLOT_MARGIN = 46; /* room for the axis labels, left and bottom */
+constexpr int FONT = cv::FONT_HERSHEY_SIMPLEX;
+constexpr double FONT_SCALE = 0.45;
+constexpr double SMALL_FONT_SCALE = 0.38;
+constexpr double ROWS_ALPHA = 0.35; /* all host rows are drawn faint, under the kept pairs */
+constexpr double PLOT_PAD = 6.0;    /* sensor pixels added above and below the plotted range */
+constexpr int DASH = 6;             /* report pixels of a dash and of a gap */
+constexpr int PNG_COMPRESSION = 9;
+
+const cv::Scalar WHITE(255, 255, 255);
+const cv::Scalar GREY(150, 150, 150);
+const cv::Scalar DARK(40, 40, 40);
+const cv::Scalar RED(60, 60, 230);
+const cv::Scalar YELLOW(0, 220, 240);
+const cv::Scalar GREEN(60, 210, 60);
+const cv::Scalar CYAN(230, 220, 0);
+const cv::Scalar MAGENTA(230, 60, 230);
+
+cv::Point ToPanel(const cv::Point2f &p, int panelX, int panelY)
+{
+    return cv::Point(panelX + static_cast<int>(std::lround(p.x * PANEL_SCALE)),
+                     panelY + static_cast<int>(std::lround(p.y * PANEL_SCALE)));
+}
+
+void DrawPairs(cv::Mat &canvas, const PairSet &pairs, const cv::Scalar &colour, int panelW, int top)
+{
+    for (size_t i = 0; i < pairs.first.size(); ++i) {
+        cv::line(canvas, ToPanel(pairs.first[i], 0, top), ToPanel(pairs.second[i], panelW, top), colour, 1,
+                 cv::LINE_AA);
+    }
+}
+
+cv::Point2f Project(const cv::Matx33d &h, cv::Point2f p)
+{
+    const cv::Vec3d q = h * cv::Vec3d(p.x, p.y, 1.0);
+    return cv::Point2f(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
+}
+
+void DrawCross(cv::Mat &canvas, cv::Point c, const cv::Scalar &colour)
+{
+    const int arm = 8;
+    cv::line(canvas, c - cv::Point(arm, 0), c + cv::Point(arm, 0), colour, 1, cv::LINE_AA);
+    cv::line(canvas, c - cv::Point(0, arm), c + cv::Point(0, arm), colour, 1, cv::LINE_AA);
+}
+
+/* Outline of the reference image and the centre's move, on the crop panel. */
+void DrawHomography(cv::Mat &canvas, const FrameSnapshot &snap, int panelW, int top)
+{
+    const cv::Size size = snap.cropImage.size();
+    const cv::Point2f centre(static_cast<float>(size.width) * 0.5f, static_cast<float>(size.height) * 0.5f);
+    DrawCross(canvas, ToPanel(centre, 0, top), WHITE);
+    DrawCross(canvas, ToPanel(centre, panelW, top), WHITE);
+    if (!snap.hasHomography) {
+        return;
+    }
+    const float w = static_cast<float>(size.width);
+    const float h = static_cast<float>(size.height);
+    std::vector<cv::Point> outline;
+    for (const cv::Point2f &corner : {cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)}) {
+        outline.push_back(ToPanel(Project(snap.homography, corner), panelW, top));
+    }
+    cv::polylines(canvas, outline, true, CYAN, 1, cv::LINE_AA);
+    const cv::Point moved = ToPanel(Project(snap.homography, centre), panelW, top);
+    cv::arrowedLine(canvas, ToPanel(centre, panelW, top), moved, MAGENTA, 2, cv::LINE_AA, 0, 0.3);
+    cv::circle(canvas, moved, 4, MAGENTA, 2, cv::LINE_AA);
+}
+
+void DrawImages(cv::Mat &canvas, const FrameSnapshot &snap, int top)
+{
+    const cv::Size panel(static_cast<int>(snap.refImage.cols * PANEL_SCALE),
+                         static_cast<int>(snap.refImage.rows * PANEL_SCALE));
+    cv::Mat grey;
+    cv::Mat colour;
+    for (int i = 0; i < 2; ++i) {
+        cv::resize(i == 0 ? snap.refImage : snap.cropImage, grey, panel, 0, 0, cv::INTER_AREA);
+        cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
+        colour.copyTo(canvas(cv::Rect(i * panel.width, top, panel.width, panel.height)));
+    }
+    cv::Mat faint = canvas.clone();
+    DrawPairs(faint, snap.rows, RED, panel.width, top);
+    cv::addWeighted(faint, ROWS_ALPHA, canvas, 1.0 - ROWS_ALPHA, 0.0, canvas);
+    DrawPairs(canvas, snap.filtered, YELLOW, panel.width, top);
+    DrawPairs(canvas, snap.inliers, GREEN, panel.width, top);
+    DrawHomography(canvas, snap, panel.width, top);
+    cv::putText(canvas, "reference camera", cv::Point(6, top + 16), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, "crop camera", cv::Point(panel.width + 6, top + 16), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
+}
+
+std::string RectText(const ScalerCropRegion &r)
+{
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height) + "]";
+}
+
+void DrawInfo(cv::Mat &canvas, const FrameSnapshot &snap, int top)
+{
+    const FrameRow &r = snap.row;
+    char line1[256];
+    std::snprintf(line1, sizeof(line1),
+                  "frame %d  zoom %.2f  rows %zu (red)  filtered %zu (yellow)  inliers %zu (green)  matrix %s  "
+                  "offset (%d, %d)",
+                  r.frame, static_cast<double>(r.zoom), snap.rows.first.size(), snap.filtered.first.size(),
+                  snap.inliers.first.size(), r.matrix.c_str(), r.offsetX, r.offsetY);
+    const std::string line2 = "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " +
+                              RectText(snap.cropWindow) + "   cyan: reference image through H, magenta: centre shift";
+    cv::putText(canvas, line1, cv::Point(6, top + 17), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, line2, cv::Point(6, top + 36), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+}
+
+struct PlotFrame {
+    cv::Rect area;
+    double low;
+    double high;
+    int frames;
+};
+
+cv::Point PlotPoint(const PlotFrame &f, int frame, double value)
+{
+    const double fx = f.frames > 1 ? static_cast<double>(frame) / (f.frames - 1) : 0.5;
+    const double fy = (value - f.low) / (f.high - f.low);
+    return cv::Point(f.area.x + static_cast<int>(std::lround(fx * f.area.width)),
+                     f.area.y + f.area.height - static_cast<int>(std::lround(fy * f.area.height)));
+}
+
+void DashedLine(cv::Mat &canvas, cv::Point a, cv::Point b, const cv::Scalar &colour)
+{
+    const double length = std::hypot(b.x - a.x, b.y - a.y);
+    for (double s = 0.0; s < length; s += 2 * DASH) {
+        const double e = std::min(length, s + DASH);
+        cv::line(canvas, a + (b - a) * (s / length), a + (b - a) * (e / length), colour, 1, cv::LINE_AA);
+    }
+}
+
+PlotFrame MakePlotFrame(const std::vector<PlotSeries> &series, bool axisX, cv::Rect area)
+{
+    PlotFrame f = {area, 1e300, -1e300, 1};
+    for (const PlotSeries &s : series) {
+        for (const FrameRow &r : s.rows) {
+            f.frames = std::max(f.frames, r.frame + 1);
+            if (r.valid) {
+                f.low = std::min(f.low, static_cast<double>(axisX ? r.offsetX : r.offsetY));
+                f.high = std::max(f.high, static_cast<double>(axisX ? r.offsetX : r.offsetY));
+            }
+            if (r.hasTruth) {
+                f.low = std::min(f.low, axisX ? r.truthX : r.truthY);
+                f.high = std::max(f.high, axisX ? r.truthX : r.truthY);
+            }
+        }
+    }
+    if (f.low > f.high) {
+        f.low = 0.0;
+        f.high = 0.0;
+    }
+    f.low -= PLOT_PAD;
+    f.high += PLOT_PAD;
+    return f;
+}
+
+void DrawAxes(cv::Mat &canvas, const PlotFrame &f, const std::string &name)
+{
+    cv::rectangle(canvas, f.area, GREY, 1);
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.0f", f.high);
+    cv::putText(canvas, text, cv::Point(4, f.area.y + 10), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    std::snprintf(text, sizeof(text), "%.0f", f.low);
+    cv::putText(canvas, text, cv::Point(4, f.area.y + f.area.height), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, name, cv::Point(4, f.area.y + f.area.height / 2), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    std::snprintf(text, sizeof(text), "frame %d", f.frames - 1);
+    cv::putText(canvas, "frame 0", cv::Point(f.area.x, f.area.y + f.area.height + 14), FONT, SMALL_FONT_SCALE, WHITE, 1,
+                cv::LINE_AA);
+    cv::putText(canvas, text, cv::Point(f.area.x + f.area.width - 60, f.area.y + f.area.height + 14), FONT,
+                SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+}
+
+void DrawSeries(cv::Mat &canvas, const PlotFrame &f, const PlotSeries &s, bool axisX)
+{
+    for (size_t i = 0; i + 1 < s.rows.size(); ++i) {
+        const FrameRow &a = s.rows[i];
+        const FrameRow &b = s.rows[i + 1];
+        if (a.hasTruth && b.hasTruth) {
+            DashedLine(canvas, PlotPoint(f, a.frame, axisX ? a.truthX : a.truthY),
+                       PlotPoint(f, b.frame, axisX ? b.truthX : b.truthY), GREY);
+        }
+        if (a.valid && b.valid) {
+            cv::line(canvas, PlotPoint(f, a.frame, axisX ? a.offsetX : a.offsetY),
+                     PlotPoint(f, b.frame, axisX ? b.offsetX : b.offsetY), s.colour, 1, cv::LINE_AA);
+        }
+    }
+    for (const FrameRow &r : s.rows) {
+        if (r.valid) {
+            cv::circle(canvas, PlotPoint(f, r.frame, axisX ? r.offsetX : r.offsetY), 2, s.colour, cv::FILLED);
+        }
+    }
+}
+
+void DrawPlots(cv::Mat &canvas, const std::vector<PlotSeries> &series, int top)
+{
+    for (int axis = 0; axis < 2; ++axis) {
+        const cv::Rect area(PLOT_MARGIN, top + axis * PLOT_HEIGHT + 8, canvas.cols - PLOT_MARGIN - 12,
+                            PLOT_HEIGHT - 30);
+        const PlotFrame f = MakePlotFrame(series, axis == 0, area);
+        DrawAxes(canvas, f, axis == 0 ? "x" : "y");
+        for (const PlotSeries &s : series) {
+            DrawSeries(canvas, f, s, axis == 0);
+        }
+    }
+    int x = PLOT_MARGIN;
+    for (const PlotSeries &s : series) {
+        cv::putText(canvas, s.label, cv::Point(x, top + 2 * PLOT_HEIGHT - 2), FONT, SMALL_FONT_SCALE, s.colour, 1,
+                    cv::LINE_AA);
+        x += 14 + 8 * static_cast<int>(s.label.size());
+    }
+    cv::putText(canvas, "truth (dashed)", cv::Point(x, top + 2 * PLOT_HEIGHT - 2), FONT, SMALL_FONT_SCALE, GREY, 1,
+                cv::LINE_AA);
+}
+
+} // namespace
+
+const cv::Scalar &SeriesColour(size_t index)
+{
+    static const cv::Scalar COLOURS[] = {cv::Scalar(255, 160, 60), cv::Scalar(60, 160, 255), cv::Scalar(120, 230, 120),
+                                         cv::Scalar(220, 120, 220)};
+    return COLOURS[index % (sizeof(COLOURS) / sizeof(COLOURS[0]))];
+}
+
+bool WriteReport(const std::string &path, const std::string &title, const FrameSnapshot &snap,
+                 const std::vector<PlotSeries> &series)
+{
+    if (!snap.present || snap.refImage.empty() || snap.cropImage.size() != snap.refImage.size()) {
+        return false;
+    }
+    const int panelW = static_cast<int>(snap.refImage.cols * PANEL_SCALE);
+    const int panelH = static_cast<int>(snap.refImage.rows * PANEL_SCALE);
+    cv::Mat canvas(TITLE_HEIGHT + panelH + INFO_HEIGHT + 2 * PLOT_HEIGHT, 2 * panelW, CV_8UC3, DARK);
+    cv::putText(canvas, title, cv::Point(6, 18), FONT, FONT_SCALE + 0.1, WHITE, 1, cv::LINE_AA);
+    DrawImages(canvas, snap, TITLE_HEIGHT);
+    DrawInfo(canvas, snap, TITLE_HEIGHT + panelH);
+    DrawPlots(canvas, series, TITLE_HEIGHT + panelH + INFO_HEIGHT);
+    return cv::imwrite(path, canvas, {cv::IMWRITE_PNG_COMPRESSION, PNG_COMPRESSION});
+}
+
+} // namespace TreskTools

@@ -1,0 +1,323 @@
+/*
+ * tresk-sim: the library on the desk. Two simulated cameras look at a photograph; the reference camera's optical
+ * centre is displaced by a known misalignment; every frame of a zoom sweep goes through Start, Process and Stop
+ * with an OpenCV host matcher, and the reported crop offset is compared with the misalignment.
+ */
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <opencv2/imgcodecs.hpp>
+
+#include "frame_runner.h"
+#include "frame_table.h"
+#include "host_matcher.h"
+#include "report_image.h"
+#include "sim_camera.h"
+#include "sim_render.h"
+#include "tool_args.h"
+
+using namespace TreskTools;
+
+namespace {
+
+constexpr int DEFAULT_FRAMES = 24;
+constexpr int PADDED_STRIDE_EVERY = 3; /* every third frame has padded rows */
+constexpr uint64_t NOISE_SEED = 0x7E5C0DE;
+constexpr float DEFAULT_ITEM0_START = 2.95f; /* calibration item ranges the pair does not use, zoom units */
+constexpr float DEFAULT_ITEM0_END = 4.5f;
+constexpr float DEFAULT_ITEM1_START = 0.61f;
+constexpr float DEFAULT_ITEM1_END = 0.8f;
+
+const char *const USAGE =
+    "usage: tresk-sim [--scene building|fruits|all|FILE] [--combo main-tele|main-wide|wide-tele|all]\n"
+    "                 [--soft 1|0|both] [--frames N] [--out DIR] [--dump DIR] [--quiet]\n"
+    "Runs a zoom sweep per camera combination through the library and checks the crop offset against the\n"
+    "built-in misalignment. Writes OUT/report-<combo>-<scene>.png and OUT/frames.csv (OUT defaults to out).\n"
+    "With --dump DIR the library's dump files go to DIR/<combo>-<scene>-soft<N>/.\n";
+
+struct Scene {
+    std::string name;
+    cv::Mat grey;
+};
+
+struct SimOptions {
+    std::vector<Scene> scenes;
+    std::vector<const Combination *> combos;
+    std::vector<int> softModes;
+    int frames = DEFAULT_FRAMES;
+    std::string outDir = "out";
+    std::string dumpDir;
+    bool quiet = false;
+};
+
+/* One frame's images and the record handed to Process; the record points into the buffers. */
+struct SimFrame {
+    std::vector<uint8_t> cropBuffer;
+    std::vector<uint8_t> refBuffer;
+    std::unique_ptr<HalCamera::FovParamIn> in {new HalCamera::FovParamIn()};
+};
+
+struct RunResult {
+    std::vector<FrameRow> rows;
+    FrameSnapshot snapshot;
+};
+
+void FillCamera(HalCamera::CamParam &cam, const CameraModel &model, const CameraView &view,
+                std::vector<uint8_t> &buffer, int32_t stride)
+{
+    cam.physicalId = model.physicalId;
+    cam.logicalId = model.physicalId;
+    cam.rawWidth = model.rawWidth;
+    cam.rawHeight = model.rawHeight;
+    cam.cropRegion = view.cropRegion;
+    cam.dmapWidth = DMAP_WIDTH;
+    cam.dmapHeight = DMAP_HEIGHT;
+    cam.dmapStride = static_cast<uint32_t>(stride);
+    cam.dmapBuf = buffer.data();
+}
+
+void FillCalibration(HalCamera::CalibInfo &calib, const Combination &comb)
+{
+    calib.count = 2;
+    const float starts[2] = {DEFAULT_ITEM0_START, DEFAULT_ITEM1_START};
+    const float ends[2] = {DEFAULT_ITEM0_END, DEFAULT_ITEM1_END};
+    for (int i = 0; i < 2; ++i) {
+        HalCamera::CalibItem &item = calib.item[i];
+        item.id = static_cast<uint8_t>(i);
+        item.startZoom = i == comb.cropId ? comb.startZoom : starts[i];
+        item.endZoom = i == comb.cropId ? comb.endZoom : ends[i];
+        item.startZoom2 = item.startZoom;
+        item.endZoom2 = item.endZoom;
+    }
+}
+
+void SetIdentity(double *m)
+{
+    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
+        m[i] = (i % 4 == 0) ? 1.0 : 0.0;
+    }
+}
+
+/* The first half of the sweep switches from the crop camera, the second half from the reference camera. */
+void FillRecord(SimFrame &f, const Combination &comb, const FrameGeometry &g, float zoom, bool cropIsCur,
+                int32_t stride, int softOrbEnable)
+{
+    HalCamera::FovParamIn &in = *f.in;
+    FillCamera(cropIsCur ? in.curCam : in.targetCam, comb.cropCam, g.crop, f.cropBuffer, stride);
+    FillCamera(cropIsCur ? in.targetCam : in.curCam, comb.refCam, g.ref, f.refBuffer, stride);
+    in.zoom = zoom;
+    in.previewWidth = PREVIEW_WIDTH;
+    in.previewHeight = PREVIEW_HEIGHT;
+    FillCalibration(in.calib, comb);
+    in.duringT = 1;
+    in.currentId = in.curCam.physicalId;
+    in.targetId = in.targetCam.physicalId;
+    SetIdentity(in.homoMatrix);
+    SetIdentity(in.retMatrix);
+    SetIdentity(in.matCenter);
+    in.macroMode = comb.macroMode;
+    in.softOrbEnable = static_cast<uint8_t>(softOrbEnable);
+}
+
+void RenderFrame(SimFrame &f, const Scene &scene, const Combination &comb, const FrameGeometry &g, int frame,
+                 int32_t stride)
+{
+    const cv::Matx23d toScene = SensorToScene(comb.cropCam, scene.grey.size());
+    const cv::Matx33d s(toScene(0, 0), toScene(0, 1), toScene(0, 2), toScene(1, 0), toScene(1, 1), toScene(1, 2), 0, 0,
+                        1);
+    const cv::Size size(DMAP_WIDTH, DMAP_HEIGHT);
+    const uint64_t seed = NOISE_SEED + static_cast<uint64_t>(frame) * 2;
+    for (int cam = 0; cam < 2; ++cam) {
+        const cv::Matx23d &m = cam == 0 ? g.crop.toCropSensor : g.ref.toCropSensor;
+        const cv::Matx33d full = s * cv::Matx33d(m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1);
+        const cv::Matx23d imageToScene(full(0, 0), full(0, 1), full(0, 2), full(1, 0), full(1, 1), full(1, 2));
+        const cv::Mat image = RenderMatchingImage(scene.grey, imageToScene, size, cam == 0 ? CROP_LOOK : REF_LOOK,
+                                                  seed + static_cast<uint64_t>(cam));
+        (cam == 0 ? f.cropBuffer : f.refBuffer) = ToStridedBuffer(image, stride);
+    }
+}
+
+std::string RunName(const Combination &comb, const Scene &scene, int soft)
+{
+    return std::string(comb.name) + "-" + scene.name + "-soft" + std::to_string(soft);
+}
+
+Switches RunSwitches(const SimOptions &opt, const std::string &run)
+{
+    Switches sw;
+    if (!opt.dumpDir.empty()) {
+        sw.dump = 1;
+        sw.dumpDir = opt.dumpDir + "/" + run;
+    }
+    return sw;
+}
+
+/* Options that make tresk-replay rebuild this run's frames as the simulator built them. */
+void WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combination &comb)
+{
+    if (opt.dumpDir.empty()) {
+        return;
+    }
+    std::FILE *file = std::fopen((opt.dumpDir + "/" + run + ".args").c_str(), "w");
+    if (file != nullptr) {
+        std::fprintf(file, "--truth %d,%d\n", static_cast<int>(comb.misalignX), static_cast<int>(comb.misalignY));
+        (void)std::fclose(file);
+    }
+}
+
+RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combination &comb, int soft, FrameRunner &runner,
+                      WindowFunction &windows)
+{
+    RunResult result;
+    const std::string run = RunName(comb, scene, soft);
+    OrbHostMatcher matcher;
+    const auto callback = matcher.Callback();
+    if (!runner.Begin(RunSwitches(opt, run))) {
+        std::fprintf(stderr, "%s: Start failed\n", run.c_str());
+        return result;
+    }
+    for (int i = 0; i < opt.frames; ++i) {
+        const float t = opt.frames > 1 ? static_cast<float>(i) / static_cast<float>(opt.frames - 1) : 0.0f;
+        const float zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
+        const FrameGeometry g = ComputeGeometry(comb, zoom, windows);
+        const int32_t stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
+        SimFrame f;
+        RenderFrame(f, scene, comb, g, i, stride);
+        FillRecord(f, comb, g, zoom, 2 * i < opt.frames, stride, soft);
+        FrameRow row = runner.Run(*f.in, callback, comb.cropId, i == opt.frames / 2 ? &result.snapshot : nullptr);
+        row.run = run;
+        row.frame = i;
+        row.hasTruth = true;
+        row.truthX = g.truthX;
+        row.truthY = g.truthY;
+        row.error = row.valid ? std::hypot(row.offsetX - g.truthX, row.offsetY - g.truthY) : row.error;
+        result.snapshot.row = i == opt.frames / 2 ? row : result.snapshot.row;
+        if (!opt.quiet) {
+            PrintTableRow(stdout, row);
+        }
+        result.rows.push_back(row);
+    }
+    runner.End();
+    WriteReplayArgs(opt, run, comb);
+    return result;
+}
+
+bool LoadScene(const std::string &spec, std::vector<Scene> &scenes)
+{
+    const bool embedded = spec == "building" || spec == "fruits";
+    const std::string path = embedded ? std::string(TRESK_TESTDATA_DIR) + "/" + spec + ".jpg" : spec;
+    cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
+    if (grey.empty()) {
+        std::fprintf(stderr, "cannot read scene image %s\n", path.c_str());
+        return false;
+    }
+    std::string name = embedded ? spec : path.substr(path.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    scenes.push_back({name, grey});
+    return true;
+}
+
+bool ParseOptions(int argc, char **argv, SimOptions &opt)
+{
+    ToolArgs args(argc, argv, {"quiet", "help"});
+    args.RejectUnknown({"scene", "combo", "soft", "frames", "out", "dump", "quiet", "help"});
+    if (args.Has("help") || !args.Ok() || !args.Positional().empty()) {
+        std::fprintf(stderr, "%s%s\n", args.Ok() ? "" : (args.Error() + "\n").c_str(), USAGE);
+        return false;
+    }
+    const std::string scene = args.Text("scene", "building");
+    for (const std::string &s :
+         scene == "all" ? std::vector<std::string> {"building", "fruits"} : std::vector<std::string> {scene}) {
+        if (!LoadScene(s, opt.scenes)) {
+            return false;
+        }
+    }
+    const std::string combo = args.Text("combo", "all");
+    for (const Combination &c : Combinations()) {
+        if (combo == "all" || combo == c.name) {
+            opt.combos.push_back(&c);
+        }
+    }
+    const std::string soft = args.Text("soft", "both");
+    opt.softModes = soft == "both" ? std::vector<int> {1, 0} : std::vector<int> {soft == "0" ? 0 : 1};
+    opt.frames = args.Int("frames", DEFAULT_FRAMES);
+    opt.outDir = args.Text("out", "out");
+    opt.dumpDir = args.Text("dump", "");
+    opt.quiet = args.Has("quiet");
+    if (opt.combos.empty() || opt.frames < 1 || !args.Ok()) {
+        std::fprintf(stderr, "%s\n%s", args.Error().c_str(), USAGE);
+        return false;
+    }
+    return true;
+}
+
+/* All runs of one combination on one scene, their summaries and the report; false when a run misses the tolerance. */
+bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combination &comb, FrameRunner &runner,
+                         WindowFunction &windows, std::vector<FrameRow> &all)
+{
+    bool pass = true;
+    std::vector<PlotSeries> series;
+    FrameSnapshot snapshot;
+    for (int soft : opt.softModes) {
+        const std::string run = RunName(comb, scene, soft);
+        std::printf("\n== %s: crop camera %s, reference %s, misalignment (%.0f, %.0f) sensor px, softOrbEnable %d\n",
+                    run.c_str(), comb.cropCam.name, comb.refCam.name, comb.misalignX, comb.misalignY, soft);
+        if (!opt.quiet) {
+            PrintTableHeader(stdout);
+        }
+        RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows);
+        const RunSummary s = Summarise(r.rows);
+        PrintSummary(stdout, run, s, comb.tolerance);
+        pass = pass && s.settled > 0 && s.max <= comb.tolerance;
+        if (!snapshot.present || soft == 1) {
+            snapshot = r.snapshot;
+        }
+        series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
+        all.insert(all.end(), r.rows.begin(), r.rows.end());
+    }
+    const std::string png = opt.outDir + "/report-" + comb.name + "-" + scene.name + ".png";
+    const std::string title = std::string(comb.name) + " on " + scene.name + ": misalignment (" +
+                              std::to_string(static_cast<int>(comb.misalignX)) + ", " +
+                              std::to_string(static_cast<int>(comb.misalignY)) + ") crop sensor px";
+    if (!WriteReport(png, title, snapshot, series)) {
+        std::fprintf(stderr, "cannot write %s\n", png.c_str());
+    }
+    return pass;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    SimOptions opt;
+    if (!ParseOptions(argc, argv, opt)) {
+        return 2;
+    }
+    if (!MakeDirs(opt.outDir) || (!opt.dumpDir.empty() && !MakeDirs(opt.dumpDir))) {
+        std::fprintf(stderr, "cannot create %s or %s\n", opt.outDir.c_str(), opt.dumpDir.c_str());
+        return 2;
+    }
+    FrameRunner runner; /* first: its log sink also takes the window function's lines */
+    WindowFunction windows;
+    std::vector<FrameRow> all;
+    bool pass = true;
+    for (const Scene &scene : opt.scenes) {
+        for (const Combination *comb : opt.combos) {
+            pass = SimulateCombination(opt, scene, *comb, runner, windows, all) && pass;
+        }
+    }
+    if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
+        std::fprintf(stderr, "cannot write %s/frames.csv\n", opt.outDir.c_str());
+    }
+    std::printf("\nreports and frames.csv in %s/\n", opt.outDir.c_str());
+    if (!pass) {
+        std::printf("an error exceeds its tolerance\n");
+        return 1;
+    }
+    return 0;
+}
