@@ -14,16 +14,25 @@ namespace {
 
 constexpr double PANEL_SCALE = 0.625; /* report pixels per matching-image pixel */
 constexpr int TITLE_HEIGHT = 26;      /* report pixels */
-constexpr int INFO_HEIGHT = 44;
+constexpr int INFO_HEIGHT = 62;
 constexpr int PLOT_HEIGHT = 170;
 constexpr int PLOT_MARGIN = 46; /* room for the axis labels, left and bottom */
 constexpr int FONT = cv::FONT_HERSHEY_SIMPLEX;
 constexpr double FONT_SCALE = 0.45;
 constexpr double SMALL_FONT_SCALE = 0.38;
-constexpr double ROWS_ALPHA = 0.35; /* all host rows are drawn faint, under the kept pairs */
-constexpr double PLOT_PAD = 6.0;    /* sensor pixels added above and below the plotted range */
-constexpr int DASH = 6;             /* report pixels of a dash and of a gap */
+constexpr size_t MAX_LINES_PER_SET = 24; /* lines drawn per set of pairs; the rest are dots */
+constexpr int DOT_RADIUS = 2;            /* report pixels */
+constexpr double PLOT_PAD = 6.0;         /* sensor pixels added above and below the plotted range */
+constexpr int DASH = 6;                  /* report pixels of a dash and of a gap */
 constexpr int PNG_COMPRESSION = 9;
+constexpr int LEGEND_INDENT = 8;     /* report pixels from the plot's left edge */
+constexpr int LEGEND_BASELINE = 24;  /* report pixels below the top of the plots */
+constexpr int LEGEND_GAP = 16;       /* report pixels between legend entries */
+constexpr int LEGEND_CHAR_WIDTH = 7; /* report pixels per character of the small font */
+constexpr int PLOT_TOP_GAP = 8;      /* report pixels above each plot frame */
+constexpr int PLOT_BOTTOM_GAP = 30;  /* room below each plot frame for the frame labels */
+constexpr int PLOT_RIGHT_GAP = 12;
+constexpr int LABEL_PAD = 4; /* report pixels around a panel caption */
 
 const cv::Scalar WHITE(255, 255, 255);
 const cv::Scalar GREY(150, 150, 150);
@@ -40,11 +49,18 @@ cv::Point ToPanel(const cv::Point2f &p, int panelX, int panelY)
                      panelY + static_cast<int>(std::lround(p.y * PANEL_SCALE)));
 }
 
+/* Every pair as a dot on both panels, and a few of them, evenly spread, as lines from first to second point. */
 void DrawPairs(cv::Mat &canvas, const PairSet &pairs, const cv::Scalar &colour, int panelW, int top)
 {
+    const size_t step = std::max<size_t>(1, pairs.first.size() / MAX_LINES_PER_SET);
     for (size_t i = 0; i < pairs.first.size(); ++i) {
-        cv::line(canvas, ToPanel(pairs.first[i], 0, top), ToPanel(pairs.second[i], panelW, top), colour, 1,
-                 cv::LINE_AA);
+        const cv::Point a = ToPanel(pairs.first[i], 0, top);
+        const cv::Point b = ToPanel(pairs.second[i], panelW, top);
+        cv::circle(canvas, a, DOT_RADIUS, colour, cv::FILLED, cv::LINE_AA);
+        cv::circle(canvas, b, DOT_RADIUS, colour, cv::FILLED, cv::LINE_AA);
+        if (i % step == 0) {
+            cv::line(canvas, a, b, colour, 1, cv::LINE_AA);
+        }
     }
 }
 
@@ -83,6 +99,17 @@ void DrawHomography(cv::Mat &canvas, const FrameSnapshot &snap, int panelW, int 
     cv::circle(canvas, moved, 4, MAGENTA, 2, cv::LINE_AA);
 }
 
+/* A caption on a dark box in the corner of a panel. */
+void Label(cv::Mat &canvas, const std::string &text, cv::Point corner)
+{
+    int baseline = 0;
+    const cv::Size size = cv::getTextSize(text, FONT, FONT_SCALE, 1, &baseline);
+    cv::rectangle(canvas, cv::Rect(corner.x, corner.y, size.width + 2 * LABEL_PAD, size.height + 2 * LABEL_PAD), DARK,
+                  cv::FILLED);
+    cv::putText(canvas, text, corner + cv::Point(LABEL_PAD, size.height + LABEL_PAD), FONT, FONT_SCALE, WHITE, 1,
+                cv::LINE_AA);
+}
+
 void DrawImages(cv::Mat &canvas, const FrameSnapshot &snap, int top)
 {
     const cv::Size panel(static_cast<int>(snap.refImage.cols * PANEL_SCALE),
@@ -94,14 +121,12 @@ void DrawImages(cv::Mat &canvas, const FrameSnapshot &snap, int top)
         cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
         colour.copyTo(canvas(cv::Rect(i * panel.width, top, panel.width, panel.height)));
     }
-    cv::Mat faint = canvas.clone();
-    DrawPairs(faint, snap.rows, RED, panel.width, top);
-    cv::addWeighted(faint, ROWS_ALPHA, canvas, 1.0 - ROWS_ALPHA, 0.0, canvas);
+    DrawPairs(canvas, snap.rows, RED, panel.width, top);
     DrawPairs(canvas, snap.filtered, YELLOW, panel.width, top);
     DrawPairs(canvas, snap.inliers, GREEN, panel.width, top);
     DrawHomography(canvas, snap, panel.width, top);
-    cv::putText(canvas, "reference camera", cv::Point(6, top + 16), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    cv::putText(canvas, "crop camera", cv::Point(panel.width + 6, top + 16), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    Label(canvas, "reference camera", cv::Point(0, top));
+    Label(canvas, "crop camera", cv::Point(panel.width, top));
 }
 
 std::string RectText(const ScalerCropRegion &r)
@@ -119,10 +144,13 @@ void DrawInfo(cv::Mat &canvas, const FrameSnapshot &snap, int top)
                   "offset (%d, %d)",
                   r.frame, static_cast<double>(r.zoom), snap.rows.first.size(), snap.filtered.first.size(),
                   snap.inliers.first.size(), r.matrix.c_str(), r.offsetX, r.offsetY);
-    const std::string line2 = "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " +
-                              RectText(snap.cropWindow) + "   cyan: reference image through H, magenta: centre shift";
+    const std::string line2 =
+        "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " + RectText(snap.cropWindow);
+    const std::string line3 =
+        "white: image centres  cyan: reference image through H  magenta: where H moves the centre";
     cv::putText(canvas, line1, cv::Point(6, top + 17), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
     cv::putText(canvas, line2, cv::Point(6, top + 36), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, line3, cv::Point(6, top + 55), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
 }
 
 struct PlotFrame {
@@ -214,22 +242,21 @@ void DrawSeries(cv::Mat &canvas, const PlotFrame &f, const PlotSeries &s, bool a
 void DrawPlots(cv::Mat &canvas, const std::vector<PlotSeries> &series, int top)
 {
     for (int axis = 0; axis < 2; ++axis) {
-        const cv::Rect area(PLOT_MARGIN, top + axis * PLOT_HEIGHT + 8, canvas.cols - PLOT_MARGIN - 12,
-                            PLOT_HEIGHT - 30);
+        const cv::Rect area(PLOT_MARGIN, top + axis * PLOT_HEIGHT + PLOT_TOP_GAP,
+                            canvas.cols - PLOT_MARGIN - PLOT_RIGHT_GAP, PLOT_HEIGHT - PLOT_BOTTOM_GAP);
         const PlotFrame f = MakePlotFrame(series, axis == 0, area);
         DrawAxes(canvas, f, axis == 0 ? "x" : "y");
         for (const PlotSeries &s : series) {
             DrawSeries(canvas, f, s, axis == 0);
         }
     }
-    int x = PLOT_MARGIN;
+    int x = PLOT_MARGIN + LEGEND_INDENT;
+    const int y = top + LEGEND_BASELINE;
     for (const PlotSeries &s : series) {
-        cv::putText(canvas, s.label, cv::Point(x, top + 2 * PLOT_HEIGHT - 2), FONT, SMALL_FONT_SCALE, s.colour, 1,
-                    cv::LINE_AA);
-        x += 14 + 8 * static_cast<int>(s.label.size());
+        cv::putText(canvas, s.label, cv::Point(x, y), FONT, SMALL_FONT_SCALE, s.colour, 1, cv::LINE_AA);
+        x += LEGEND_GAP + LEGEND_CHAR_WIDTH * static_cast<int>(s.label.size());
     }
-    cv::putText(canvas, "truth (dashed)", cv::Point(x, top + 2 * PLOT_HEIGHT - 2), FONT, SMALL_FONT_SCALE, GREY, 1,
-                cv::LINE_AA);
+    cv::putText(canvas, "truth (dashed)", cv::Point(x, y), FONT, SMALL_FONT_SCALE, GREY, 1, cv::LINE_AA);
 }
 
 } // namespace

@@ -97,12 +97,14 @@ FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunctio
     return g;
 }
 
-cv::Matx23d SensorToScene(const CameraModel &cropCam, cv::Size scene)
+cv::Matx23d SensorToScene(const CameraModel &cropCam, cv::Size scene, float zoom)
 {
-    const double s = std::min(static_cast<double>(scene.width) / cropCam.rawWidth,
-                              static_cast<double>(scene.height) / cropCam.rawHeight);
-    const double ox = (scene.width - s * cropCam.rawWidth) / 2.0;
-    const double oy = (scene.height - s * cropCam.rawHeight) / 2.0;
+    const double fraction = std::min(1.0, cropCam.zoomFactor / static_cast<double>(zoom));
+    const double viewW = cropCam.rawWidth * fraction; /* sensor pixels the photograph spans */
+    const double viewH = cropCam.rawHeight * fraction;
+    const double s = std::min(static_cast<double>(scene.width) / viewW, static_cast<double>(scene.height) / viewH);
+    const double ox = scene.width / 2.0 - s * (cropCam.rawWidth / 2);
+    const double oy = scene.height / 2.0 - s * (cropCam.rawHeight / 2);
     return cv::Matx23d(s, 0.0, ox, 0.0, s, oy);
 }
 

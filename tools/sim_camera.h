@@ -74,8 +74,12 @@ struct FrameGeometry {
 /* Crop regions following `zoom`, windows from the library's window function, and the truth. */
 FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunction &windows);
 
-/* Crop camera sensor pixel -> scene photograph pixel: the sensor covers the photograph, centred, aspect kept. */
-cv::Matx23d SensorToScene(const CameraModel &cropCam, cv::Size scene);
+/*
+ * Crop camera sensor pixel -> scene photograph pixel. The photograph fills the crop camera's field of view at
+ * `zoom` (the start of the switch range), centred on the sensor, aspect kept; beyond it the scene continues
+ * mirrored. A photograph of a few hundred pixels so keeps its detail at the zoom factors where the switch happens.
+ */
+cv::Matx23d SensorToScene(const CameraModel &cropCam, cv::Size scene, float zoom);
 
 } // namespace TreskTools
 

@@ -127,7 +127,7 @@ void FillRecord(SimFrame &f, const Combination &comb, const FrameGeometry &g, fl
 void RenderFrame(SimFrame &f, const Scene &scene, const Combination &comb, const FrameGeometry &g, int frame,
                  int32_t stride)
 {
-    const cv::Matx23d toScene = SensorToScene(comb.cropCam, scene.grey.size());
+    const cv::Matx23d toScene = SensorToScene(comb.cropCam, scene.grey.size(), comb.startZoom);
     const cv::Matx33d s(toScene(0, 0), toScene(0, 1), toScene(0, 2), toScene(1, 0), toScene(1, 1), toScene(1, 2), 0, 0,
                         1);
     const cv::Size size(DMAP_WIDTH, DMAP_HEIGHT);
