@@ -139,13 +139,14 @@ const SubsetCase SUBSET_CASES[] = {
      false},
     /* Slots 0, 1, 2 on one line are never tested together; slot 3 off the line. */
     {"first_three_collinear", {{10, 10}, {50, 30}, {90, 50}, {20, 70}}, {{15, 17}, {55, 37}, {95, 57}, {25, 77}}, true},
-    {"last_slot_on_line_of_slots_0_1",
-     {{10, 10}, {50, 30}, {80, 90}, {90, 50}},
-     {{15, 17}, {55, 37}, {85, 97}, {95, 57}},
+    /* Slot 3 halfway between slots 0 and 2, in the first or in the second points only; orientation agrees. */
+    {"last_slot_collinear_in_first_points",
+     {{10, 10}, {90, 20}, {80, 90}, {45, 50}},
+     {{15, 17}, {95, 27}, {85, 97}, {25, 77}},
      false},
-    {"second_points_collinear_only",
+    {"last_slot_collinear_in_second_points",
      {{10, 10}, {90, 20}, {80, 90}, {20, 70}},
-     {{10, 10}, {90, 20}, {80, 90}, {100, -50}},
+     {{10, 10}, {90, 20}, {80, 90}, {45, 50}},
      false},
     /* Slot 1 off the line through slots 3 and 0 by 2^-23 and 2^-21: tolerance is 2^-23 times the spread (3). */
     {"within_single_precision_epsilon",
@@ -250,6 +251,28 @@ TEST(RansacInliers, ThresholdIsInclusiveAndNaNIsOut)
         EXPECT_EQ(HalCamera::CountInliers(c.model, *orb, 1, c.threshold * c.threshold, mask), c.expected);
         EXPECT_EQ(mask[0], c.expected);
     }
+}
+
+/*
+ * The projection's term order is part of the result: for this model and pair the squared error is exactly
+ * 0x1.8fccb314fe648p+2, while (1 + h6 x) + h7 y, h6 x + (h7 y + 1), h0 x + (h1 y + h2), a division by the
+ * denominator in place of the reciprocal, or a fused multiply-add each give another value.
+ */
+TEST(RansacInliers, ProjectionKeepsItsTermOrder)
+{
+    const double model[HOMOGRAPHY_SIZE] = {0x1.3794a0b7b1b98p+0,  0x1.7e160f7f1bbfbp-8,   -0x1.b89cdfa8059a2p+2,
+                                           -0x1.8914dafd23af8p-7, 0x1.30f8594d48732p+0,   -0x1.f0b5284140e66p+3,
+                                           0x1.3cd7a9bdf14e1p-16, -0x1.c7018cfc170a8p-20, 1.0};
+    const double squaredError = 0x1.8fccb314fe648p+2;
+    auto orb = NewOrb();
+    orb->matchNum = 1;
+    orb->srcX[0] = 0x1.19ep+6;
+    orb->srcY[0] = 0x1.a9e4p+8;
+    orb->dstX[0] = 0x1.4d4p+6;
+    orb->dstY[0] = 0x1.e93p+8;
+    unsigned char mask[ORB_CAPACITY] = {0};
+    EXPECT_EQ(HalCamera::CountInliers(model, *orb, 1, squaredError, mask), 1);
+    EXPECT_EQ(HalCamera::CountInliers(model, *orb, 1, std::nextafter(squaredError, 0.0), mask), 0);
 }
 
 struct SearchOutputs {
