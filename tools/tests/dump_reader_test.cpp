@@ -1,1 +1,196 @@
+/*
+ * Reading back what the library's dump code writes: file names, the match-result text, and the errors for
+ * malformed or truncated files.
+ */
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "algo/tresk_algo.h"
+#include "diag/dump_names.h"
+#include "dump_reader.h"
+#include "log_collector.h"
+
+using namespace TreskTools;
+
+namespace {
+
+std::string MakeTempDir()
+{
+    char pattern[] = "/tmp/tresk-dump-test-XXXXXX";
+    const char *dir = mkdtemp(pattern);
+    return dir != nullptr ? dir : "/tmp";
+}
+
+std::vector<std::string> ReadLines(const std::string &path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+void WriteLines(const std::string &path, const std::vector<std::string> &lines)
+{
+    std::ofstream file(path);
+    for (const std::string &line : lines) {
+        file << line << "\n";
+    }
+}
+
+/* A match-result file written by the library itself: 3 host rows, 2 filtered and 1 verified pair. */
+class MatchResultFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = MakeTempDir();
+        path_ = dir_ + "/ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv";
+        auto algo = std::make_unique<HalCamera::TreskAlgo>();
+        auto in = std::make_unique<HalCamera::FovParamIn>();
+        in->matchedPointsNum = 77;
+        in->matchedKpsNum = 3;
+        for (uint32_t i = 0; i < 3; ++i) {
+            in->kpPairs[i] = {1280 + i, 640 * i, 1300 + i, 650 * i, 20 + i};
+        }
+        in->retMatrix[0] = 1.25;
+        in->matCenter[8] = 1.0;
+        algo->mFilteredOrb.matchNum = 2;
+        algo->mFilteredOrb.srcX[1] = 12.9;
+        algo->mRansacedOrb.matchNum = 1;
+        algo->mRansacedOrb.dstY[0] = 33.5;
+        algo->mHomoMat[2] = -4.5;
+        ASSERT_EQ(algo->SaveMatchResToFile(path_.c_str(), *in), 0);
+    }
+
+    LogCollector log_; /* keeps the library's lines off standard error */
+    std::string dir_;
+    std::string path_;
+};
+
+TEST_F(MatchResultFileTest, ReadsBackEverySection)
+{
+    MatchResultFile r;
+    std::string error;
+    ASSERT_TRUE(ParseMatchResult(path_, r, error)) << error;
+    EXPECT_EQ(r.retMatrix[0], 1.25);
+    EXPECT_EQ(r.matCenter[8], 1.0);
+    EXPECT_EQ(r.matchedPointsNum, 77u);
+    EXPECT_EQ(r.matchedKpsNum, 3u);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[2].firstX, 1282u);
+    EXPECT_EQ(r.rows[2].secondY, 1300u);
+    EXPECT_EQ(r.rows[2].distance, 22u);
+    EXPECT_EQ(r.softHomography[2], -4.5);
+    ASSERT_EQ(r.filtered.size(), 2u);
+    EXPECT_EQ(r.filtered[1].srcX, 12); /* pixels truncated toward zero in the file */
+    ASSERT_EQ(r.ransaced.size(), 1u);
+    EXPECT_EQ(r.ransaced[0].dstY, 33);
+}
+
+struct Damage {
+    const char *what;
+    int line;                /* 1-based line to change */
+    const char *replacement; /* null: the file is cut before this line */
+    const char *message;     /* part of the expected error */
+};
+
+TEST_F(MatchResultFileTest, MalformedOrTruncatedFileNamesFileAndLine)
+{
+    const Damage cases[] = {
+        {"cut inside the first matrix", 3, nullptr, "file ends where a row of retMatrix was expected"},
+        {"cut inside the host rows", 19, nullptr, "file ends where row 1 of 3 was expected"},
+        {"cut before the last section", 24, nullptr, "\"ransaced matchedout:\""},
+        {"cut inside the verified pairs", 25, nullptr, "file ends where pair 0 of 1 was expected"},
+        {"half a host row", 19, "1, 1281, 640", "expected host row 1"},
+        {"a count that is no number", 10, "matchedKpsNum: many", "expected \"matchedKpsNum: <number>\""},
+        {"a matrix row of two numbers", 8, "0.000000, 0.000000", "a row of matCenter needs three numbers"},
+        {"rows out of order", 20, "1, 1282, 1280, 1302, 1300, 22", "expected host row 2"},
+        {"a missing heading", 17, "matcher out:", "expected \"matcherout:\""},
+        {"a line after the end", 26, "0, 1, 2, 3, 4", "unexpected line after the last section"},
+    };
+    const std::vector<std::string> good = ReadLines(path_);
+    ASSERT_EQ(good.size(), 25u);
+    for (const Damage &d : cases) {
+        std::vector<std::string> lines(good.begin(), good.begin() + std::min<size_t>(good.size(), d.line - 1));
+        if (d.replacement != nullptr) {
+            lines.push_back(d.replacement);
+            lines.insert(lines.end(), good.begin() + std::min<size_t>(good.size(), d.line), good.end());
+        }
+        const std::string bad = dir_ + "/damaged.yuv";
+        WriteLines(bad, lines);
+        MatchResultFile r;
+        std::string error;
+        EXPECT_FALSE(ParseMatchResult(bad, r, error)) << d.what;
+        EXPECT_EQ(error.rfind(bad + ":" + std::to_string(d.line) + ": ", 0), 0u) << d.what << ": " << error;
+        EXPECT_NE(error.find(d.message), std::string::npos) << d.what << ": " << error;
+    }
+}
+
+TEST(DumpNameTest, ParsesTheNamesTheLibraryFormats)
+{
+    const HalCamera::DumpStamp stamp = {9, 5, 7, 42, 3};
+    HalCamera::CamParam ref {};
+    ref.physicalId = 2;
+    ref.dmapWidth = 640;
+    ref.dmapHeight = 480;
+    ref.cropRegion = {10, 8, 3244, 2432};
+    HalCamera::CamParam crop {};
+    crop.physicalId = 0;
+    crop.dmapWidth = 320;
+    crop.dmapHeight = 240;
+    crop.rawWidth = 4000;
+    crop.rawHeight = 3000;
+    char text[HalCamera::DUMP_NAME_SIZE];
+    DumpName n;
+    ASSERT_TRUE(HalCamera::FormatLeftName(text, sizeof(text), ".", stamp, ref));
+    ASSERT_TRUE(ParseDumpName(std::string(text).substr(2), n)) << text;
+    EXPECT_TRUE(n.kind == DumpKind::LEFT && n.stamp == "090507042" && n.counter == 3);
+    EXPECT_TRUE(n.dmapHeight == 480 && n.dmapWidth == 640 && n.physicalId == 2);
+    EXPECT_TRUE(n.rect.left == 10 && n.rect.top == 8 && n.rect.width == 3244 && n.rect.height == 2432);
+    ASSERT_TRUE(HalCamera::FormatRightName(text, sizeof(text), ".", stamp, crop, {996, 936, 2008, 1128}));
+    ASSERT_TRUE(ParseDumpName(std::string(text).substr(2), n)) << text;
+    EXPECT_TRUE(n.kind == DumpKind::RIGHT && n.dmapHeight == 240 && n.dmapWidth == 320 && n.physicalId == 0);
+    EXPECT_TRUE(n.rect.left == 996 && n.rect.height == 1128 && n.rawHeight == 3000 && n.rawWidth == 4000);
+    ASSERT_TRUE(HalCamera::FormatResultName(text, sizeof(text), ".", stamp, crop, {0, 304, 3264, 1840}));
+    ASSERT_TRUE(ParseDumpName(std::string(text).substr(2), n)) << text;
+    EXPECT_TRUE(n.kind == DumpKind::RESULT && n.rect.top == 304 && n.rect.width == 3264);
+    EXPECT_FALSE(ParseDumpName("ORB_left0905_0003_480x640x2_0010x0008x3244x2432.yuv", n));
+    EXPECT_FALSE(ParseDumpName("ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv.bak", n));
+}
+
+TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
+{
+    const std::vector<uint8_t> image(640 * 480, 7);
+    const auto writeImage = [&](const std::string &name, size_t bytes) {
+        std::ofstream(dir_ + "/" + name, std::ios::binary)
+            .write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(bytes));
+    };
+    /* Frame 3: complete. Frame 4: its crop image is cut. Frame 5: no match-result file. */
+    writeImage("ORB_left090507042_0003_480x640x2_0000x0000x3264x2448.yuv", image.size());
+    writeImage("ORB_right090507042_0003_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size());
+    writeImage("ORB_left090507100_0004_480x640x2_0000x0000x3264x2448.yuv", image.size());
+    writeImage("ORB_right090507100_0004_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size() - 100);
+    std::ofstream(dir_ + "/ORB_res090507100_0004_480x640x0_0000x0304x3264x1840.yuv") << std::ifstream(path_).rdbuf();
+    writeImage("ORB_left090507150_0005_480x640x2_0000x0000x3264x2448.yuv", image.size());
+    writeImage("ORB_right090507150_0005_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size());
+    std::vector<std::string> errors;
+    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir_, errors);
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].counter, 3);
+    EXPECT_EQ(frames[0].cropImage.stride, 640u);
+    EXPECT_EQ(frames[0].match.rows.size(), 3u);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("ORB_right090507100_0004"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("truncated"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("frame 5 has no ORB_res file"), std::string::npos) << errors[1];
+}
+
+} // namespace
