@@ -50,10 +50,13 @@ modelPairs SampleOf(const OrbInfo &orb, const int32_t *slots)
     return sample;
 }
 
-/* Largest distance, over a grid covering the first points' area, between the projections of two matrices (pixels). */
+/*
+ * Largest distance between the projections under `a` and `b` over a grid of the first points' area, taking only the
+ * points that `b` maps into the image as well (pixels).
+ */
 double MaxProjectionGap(const double *a, const double *b)
 {
-    constexpr int GRID = 9;
+    constexpr int GRID = 17;
     constexpr double MARGIN = RansacTest::IMAGE_MARGIN;
     double worst = 0.0;
     for (int gx = 0; gx < GRID; ++gx) {
@@ -64,8 +67,11 @@ double MaxProjectionGap(const double *a, const double *b)
             double ay = 0.0;
             double bx = 0.0;
             double by = 0.0;
-            RansacTest::Project(a, x, y, ax, ay);
             RansacTest::Project(b, x, y, bx, by);
+            if (!RansacTest::InsideMargin(bx, by)) {
+                continue;
+            }
+            RansacTest::Project(a, x, y, ax, ay);
             worst = std::fmax(worst, std::hypot(ax - bx, ay - by));
         }
     }

@@ -52,6 +52,13 @@ inline double Quantise(double pixels)
     return std::floor(pixels * UNITS_PER_PIXEL) / UNITS_PER_PIXEL;
 }
 
+/* Both points of a pair lie in the image, IMAGE_MARGIN away from its edges, as the host's keypoints do. */
+inline bool InsideMargin(double x, double y)
+{
+    return x >= IMAGE_MARGIN && x <= IMAGE_WIDTH - IMAGE_MARGIN && y >= IMAGE_MARGIN &&
+           y <= IMAGE_HEIGHT - IMAGE_MARGIN;
+}
+
 inline bool IsOutlierSlot(int32_t i, const PairSpec &spec)
 {
     return ((i + 1) * spec.outliers) / spec.count != (i * spec.outliers) / spec.count;
@@ -67,8 +74,9 @@ inline void DrawOutlier(std::mt19937 &rng, double px, double py, double &x, doub
 }
 
 /*
- * Fills `orb` with spec.count pairs (at most the record's capacity): first points uniform inside the image margin,
- * second points the projection under `truth` plus noise, or an outlier. All coordinates lie on the 1/128-pixel grid.
+ * Fills `orb` with spec.count pairs (at most the record's capacity): first points uniform among those whose
+ * projection under `truth` also lies inside the image margin, second points that projection plus noise (at most
+ * IMAGE_MARGIN), or an outlier anywhere in the image. All coordinates lie on the 1/128-pixel grid.
  * truthMask[i] is 1 for an inlier and 0 for an outlier.
  */
 inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSpec &spec)
@@ -76,11 +84,15 @@ inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const d
     std::mt19937 rng(spec.seed);
     orb.matchNum = spec.count;
     for (int32_t i = 0; i < spec.count; ++i) {
-        const double x = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_WIDTH - IMAGE_MARGIN));
-        const double y = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_HEIGHT - IMAGE_MARGIN));
+        double x = 0.0;
+        double y = 0.0;
         double px = 0.0;
         double py = 0.0;
-        Project(truth, x, y, px, py);
+        do {
+            x = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_WIDTH - IMAGE_MARGIN));
+            y = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_HEIGHT - IMAGE_MARGIN));
+            Project(truth, x, y, px, py);
+        } while (!InsideMargin(px, py));
         orb.srcX[i] = x;
         orb.srcY[i] = y;
         const bool outlier = IsOutlierSlot(i, spec);
