@@ -58,12 +58,17 @@ cv::Matx23d Compose(const cv::Matx23d &outer, const cv::Matx23d &inner)
 
 } // namespace
 
+/*
+ * Tolerances: two matching-image pixels at the start of the switch range, converted to crop sensor pixels (about
+ * 2.1, 4.3 and 1.5 sensor pixels per matching pixel for the three pairs), plus one pixel for the truncation of
+ * the offset toward zero.
+ */
 const std::vector<Combination> &Combinations()
 {
     static const std::vector<Combination> combinations = {
-        {"main-tele", MAIN_CAMERA, TELE_CAMERA, 0, 0, 2.95f, 4.5f, 37.0, -22.0, 24, -16, 12.0},
-        {"main-wide", WIDE_CAMERA, MAIN_CAMERA, 1, 0, 0.95f, 1.5f, -45.0, 28.0, -30, 12, 12.0},
-        {"wide-tele", WIDE_CAMERA, TELE_CAMERA, 1, 1, 2.95f, 4.0f, 52.0, 31.0, 18, 20, 12.0},
+        {"main-tele", MAIN_CAMERA, TELE_CAMERA, 0, 0, 2.95f, 4.5f, 37.0, -22.0, 24, -16, 6.0},
+        {"main-wide", WIDE_CAMERA, MAIN_CAMERA, 1, 0, 0.95f, 1.5f, -45.0, 28.0, -30, 12, 10.0},
+        {"wide-tele", WIDE_CAMERA, TELE_CAMERA, 1, 1, 2.95f, 4.0f, 52.0, 31.0, 18, 20, 5.0},
     };
     return combinations;
 }
