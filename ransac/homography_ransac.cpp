@@ -204,6 +204,9 @@ int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
 {
     const uint64_t state = *randomState * RANDOM_MULTIPLIER + (*randomState >> RANDOM_CARRY_SHIFT);
     *randomState = state;
+    if (count < 1) {
+        return 0;
+    }
     return static_cast<int32_t>(state % static_cast<uint64_t>(count));
 }
 

@@ -41,7 +41,7 @@ bool CheckSubset(modelPairs &sample, int count);
 /* Exact fit of the four slots: 8 x 9 elimination with partial pivoting, back substitution, h8 = 1. */
 void SolveHomography(const modelPairs &sample, double *model);
 
-/* Advances the random state in place and returns the next index below `count` (count >= 1). */
+/* Advances the random state in place and returns the next index below `count` (0 when count < 1). */
 int32_t DrawRansacIndex(uint64_t *randomState, int32_t count);
 
 /*
