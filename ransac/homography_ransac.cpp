@@ -46,8 +46,8 @@ int32_t UsablePairCount(const OrbInfo &pairs)
 
 /*
  * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
- * slot 0. From the fixed seed the state sequence runs 3.75e9 draws before entering a cycle of 1.50e10 states, far
- * more than one search can use, so the redraw loop always ends.
+ * slot 0. The states from the fixed seed run into a cycle of 1.50e10 distinct states after 3.75e9 draws (measured),
+ * never into a short loop, so the redraws always reach a new index.
  */
 void DrawSample(const OrbInfo &pairs, int32_t count, uint64_t *randomState, modelPairs &sample)
 {
