@@ -38,12 +38,6 @@ constexpr double ROUND_HALF = 0.5;
 
 using LinearSystem = double[SYSTEM_ROWS][SYSTEM_COLS];
 
-/* Pairs the estimator may read: matchNum limited to the capacity of the arrays and the mask. */
-int32_t UsablePairCount(const OrbInfo &pairs)
-{
-    return std::min(std::max(pairs.matchNum, 0), ORB_CAPACITY);
-}
-
 /*
  * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
  * slot 0. The states from the fixed seed run into a cycle of 1.50e10 distinct states after 3.75e9 draws (measured),
@@ -231,7 +225,7 @@ bool CheckSubset(modelPairs &sample, int count)
 
 int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
 {
-    const int32_t count = UsablePairCount(pairs);
+    const int32_t count = ValidPairs(pairs);
     if (count < RANSAC_SAMPLE_SIZE) {
         return -1;
     }
@@ -300,7 +294,7 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
         return;
     }
     const double thresholdSquared = threshold * threshold;
-    const int32_t count = UsablePairCount(pairs);
+    const int32_t count = ValidPairs(pairs);
     uint64_t randomState = RANSAC_SEED;
     int32_t bestInliers = 0;
     int budget = iterations;
