@@ -83,15 +83,21 @@ const Combination *FindCombination(const std::string &name)
     return nullptr;
 }
 
-FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunction &windows)
+FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunction &windows, bool cropOwnPreview,
+                              bool refOwnPreview)
 {
     const HalCamera::Point2D preview = {PREVIEW_WIDTH, PREVIEW_HEIGHT};
+    const HalCamera::Point2D own = {OWN_PREVIEW_WIDTH, OWN_PREVIEW_HEIGHT};
     FrameGeometry g {};
+    g.crop.ownPreview = cropOwnPreview;
     g.crop.cropRegion = CropRegionFor(comb.cropCam, zoom, comb.cropShiftX, comb.cropShiftY);
-    g.crop.window = windows.Window(g.crop.cropRegion, {comb.cropCam.rawWidth, comb.cropCam.rawHeight}, preview);
+    g.crop.window = windows.Window(g.crop.cropRegion, {comb.cropCam.rawWidth, comb.cropCam.rawHeight},
+                                   cropOwnPreview ? own : preview);
     g.crop.toCropSensor = ImageToSensor(g.crop.window);
+    g.ref.ownPreview = refOwnPreview;
     g.ref.cropRegion = CropRegionFor(comb.refCam, zoom, 0, 0);
-    g.ref.window = windows.Window(g.ref.cropRegion, {comb.refCam.rawWidth, comb.refCam.rawHeight}, preview);
+    g.ref.window =
+        windows.Window(g.ref.cropRegion, {comb.refCam.rawWidth, comb.refCam.rawHeight}, refOwnPreview ? own : preview);
     const cv::Matx23d refToCrop = RefToCropSensor(comb);
     g.ref.toCropSensor = Compose(refToCrop, ImageToSensor(g.ref.window));
     const cv::Vec3d centre(g.ref.window.left + g.ref.window.width / 2.0, g.ref.window.top + g.ref.window.height / 2.0,

@@ -52,12 +52,15 @@ const Combination *FindCombination(const std::string &name);
 /* Fixed per-frame settings of the simulated host. */
 constexpr int32_t PREVIEW_WIDTH = 1920; /* global preview, pixels */
 constexpr int32_t PREVIEW_HEIGHT = 1080;
+constexpr int32_t OWN_PREVIEW_WIDTH = 1440; /* a camera's own 4:3 preview, on the frames that report one */
+constexpr int32_t OWN_PREVIEW_HEIGHT = 1080;
 constexpr int32_t DMAP_WIDTH = 640; /* matching images, pixels */
 constexpr int32_t DMAP_HEIGHT = 480;
 constexpr int32_t DMAP_PADDED_STRIDE = 704; /* bytes per row on frames with row padding */
 
 /* Where one camera's matching image comes from. */
 struct CameraView {
+    bool ownPreview;             /* the camera reports its own 4:3 preview; its window follows that shape */
     ScalerCropRegion cropRegion; /* sensor pixels of this camera */
     ScalerCropRegion window;     /* match window, sensor pixels */
     cv::Matx23d toCropSensor;    /* matching-image pixel -> crop camera sensor pixel */
@@ -71,8 +74,12 @@ struct FrameGeometry {
     double truthY;
 };
 
-/* Crop regions following `zoom`, windows from the library's window function, and the truth. */
-FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunction &windows);
+/*
+ * Crop regions following `zoom`, windows from the library's window function, and the truth. A camera with its own
+ * preview gets a window of the own preview's shape, as the library derives it when the shapes differ enough.
+ */
+FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunction &windows, bool cropOwnPreview,
+                              bool refOwnPreview);
 
 /*
  * Crop camera sensor pixel -> scene photograph pixel. The photograph fills the crop camera's field of view at

@@ -7,7 +7,6 @@
  * takes one that the library's window function maps exactly onto the recorded window.
  */
 #include <dirent.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +41,8 @@ const char *const USAGE =
     "  --layout N           moduleLayout (0, side by side)\n"
     "  --during N           duringT (1)\n"
     "  --cur crop|ref       which camera is curCam (crop)\n"
+    "  (a camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of\n"
+    "   the window's size)\n"
     "  --calib-count N      calibration item count (2; items carry the default zoom ranges)\n"
     "  --calib-offset X,Y   calibrated offset of the crop camera's item, sensor px (0,0)\n"
     "  --usesoft N --close N  switches vendor.debug.tresk.usesoft (1) and .close (0)\n"
@@ -55,6 +56,7 @@ constexpr int32_t DEFAULT_PREVIEW_WIDTH = 1920;
 constexpr int32_t DEFAULT_PREVIEW_HEIGHT = 1080;
 constexpr int CAM_WIDE = 1;
 constexpr int CAM_TELE = 2;
+constexpr float OWN_PREVIEW_ASPECT_STEP = 0.1f;         /* aspect difference from which an own preview counts */
 constexpr int HOST_MATRIX_TOLERANCE = 2;                /* sensor px; host matrices are dumped with six decimals */
 constexpr float DEFAULT_ITEM_START[2] = {2.95f, 0.61f}; /* default calibration, zoom units */
 constexpr float DEFAULT_ITEM_END[2] = {4.5f, 0.8f};
@@ -134,6 +136,27 @@ void FillCalibration(HalCamera::CalibInfo &calib, const ReplayOptions &opt, int3
     }
 }
 
+/*
+ * A recorded window whose aspect differs from the global preview's by 0.1 or more followed the camera's own
+ * preview: give the camera an own preview of the window's size, so that the library decides the same. Returns the
+ * preview size the window follows.
+ */
+HalCamera::Point2D SetOwnPreview(HalCamera::CamParam &cam, const ScalerCropRegion &window, HalCamera::Point2D preview)
+{
+    if (window.width < 1 || window.height < 1 || preview.width < 1 || preview.height < 1) {
+        return preview;
+    }
+    const float global = static_cast<float>(preview.width) / static_cast<float>(preview.height);
+    const float own = static_cast<float>(window.width) / static_cast<float>(window.height);
+    if (std::fabs(global - own) < OWN_PREVIEW_ASPECT_STEP) {
+        return preview;
+    }
+    cam.hasOwnPreview = 1;
+    cam.ownPreviewWidth = window.width;
+    cam.ownPreviewHeight = window.height;
+    return {window.width, window.height};
+}
+
 /* The record of one dumped frame; false with `error` when the frame cannot be rebuilt. */
 bool BuildRecord(const DumpFrame &f, const ReplayOptions &opt, bool stageRan, WindowFunction &windows,
                  HalCamera::FovParamIn &in, std::string &error)
@@ -151,7 +174,9 @@ bool BuildRecord(const DumpFrame &f, const ReplayOptions &opt, bool stageRan, Wi
     FillCamera(crop, f.right, cropRaw, f.cropImage);
     FillCamera(ref, f.left, refRaw, f.refImage);
     ref.cropRegion = f.left.rect;
-    if (!windows.FindCropRegion(f.right.rect, cropRaw, opt.preview, crop.cropRegion)) {
+    SetOwnPreview(ref, f.result.rect, opt.preview);
+    const HalCamera::Point2D cropPreview = SetOwnPreview(crop, f.right.rect, opt.preview);
+    if (!windows.FindCropRegion(f.right.rect, cropRaw, cropPreview, crop.cropRegion)) {
         error = f.right.file + ": no crop region gives this match window on sensor " + std::to_string(cropRaw.width) +
                 "x" + std::to_string(cropRaw.height) + " with the preview size";
         return false;

@@ -3,7 +3,6 @@
  * centre is displaced by a known misalignment; every frame of a zoom sweep goes through Start, Process and Stop
  * with an OpenCV host matcher, and the reported crop offset is compared with the misalignment.
  */
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -27,6 +26,10 @@ namespace {
 
 constexpr int DEFAULT_FRAMES = 24;
 constexpr int PADDED_STRIDE_EVERY = 3; /* every third frame has padded rows */
+/* In every eight frames, one where the reference camera and one where the crop camera has its own 4:3 preview. */
+constexpr int OWN_PREVIEW_EVERY = 8;
+constexpr int REF_OWN_PREVIEW_FRAME = 3;
+constexpr int CROP_OWN_PREVIEW_FRAME = 6;
 constexpr uint64_t NOISE_SEED = 0x7E5C0DE;
 constexpr float DEFAULT_ITEM0_START = 2.95f; /* calibration item ranges the pair does not use, zoom units */
 constexpr float DEFAULT_ITEM0_END = 4.5f;
@@ -75,6 +78,9 @@ void FillCamera(HalCamera::CamParam &cam, const CameraModel &model, const Camera
     cam.rawWidth = model.rawWidth;
     cam.rawHeight = model.rawHeight;
     cam.cropRegion = view.cropRegion;
+    cam.hasOwnPreview = view.ownPreview ? 1 : 0;
+    cam.ownPreviewWidth = OWN_PREVIEW_WIDTH;
+    cam.ownPreviewHeight = OWN_PREVIEW_HEIGHT;
     cam.dmapWidth = DMAP_WIDTH;
     cam.dmapHeight = DMAP_HEIGHT;
     cam.dmapStride = static_cast<uint32_t>(stride);
@@ -184,7 +190,8 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     for (int i = 0; i < opt.frames; ++i) {
         const float t = opt.frames > 1 ? static_cast<float>(i) / static_cast<float>(opt.frames - 1) : 0.0f;
         const float zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
-        const FrameGeometry g = ComputeGeometry(comb, zoom, windows);
+        const FrameGeometry g = ComputeGeometry(comb, zoom, windows, i % OWN_PREVIEW_EVERY == CROP_OWN_PREVIEW_FRAME,
+                                                i % OWN_PREVIEW_EVERY == REF_OWN_PREVIEW_FRAME);
         const int32_t stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
         SimFrame f;
         RenderFrame(f, scene, comb, g, i, stride);
