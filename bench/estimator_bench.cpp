@@ -1,0 +1,213 @@
+/*
+ * The estimator beside the lower-bound loops and cv::findHomography, on the same synthetic pairs.
+ */
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include <benchmark/benchmark.h>
+
+#include "bench_cases.h"
+#include "cv_baseline.h"
+#include "lower_bound.h"
+#include "pair_generator.h"
+#include "ransac/homography_ransac.h"
+
+namespace TreskBench {
+namespace {
+
+constexpr int32_t MIN_INLIERS = 4; /* an accepted model has at least a sample's worth of inliers */
+
+using BoundLoop = int32_t (*)(const double *, const HalCamera::OrbInfo &, int32_t, double);
+
+struct EstimatorCase {
+    PairSet pairs;
+    CvPoints points;
+    int iterations = 0;
+    bool replayAgrees = false;
+};
+
+/* One pair set per size and outlier share, built once and shared by every case on it. */
+const EstimatorCase &CaseFor(int32_t size, int32_t outlierPercent)
+{
+    static std::map<std::pair<int32_t, int32_t>, EstimatorCase> cases;
+    auto found = cases.find({size, outlierPercent});
+    if (found != cases.end()) {
+        return found->second;
+    }
+    EstimatorCase &made = cases[{size, outlierPercent}];
+    made.pairs = MakePairs(size, outlierPercent, PAIR_SEED + static_cast<uint64_t>(size * 1000 + outlierPercent));
+    made.points = ToCvPoints(*made.pairs.orb);
+    double replayed[HalCamera::HOMOGRAPHY_SIZE] = {};
+    made.iterations = ReplayIterations(*made.pairs.orb, ITERATION_BUDGET, THRESHOLD, replayed);
+    double estimated[HalCamera::HOMOGRAPHY_SIZE] = {};
+    unsigned char mask[HalCamera::ORB_CAPACITY] = {};
+    HalCamera::FindHomoByRansac(estimated, mask, *made.pairs.orb, ITERATION_BUDGET, THRESHOLD);
+    made.replayAgrees = std::memcmp(replayed, estimated, sizeof(estimated)) == 0;
+    return made;
+}
+
+std::string CaseName(const char *what, int32_t size, int32_t outlierPercent)
+{
+    return std::string("Estimator/") + what + "/" + std::to_string(size) + "/" + std::to_string(outlierPercent);
+}
+
+void RunTresk(benchmark::State &state, const EstimatorCase &c)
+{
+    if (!c.replayAgrees) {
+        state.SkipWithError("the iteration replay disagrees with FindHomoByRansac");
+        return;
+    }
+    double h[HalCamera::HOMOGRAPHY_SIZE] = {};
+    unsigned char mask[HalCamera::ORB_CAPACITY] = {};
+    for (auto _ : state) {
+        HalCamera::FindHomoByRansac(h, mask, *c.pairs.orb, ITERATION_BUDGET, THRESHOLD);
+        benchmark::DoNotOptimize(h);
+        benchmark::ClobberMemory();
+    }
+    state.counters["iters"] = c.iterations;
+    state.counters["inliers"] = static_cast<double>(std::count(mask, mask + HalCamera::ORB_CAPACITY, 1));
+    state.counters["centre_err"] = CentreError(h);
+}
+
+/* The bare loop as many times as the estimator scored a model. */
+void RunBound(benchmark::State &state, const EstimatorCase &c, BoundLoop loop)
+{
+    const HalCamera::OrbInfo &orb = *c.pairs.orb;
+    const double thresholdSquared = THRESHOLD * THRESHOLD;
+    int32_t within = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < c.iterations; ++i) {
+            within = loop(TRUE_HOMOGRAPHY, orb, orb.matchNum, thresholdSquared);
+            benchmark::DoNotOptimize(within);
+        }
+    }
+    state.counters["iters"] = c.iterations;
+    state.counters["inliers"] = within;
+}
+
+void RunCv(benchmark::State &state, const EstimatorCase &c, CvMethod method)
+{
+    double h[HalCamera::HOMOGRAPHY_SIZE] = {};
+    int inliers = 0;
+    for (auto _ : state) {
+        inliers = FindCvHomography(c.points, method, THRESHOLD, h);
+        benchmark::DoNotOptimize(h);
+    }
+    state.counters["inliers"] = inliers;
+    state.counters["centre_err"] = inliers >= MIN_INLIERS ? CentreError(h) : -1.0;
+}
+
+void RegisterCase(int32_t size, int32_t outlierPercent, bool withCv)
+{
+    const EstimatorCase &c = CaseFor(size, outlierPercent);
+    benchmark::RegisterBenchmark(CaseName("tresk", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
+        RunTresk(state, c);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(CaseName("bound", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
+        RunBound(state, c, CountWithinThreshold);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark(CaseName("bound2", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
+        RunBound(state, c, CountWithinThresholdPaired);
+    })->Unit(benchmark::kMicrosecond);
+    if (!withCv) {
+        return;
+    }
+    for (CvMethod method : {CvMethod::RANSAC, CvMethod::RHO, CvMethod::USAC_FAST, CvMethod::USAC_MAGSAC}) {
+        benchmark::RegisterBenchmark(CaseName(CvMethodName(method), size, outlierPercent).c_str(),
+                                     [&c, method](benchmark::State &state) { RunCv(state, c, method); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+/* The fixed cost of one iteration: drawing and checking samples until one passes, and its exact fit. */
+void RunSampling(benchmark::State &state, const EstimatorCase &c)
+{
+    double model[HalCamera::HOMOGRAPHY_SIZE] = {};
+    uint64_t randomState = HalCamera::RANSAC_SEED;
+    for (auto _ : state) {
+        if (HalCamera::RunRANSAC(*c.pairs.orb, &randomState, model) != 0) {
+            randomState = HalCamera::RANSAC_SEED;
+        }
+        benchmark::DoNotOptimize(model);
+    }
+}
+
+void RunSolve(benchmark::State &state, const EstimatorCase &c)
+{
+    const HalCamera::OrbInfo &orb = *c.pairs.orb;
+    HalCamera::modelPairs sample {};
+    for (int32_t slot = 0; slot < HalCamera::RANSAC_SAMPLE_SIZE; ++slot) {
+        sample.srcX[slot] = orb.srcX[slot];
+        sample.srcY[slot] = orb.srcY[slot];
+        sample.dstX[slot] = orb.dstX[slot];
+        sample.dstY[slot] = orb.dstY[slot];
+    }
+    double model[HalCamera::HOMOGRAPHY_SIZE] = {};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sample);
+        HalCamera::SolveHomography(sample, model);
+        benchmark::DoNotOptimize(model);
+    }
+}
+
+void RegisterPieces()
+{
+    constexpr int32_t PIECE_SIZE = 1600;
+    for (int32_t outlierPercent : {0, SCALING_OUTLIER_PERCENT}) {
+        const EstimatorCase &c = CaseFor(PIECE_SIZE, outlierPercent);
+        benchmark::RegisterBenchmark(("Piece/sampling/" + std::to_string(outlierPercent)).c_str(),
+                                     [&c](benchmark::State &state) { RunSampling(state, c); })
+            ->Unit(benchmark::kMicrosecond);
+    }
+    const EstimatorCase &inliers = CaseFor(PIECE_SIZE, 0);
+    benchmark::RegisterBenchmark("Piece/solve", [&inliers](benchmark::State &state) {
+        RunSolve(state, inliers);
+    })->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int ReplayIterations(const HalCamera::OrbInfo &pairs, int budget, double threshold, double *model)
+{
+    std::fill_n(model, HalCamera::HOMOGRAPHY_SIZE, 0.0);
+    HalCamera::OrbInfo &readOnly = const_cast<HalCamera::OrbInfo &>(pairs); /* the estimator only reads it */
+    const int32_t count = HalCamera::ValidPairs(pairs);
+    uint64_t randomState = HalCamera::RANSAC_SEED;
+    int32_t best = 0;
+    int passes = 0;
+    for (int i = 0; i < budget; ++i) {
+        double candidate[HalCamera::HOMOGRAPHY_SIZE];
+        unsigned char mask[HalCamera::ORB_CAPACITY] = {};
+        if (HalCamera::RunRANSAC(readOnly, &randomState, candidate) != 0) {
+            break;
+        }
+        ++passes;
+        const int32_t inliers = HalCamera::CountInliers(candidate, pairs, count, threshold * threshold, mask);
+        if (inliers > best && inliers >= MIN_INLIERS) {
+            budget = HalCamera::UpdateRansacBudget(budget, count, inliers);
+            std::copy_n(candidate, HalCamera::HOMOGRAPHY_SIZE, model);
+            best = inliers;
+        }
+    }
+    return passes;
+}
+
+void RegisterEstimatorCases()
+{
+    for (int32_t size : ESTIMATOR_SIZES) {
+        for (int32_t outlierPercent : OUTLIER_PERCENTS) {
+            RegisterCase(size, outlierPercent, true);
+        }
+    }
+    for (int32_t size : SCALING_SIZES) {
+        if (std::find(std::begin(ESTIMATOR_SIZES), std::end(ESTIMATOR_SIZES), size) == std::end(ESTIMATOR_SIZES)) {
+            RegisterCase(size, SCALING_OUTLIER_PERCENT, false);
+        }
+    }
+    RegisterPieces();
+}
+
+} // namespace TreskBench

@@ -1,0 +1,46 @@
+/*
+ * Collects the runs of tresk_bench (the median of the repetitions when there are several) and prints the
+ * comparison tables and the goal checks as Markdown when the run ends.
+ */
+#ifndef BENCH_TABLE_REPORTER_H
+#define BENCH_TABLE_REPORTER_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+namespace TreskBench {
+
+class TableReporter : public benchmark::BenchmarkReporter {
+public:
+    bool ReportContext(const Context &context) override;
+    void ReportRuns(const std::vector<Run> &runs) override;
+    void Finalize() override;
+
+private:
+    /* Real time per iteration in microseconds; negative when the case is missing or failed. */
+    double Time(const std::string &name) const;
+    /* A user counter of the case; `missing` when there is none. */
+    double Counter(const std::string &name, const std::string &key, double missing = -1.0) const;
+
+    void PrintEstimatorTable() const;
+    void PrintErrorTable() const;
+    void PrintPieceTable() const;
+    void PrintScalingTable() const;
+    void PrintFrameTable() const;
+    void PrintGoals() const;
+    void PrintEstimatorGoals() const;
+    void PrintFrameGoals() const;
+    /* Spread of the added cost per added pair between neighbouring sizes, with the linearity verdict. */
+    std::string MarginalSpread(const std::string &label, bool estimator) const;
+
+    std::map<std::string, Run> runs_;
+    int cpus_ = 0;
+    double mhz_ = 0.0;
+};
+
+} // namespace TreskBench
+
+#endif // BENCH_TABLE_REPORTER_H
