@@ -19,6 +19,7 @@
 #include "interface/tresk_algo_api.h"
 #include "pair_generator.h"
 #include "ransac/homography_ransac.h"
+#include "sim_frame.h"
 
 namespace TreskBench {
 namespace {
@@ -28,8 +29,8 @@ constexpr double LENIENT_THRESHOLD = 4.0; /* pixels */
 constexpr int WARM_FRAMES = 3;            /* frames before the allocations of one are counted */
 
 struct FrameCase {
-    PairSet rows;
-    std::unique_ptr<HalCamera::FovParamIn> in;
+    HostFrame frame;
+    HalCamera::FovParamIn *in = nullptr;
     std::unique_ptr<HalCamera::TreskAlgo> algo; /* a private object that has run this frame once */
     std::unique_ptr<HalCamera::OrbInfo> filterOut;
     std::vector<double> distances; /* the stage's distance list: one per row, in row order */
@@ -46,7 +47,7 @@ TreskMatcher ReportingMatcher()
 
 void PrimeCase(FrameCase &c)
 {
-    c.in = MakeFrame(c.rows);
+    c.in = c.frame.in.get();
     c.algo = std::make_unique<HalCamera::TreskAlgo>();
     (void)c.algo->InitAlgo();
     HalCamera::FovParamOut out {};
@@ -62,17 +63,26 @@ void PrimeCase(FrameCase &c)
     c.iterations = ReplayIterations(c.algo->mFilteredOrb, ITERATION_BUDGET, c.threshold, model);
 }
 
-FrameCase &CaseFor(const std::string &kind, int32_t rows)
+/* The frames by kind: "worst" with `rows` rows, "synthetic" (ordinary synthetic rows), "simulator" (real image). */
+FrameCase *CaseFor(const std::string &kind, int32_t rows)
 {
     static std::map<std::pair<std::string, int32_t>, FrameCase> cases;
     auto found = cases.find({kind, rows});
     if (found != cases.end()) {
-        return found->second;
+        return &found->second;
     }
-    FrameCase &made = cases[{kind, rows}];
-    made.rows = kind == "typical" ? MakeTypicalRows() : MakeWorstCaseRows(rows);
+    HostFrame frame;
+    if (kind == "simulator") {
+        if (!MakeSimulatorFrame(frame)) {
+            return nullptr;
+        }
+    } else {
+        frame.in = MakeFrame(kind == "worst" ? MakeWorstCaseRows(rows) : MakeTypicalRows());
+    }
+    FrameCase &made = cases[{kind, static_cast<int32_t>(frame.in->matchedKpsNum)}];
+    made.frame = std::move(frame);
     PrimeCase(made);
-    return made;
+    return &made;
 }
 
 std::string CaseName(const char *what, const std::string &kind, int32_t rows)
@@ -151,7 +161,12 @@ void RunCvFrame(benchmark::State &state, FrameCase &c)
 
 void RegisterFrame(const std::string &kind, int32_t rows)
 {
-    FrameCase &c = CaseFor(kind, rows);
+    FrameCase *found = CaseFor(kind, rows);
+    if (found == nullptr) {
+        return;
+    }
+    FrameCase &c = *found;
+    rows = static_cast<int32_t>(c.in->matchedKpsNum);
     benchmark::RegisterBenchmark(CaseName("process", kind, rows).c_str(), [&c](benchmark::State &state) {
         RunProcess(state, c);
     })->Unit(benchmark::kMicrosecond);
@@ -173,7 +188,8 @@ void RegisterFrameCases()
     for (int32_t rows : FRAME_ROWS) {
         RegisterFrame("worst", rows);
     }
-    RegisterFrame("typical", TYPICAL_ROWS);
+    RegisterFrame("synthetic", TYPICAL_ROWS);
+    RegisterFrame("simulator", 0);
 }
 
 } // namespace TreskBench

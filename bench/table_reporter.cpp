@@ -28,7 +28,7 @@ constexpr double GOAL_CENTRE_SLACK = 1.0;    /* matching-image pixels beyond Ope
 constexpr double GOAL_FRAME_RATIO = 0.15;    /* whole frame / cv RANSAC on the same rows */
 constexpr double GOAL_FILTER_RATIO = 0.25;   /* filter chain / estimator on the same frame */
 constexpr double LINEAR_TOLERANCE = 0.25;    /* per-unit cost may vary this much over N and still be linear */
-constexpr const char *TYPICAL = "typical";
+constexpr const char *SIMULATOR_PROCESS = "Frame/process/simulator/";
 
 std::string Fixed(double value, int digits)
 {
@@ -209,7 +209,12 @@ void TableReporter::PrintFrameTable() const
     for (int32_t rows : FRAME_ROWS) {
         frames.emplace_back("worst", rows);
     }
-    frames.emplace_back(TYPICAL, TYPICAL_ROWS);
+    frames.emplace_back("synthetic", TYPICAL_ROWS);
+    for (const auto &entry : runs_) {
+        if (entry.first.rfind(SIMULATOR_PROCESS, 0) == 0) {
+            frames.emplace_back("simulator", std::stoi(entry.first.substr(std::string(SIMULATOR_PROCESS).size())));
+        }
+    }
     for (const auto &[kind, rows] : frames) {
         const std::string process = FrameName("process", kind, rows);
         const double time = Time(process);
