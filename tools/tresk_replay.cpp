@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
@@ -386,6 +388,7 @@ bool ReadSwitchesAndModes(ToolArgs &args, ReplayOptions &opt)
 
 int main(int argc, char **argv)
 {
+    cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
     ToolArgs args(argc, argv, {"quiet", "help"});
     args.RejectUnknown({"preview", "ref-raw", "zoom", "macro", "aperture", "soft-orb", "layout", "during", "cur",
                         "calib-count", "calib-offset", "usesoft", "close", "truth", "out", "compare", "quiet", "help"});

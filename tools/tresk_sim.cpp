@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <opencv2/core.hpp>
+
 #include <opencv2/imgcodecs.hpp>
 
 #include "frame_runner.h"
@@ -301,6 +303,7 @@ bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
 
 int main(int argc, char **argv)
 {
+    cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
     SimOptions opt;
     if (!ParseOptions(argc, argv, opt)) {
         return 2;
