@@ -317,11 +317,12 @@ bool HasDumpFiles(const std::string &dir)
 
 std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors)
 {
-    std::map<std::pair<int32_t, std::string>, FrameFiles> byFrame;
+    /* Keyed by time stamp, then counter: chronological also when several processes dumped into one directory. */
+    std::map<std::pair<std::string, int32_t>, FrameFiles> byFrame;
     for (const std::string &file : ListFiles(dir)) {
         DumpName name;
         if (ParseDumpName(file, name)) {
-            FrameFiles &f = byFrame[{name.counter, name.stamp}];
+            FrameFiles &f = byFrame[{name.stamp, name.counter}];
             f.have[KindOrder(name.kind)] = true;
             f.names[KindOrder(name.kind)] = name;
         }
@@ -330,7 +331,7 @@ std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std
     for (const auto &entry : byFrame) {
         DumpFrame frame;
         std::string error;
-        if (!LoadFrame(dir, entry.first.first, entry.second, frame, error) || !ReadFrameFiles(dir, frame, error)) {
+        if (!LoadFrame(dir, entry.first.second, entry.second, frame, error) || !ReadFrameFiles(dir, frame, error)) {
             errors.push_back(error);
             continue;
         }

@@ -84,8 +84,9 @@ struct DumpFrame {
 };
 
 /*
- * Every complete frame of a directory, in counter order. A frame with a missing, malformed or truncated file is
- * left out and one message per problem is appended to `errors`.
+ * Every complete frame of a directory, in the order of its time stamp, then counter (a run across midnight sorts
+ * wrongly). A frame with a missing, malformed or truncated file is left out and one message per problem is
+ * appended to `errors`.
  */
 std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors);
 
