@@ -115,11 +115,14 @@ RunSummary Summarise(const std::vector<FrameRow> &rows)
 
 void PrintSummary(std::FILE *out, const std::string &label, const RunSummary &s, double tolerance)
 {
+    std::fprintf(out, "summary %-32s settled %3d  with offset %3d  median error %6.2f  max error %6.2f", label.c_str(),
+                 s.settled, s.withOffset, s.median, s.max);
+    if (std::isinf(tolerance)) {
+        std::fprintf(out, "\n");
+        return;
+    }
     const bool pass = s.settled > 0 && s.max <= tolerance;
-    std::fprintf(out,
-                 "summary %-32s settled %3d  with offset %3d  median error %6.2f  max error %6.2f  "
-                 "tolerance %5.1f  %s\n",
-                 label.c_str(), s.settled, s.withOffset, s.median, s.max, tolerance, pass ? "PASS" : "FAIL");
+    std::fprintf(out, "  tolerance %5.1f  %s\n", tolerance, pass ? "PASS" : "FAIL");
 }
 
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows)

@@ -53,6 +53,7 @@ struct RunSummary {
 
 /* Median and maximum error; a settled frame without a valid offset counts as an infinite error. */
 RunSummary Summarise(const std::vector<FrameRow> &rows);
+/* With an infinite tolerance the line has no verdict. */
 void PrintSummary(std::FILE *out, const std::string &label, const RunSummary &s, double tolerance);
 
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows);
