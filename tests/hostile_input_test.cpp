@@ -424,6 +424,34 @@ TEST_F(HostileInputTest, DumpOfACountPastTheTableListsAtMostTheTable)
     EXPECT_EQ(rows, static_cast<int>(HalCamera::KP_PAIR_CAPACITY));
 }
 
+/*
+ * Main and wide: the crop id is 1. With a calibration count of 1 the crop item lies beyond the count, so the first
+ * candidate of the scene is taken without the calibration and point-count test; with a count of 2 it is tested and
+ * refused for its 100 matched points (151 needed).
+ */
+TEST_F(HostileInputTest, CropItemBeyondTheCountSkipsTheLoneCandidateTest)
+{
+    ScopedEnv log("TRESK_LOG_LEVEL", "E");
+    const HostileCase countOne = {"CountOne",
+                                  [](FovParamIn &in) {
+                                      in.targetCam.physicalId = HalCamera::CAM_WIDE;
+                                      in.calib.count = 1;
+                                  },
+                                  [](FovParamIn &in) { in.matchedPointsNum = 100; }, Outcome::STORED};
+    HostileCase countTwo = countOne;
+    countTwo.host = [](FovParamIn &in) { in.targetCam.physicalId = HalCamera::CAM_WIDE; };
+    std::unique_ptr<FovParamOut> out(new FovParamOut());
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunFrame(&countOne, *out));
+    EXPECT_EQ(out->valid, 1);
+    EXPECT_EQ(out->calib.count, 1);
+    EXPECT_TRUE(out->calib.item[1].xOffset != 0 || out->calib.item[1].yOffset != 0);
+    Stop();
+    ASSERT_TRUE(Start());
+    ASSERT_TRUE(RunFrame(&countTwo, *out));
+    EXPECT_EQ(out->valid, 0);
+}
+
 TEST_F(HostileInputTest, MatcherThatThrowsReachesTheCallerAndTheInstanceStaysUsable)
 {
     ScopedEnv log("TRESK_LOG_LEVEL", "E");
