@@ -32,7 +32,19 @@ constexpr int LEGEND_CHAR_WIDTH = 7; /* report pixels per character of the small
 constexpr int PLOT_TOP_GAP = 8;      /* report pixels above each plot frame */
 constexpr int PLOT_BOTTOM_GAP = 30;  /* room below each plot frame for the frame labels */
 constexpr int PLOT_RIGHT_GAP = 12;
-constexpr int LABEL_PAD = 4; /* report pixels around a panel caption */
+constexpr int LABEL_PAD = 4;       /* report pixels around a panel caption */
+constexpr int TEXT_MARGIN = 6;     /* report pixels from the left edge to text */
+constexpr int TITLE_BASELINE = 18; /* report pixels */
+constexpr double TITLE_FONT_SCALE = 0.55;
+constexpr int INFO_LINE_STEP = 19; /* report pixels between the baselines of the info lines */
+constexpr int CROSS_ARM = 8;       /* report pixels of each arm of a centre cross */
+constexpr int MARK_RADIUS = 4;     /* report pixels of the moved-centre mark */
+constexpr int MARK_THICKNESS = 2;
+constexpr double ARROW_TIP = 0.3;    /* arrow tip length as a fraction of the arrow */
+constexpr int AXIS_TEXT_X = 4;       /* report pixels from the left edge to the axis labels */
+constexpr int AXIS_TEXT_DROP = 10;   /* baseline of the top axis label below the plot's top */
+constexpr int FRAME_TEXT_DROP = 14;  /* baseline of the frame labels below the plot */
+constexpr int FRAME_TEXT_WIDTH = 60; /* room for the last frame label at the plot's right end */
 
 const cv::Scalar WHITE(255, 255, 255);
 const cv::Scalar GREY(150, 150, 150);
@@ -72,9 +84,8 @@ cv::Point2f Project(const cv::Matx33d &h, cv::Point2f p)
 
 void DrawCross(cv::Mat &canvas, cv::Point c, const cv::Scalar &colour)
 {
-    const int arm = 8;
-    cv::line(canvas, c - cv::Point(arm, 0), c + cv::Point(arm, 0), colour, 1, cv::LINE_AA);
-    cv::line(canvas, c - cv::Point(0, arm), c + cv::Point(0, arm), colour, 1, cv::LINE_AA);
+    cv::line(canvas, c - cv::Point(CROSS_ARM, 0), c + cv::Point(CROSS_ARM, 0), colour, 1, cv::LINE_AA);
+    cv::line(canvas, c - cv::Point(0, CROSS_ARM), c + cv::Point(0, CROSS_ARM), colour, 1, cv::LINE_AA);
 }
 
 /* Outline of the reference image and the centre's move, on the crop panel. */
@@ -95,8 +106,8 @@ void DrawHomography(cv::Mat &canvas, const FrameSnapshot &snap, int panelW, int 
     }
     cv::polylines(canvas, outline, true, CYAN, 1, cv::LINE_AA);
     const cv::Point moved = ToPanel(Project(snap.homography, centre), panelW, top);
-    cv::arrowedLine(canvas, ToPanel(centre, panelW, top), moved, MAGENTA, 2, cv::LINE_AA, 0, 0.3);
-    cv::circle(canvas, moved, 4, MAGENTA, 2, cv::LINE_AA);
+    cv::arrowedLine(canvas, ToPanel(centre, panelW, top), moved, MAGENTA, MARK_THICKNESS, cv::LINE_AA, 0, ARROW_TIP);
+    cv::circle(canvas, moved, MARK_RADIUS, MAGENTA, MARK_THICKNESS, cv::LINE_AA);
 }
 
 /* A caption on a dark box in the corner of a panel. */
@@ -148,9 +159,11 @@ void DrawInfo(cv::Mat &canvas, const FrameSnapshot &snap, int top)
         "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " + RectText(snap.cropWindow);
     const std::string line3 =
         "white: image centres  cyan: reference image through H  magenta: where H moves the centre";
-    cv::putText(canvas, line1, cv::Point(6, top + 17), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    cv::putText(canvas, line2, cv::Point(6, top + 36), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    cv::putText(canvas, line3, cv::Point(6, top + 55), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    int baseline = top;
+    for (const std::string &text : {std::string(line1), line2, line3}) {
+        baseline += INFO_LINE_STEP;
+        cv::putText(canvas, text, cv::Point(TEXT_MARGIN, baseline), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    }
 }
 
 struct PlotFrame {
@@ -207,14 +220,18 @@ void DrawAxes(cv::Mat &canvas, const PlotFrame &f, const std::string &name)
     cv::rectangle(canvas, f.area, GREY, 1);
     char text[64];
     std::snprintf(text, sizeof(text), "%.0f", f.high);
-    cv::putText(canvas, text, cv::Point(4, f.area.y + 10), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    std::snprintf(text, sizeof(text), "%.0f", f.low);
-    cv::putText(canvas, text, cv::Point(4, f.area.y + f.area.height), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    cv::putText(canvas, name, cv::Point(4, f.area.y + f.area.height / 2), FONT, FONT_SCALE, WHITE, 1, cv::LINE_AA);
-    std::snprintf(text, sizeof(text), "frame %d", f.frames - 1);
-    cv::putText(canvas, "frame 0", cv::Point(f.area.x, f.area.y + f.area.height + 14), FONT, SMALL_FONT_SCALE, WHITE, 1,
+    cv::putText(canvas, text, cv::Point(AXIS_TEXT_X, f.area.y + AXIS_TEXT_DROP), FONT, SMALL_FONT_SCALE, WHITE, 1,
                 cv::LINE_AA);
-    cv::putText(canvas, text, cv::Point(f.area.x + f.area.width - 60, f.area.y + f.area.height + 14), FONT,
+    std::snprintf(text, sizeof(text), "%.0f", f.low);
+    cv::putText(canvas, text, cv::Point(AXIS_TEXT_X, f.area.y + f.area.height), FONT, SMALL_FONT_SCALE, WHITE, 1,
+                cv::LINE_AA);
+    cv::putText(canvas, name, cv::Point(AXIS_TEXT_X, f.area.y + f.area.height / 2), FONT, FONT_SCALE, WHITE, 1,
+                cv::LINE_AA);
+    std::snprintf(text, sizeof(text), "frame %d", f.frames - 1);
+    cv::putText(canvas, "frame 0", cv::Point(f.area.x, f.area.y + f.area.height + FRAME_TEXT_DROP), FONT,
+                SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, text,
+                cv::Point(f.area.x + f.area.width - FRAME_TEXT_WIDTH, f.area.y + f.area.height + FRAME_TEXT_DROP), FONT,
                 SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
 }
 
@@ -277,7 +294,7 @@ bool WriteReport(const std::string &path, const std::string &title, const FrameS
     const int panelW = static_cast<int>(snap.refImage.cols * PANEL_SCALE);
     const int panelH = static_cast<int>(snap.refImage.rows * PANEL_SCALE);
     cv::Mat canvas(TITLE_HEIGHT + panelH + INFO_HEIGHT + 2 * PLOT_HEIGHT, 2 * panelW, CV_8UC3, DARK);
-    cv::putText(canvas, title, cv::Point(6, 18), FONT, FONT_SCALE + 0.1, WHITE, 1, cv::LINE_AA);
+    cv::putText(canvas, title, cv::Point(TEXT_MARGIN, TITLE_BASELINE), FONT, TITLE_FONT_SCALE, WHITE, 1, cv::LINE_AA);
     DrawImages(canvas, snap, TITLE_HEIGHT);
     DrawInfo(canvas, snap, TITLE_HEIGHT + panelH);
     DrawPlots(canvas, series, TITLE_HEIGHT + panelH + INFO_HEIGHT);
