@@ -100,8 +100,8 @@ uint32_t PixelToFixed(double value)
 }
 
 OrbHostMatcher::OrbHostMatcher()
-    : orb_(cv::ORB::create(ORB_FEATURES, ORB_SCALE_STEP, ORB_LEVELS, ORB_EDGE, 0, 2, cv::ORB::HARRIS_SCORE, ORB_EDGE,
-                           ORB_FAST_THRESHOLD))
+    : orb_(cv::ORB::create(ORB_FEATURES, ORB_SCALE_STEP, ORB_LEVELS, ORB_EDGE, ORB_FIRST_LEVEL, ORB_WTA_K,
+                           cv::ORB::HARRIS_SCORE, ORB_EDGE, ORB_FAST_THRESHOLD))
 {
 }
 

@@ -58,10 +58,11 @@ constexpr int32_t DEFAULT_PREVIEW_WIDTH = 1920;
 constexpr int32_t DEFAULT_PREVIEW_HEIGHT = 1080;
 constexpr int CAM_WIDE = 1;
 constexpr int CAM_TELE = 2;
-constexpr float OWN_PREVIEW_ASPECT_STEP = 0.1f;         /* aspect difference from which an own preview counts */
-constexpr int HOST_MATRIX_TOLERANCE = 2;                /* sensor px; host matrices are dumped with six decimals */
-constexpr float DEFAULT_ITEM_START[2] = {2.95f, 0.61f}; /* default calibration, zoom units */
-constexpr float DEFAULT_ITEM_END[2] = {4.5f, 0.8f};
+constexpr float OWN_PREVIEW_ASPECT_STEP = 0.1f; /* aspect difference from which an own preview counts */
+constexpr int HOST_MATRIX_TOLERANCE = 2;        /* sensor px; host matrices are dumped with six decimals */
+constexpr int32_t CALIB_ITEMS = 2;
+constexpr float DEFAULT_ITEM_START[CALIB_ITEMS] = {2.95f, 0.61f}; /* default calibration, zoom units */
+constexpr float DEFAULT_ITEM_END[CALIB_ITEMS] = {4.5f, 0.8f};
 
 struct ReplayOptions {
     HalCamera::Point2D preview = {DEFAULT_PREVIEW_WIDTH, DEFAULT_PREVIEW_HEIGHT};
@@ -124,7 +125,7 @@ void FillCamera(HalCamera::CamParam &cam, const DumpName &name, HalCamera::Point
 void FillCalibration(HalCamera::CalibInfo &calib, const ReplayOptions &opt, int32_t cropId)
 {
     calib.count = opt.calibCount;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < CALIB_ITEMS; ++i) {
         HalCamera::CalibItem &item = calib.item[i];
         item.id = static_cast<uint8_t>(i);
         item.startZoom = DEFAULT_ITEM_START[i];

@@ -37,6 +37,7 @@ constexpr float DEFAULT_ITEM0_START = 2.95f; /* calibration item ranges the pair
 constexpr float DEFAULT_ITEM0_END = 4.5f;
 constexpr float DEFAULT_ITEM1_START = 0.61f;
 constexpr float DEFAULT_ITEM1_END = 0.8f;
+constexpr int32_t CALIB_ITEMS = 2; /* items 0 (main-tele) and 1 (pairs with the wide camera) */
 
 const char *const USAGE =
     "usage: tresk-sim [--scene building|fruits|all|FILE] [--combo main-tele|main-wide|wide-tele|all]\n"
@@ -91,10 +92,10 @@ void FillCamera(HalCamera::CamParam &cam, const CameraModel &model, const Camera
 
 void FillCalibration(HalCamera::CalibInfo &calib, const Combination &comb)
 {
-    calib.count = 2;
-    const float starts[2] = {DEFAULT_ITEM0_START, DEFAULT_ITEM1_START};
-    const float ends[2] = {DEFAULT_ITEM0_END, DEFAULT_ITEM1_END};
-    for (int i = 0; i < 2; ++i) {
+    calib.count = CALIB_ITEMS;
+    const float starts[CALIB_ITEMS] = {DEFAULT_ITEM0_START, DEFAULT_ITEM1_START};
+    const float ends[CALIB_ITEMS] = {DEFAULT_ITEM0_END, DEFAULT_ITEM1_END};
+    for (int i = 0; i < CALIB_ITEMS; ++i) {
         HalCamera::CalibItem &item = calib.item[i];
         item.id = static_cast<uint8_t>(i);
         item.startZoom = i == comb.cropId ? comb.startZoom : starts[i];
