@@ -17,7 +17,9 @@ namespace {
 constexpr int ORB_FEATURES = 2000;
 constexpr float ORB_SCALE_STEP = 1.2f;
 constexpr int ORB_LEVELS = 8;
-constexpr int ORB_EDGE = 31;                  /* pixels */
+constexpr int ORB_EDGE = 31; /* pixels, also the descriptor patch size */
+constexpr int ORB_FIRST_LEVEL = 0;
+constexpr int ORB_WTA_K = 2;                  /* points compared per descriptor element */
 constexpr int ORB_FAST_THRESHOLD = 12;        /* grey levels; the rendered scenes are soft */
 constexpr double FIXED_ONE = 128.0;           /* 1/128-pixel units per pixel */
 constexpr double HOST_RANSAC_THRESHOLD = 3.0; /* matching-image pixels */
