@@ -300,6 +300,21 @@ bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
     return pass;
 }
 
+/* One line per combination over all its runs (scenes and softOrbEnable values). */
+void PrintCombinationSummaries(const SimOptions &opt, const std::vector<FrameRow> &all)
+{
+    std::printf("\n");
+    for (const Combination *comb : opt.combos) {
+        std::vector<FrameRow> rows;
+        for (const FrameRow &row : all) {
+            if (row.run.rfind(std::string(comb->name) + "-", 0) == 0) {
+                rows.push_back(row);
+            }
+        }
+        PrintSummary(stdout, std::string(comb->name) + " (all runs)", Summarise(rows), comb->tolerance);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -322,6 +337,7 @@ int main(int argc, char **argv)
             pass = SimulateCombination(opt, scene, *comb, runner, windows, all) && pass;
         }
     }
+    PrintCombinationSummaries(opt, all);
     if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
         std::fprintf(stderr, "cannot write %s/frames.csv\n", opt.outDir.c_str());
     }
