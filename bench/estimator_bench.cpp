@@ -153,6 +153,20 @@ void RunSolve(benchmark::State &state, const EstimatorCase &c)
     }
 }
 
+/* One scoring pass over the pairs with one kernel of the estimator. */
+void RunKernel(benchmark::State &state, const EstimatorCase &c, HalCamera::InlierKernel kernel)
+{
+    const HalCamera::OrbInfo &orb = *c.pairs.orb;
+    unsigned char mask[HalCamera::ORB_CAPACITY] = {};
+    int32_t inliers = 0;
+    for (auto _ : state) {
+        inliers = HalCamera::CountInliersWith(kernel, TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD, mask);
+        benchmark::DoNotOptimize(inliers);
+        benchmark::ClobberMemory();
+    }
+    state.counters["inliers"] = inliers;
+}
+
 void RegisterPieces()
 {
     constexpr int32_t PIECE_SIZE = 1600;
@@ -162,6 +176,24 @@ void RegisterPieces()
                                      [&c](benchmark::State &state) { RunSampling(state, c); })
             ->Unit(benchmark::kMicrosecond);
     }
+    const EstimatorCase &hard = CaseFor(PIECE_SIZE, SCALING_OUTLIER_PERCENT);
+    const std::pair<const char *, HalCamera::InlierKernel> kernels[] = {{"scalar", HalCamera::InlierKernel::SCALAR},
+                                                                        {"paired", HalCamera::InlierKernel::PAIRED},
+                                                                        {"wide", HalCamera::InlierKernel::WIDE}};
+    for (const auto &[name, kernel] : kernels) {
+        if (HalCamera::InlierKernelAvailable(kernel)) {
+            benchmark::RegisterBenchmark((std::string("Piece/kernel/") + name).c_str(), [&hard, kernel = kernel](
+                                                                                            benchmark::State &state) {
+                RunKernel(state, hard, kernel);
+            })->Unit(benchmark::kMicrosecond);
+        }
+    }
+    benchmark::RegisterBenchmark("Piece/bound", [&hard](benchmark::State &state) {
+        const HalCamera::OrbInfo &orb = *hard.pairs.orb;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(CountWithinThreshold(TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD));
+        }
+    })->Unit(benchmark::kMicrosecond);
     const EstimatorCase &inliers = CaseFor(PIECE_SIZE, 0);
     benchmark::RegisterBenchmark("Piece/solve", [&inliers](benchmark::State &state) {
         RunSolve(state, inliers);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr const char *CV_METHODS[] = {"cv_ransac", "cv_rho", "cv_usac_fast", "cv_magsac"};
 constexpr double NS_PER_US = 1000.0;
+constexpr double PIECE_PAIRS = 1600.0; /* pairs of the piece cases */
 constexpr double PERCENT = 100.0;
 constexpr int32_t GOAL_SIZE = 1600; /* pairs or rows of the OpenCV and whole-frame goals */
 constexpr int32_t GOAL_BOUND_SIZES[] = {400, 1600};
@@ -158,13 +159,17 @@ void TableReporter::PrintPieceTable() const
 {
     std::ostream &out = GetOutputStream();
     const double toNs = NS_PER_US;
-    out << "\n### Fixed cost of one iteration, nanoseconds (N = 1600)\n\n"
-        << "| sampling until a sample passes, 0 % outliers | the same, " << SCALING_OUTLIER_PERCENT
-        << " % outliers | exact fit of one sample |\n"
-        << "|---|---|---|\n"
-        << "| " << Fixed(Time("Piece/sampling/0") * toNs, 0) << " | "
-        << Fixed(Time("Piece/sampling/" + std::to_string(SCALING_OUTLIER_PERCENT)) * toNs, 0) << " | "
-        << Fixed(Time("Piece/solve") * toNs, 0) << " |\n";
+    const double perPair = NS_PER_US / PIECE_PAIRS;
+    const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
+    out << "\n### Pieces of one iteration (N = " << PIECE_PAIRS << ")\n\n"
+        << "| sampling until a sample passes, 0 % outliers (ns) | the same, " << hard
+        << " % outliers (ns) | exact fit of one sample (ns) | scoring, scalar kernel (ns / pair) | two-lane kernel "
+           "| four-lane AVX2 kernel | bare loop (ns / pair) |\n"
+        << "|---|---|---|---|---|---|---|\n"
+        << "| " << Fixed(Time("Piece/sampling/0") * toNs, 0) << " | " << Fixed(Time("Piece/sampling/" + hard) * toNs, 0)
+        << " | " << Fixed(Time("Piece/solve") * toNs, 0) << " | " << Fixed(Time("Piece/kernel/scalar") * perPair, 2)
+        << " | " << Fixed(Time("Piece/kernel/paired") * perPair, 2) << " | "
+        << Fixed(Time("Piece/kernel/wide") * perPair, 2) << " | " << Fixed(Time("Piece/bound") * perPair, 2) << " |\n";
 }
 
 void TableReporter::PrintScalingTable() const

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace HalCamera {
 namespace {
@@ -192,6 +193,224 @@ void BackSubstitute(const LinearSystem &a, double *model)
     model[SYSTEM_ROWS] = 1.0;
 }
 
+/*
+ * Scoring pass: project every first point, compare the squared reprojection error with the threshold. Each kernel
+ * below evaluates, per pair, exactly
+ *     w = 1 / ((h6 x + h7 y) + 1),  u = (h2 + (h0 x + h1 y)) w - X,  v = (h5 + (h3 x + h4 y)) w - Y,
+ *     inlier = u u + v v <= t^2
+ * in double precision and in this order, lane by lane where vectors are used: vector arithmetic rounds every lane
+ * like the scalar operation and the build contracts nothing into fused multiply-adds, so every kernel gives the
+ * same verdicts.
+ */
+struct ScoreModel {
+    double h[HOMOGRAPHY_SIZE - 1];
+    double thresholdSquared;
+};
+
+/* What a pass does with the verdicts besides counting them. */
+enum class MaskMode {
+    COUNT,     /* nothing: the search only needs the count of most candidates */
+    OVERWRITE, /* bytes below the count become 1 (inlier) or 0 */
+    BLEND,     /* inlier bytes become 1, outlier bytes keep their value (CountInliers) */
+};
+
+ScoreModel MakeScoreModel(const double *model, double thresholdSquared)
+{
+    ScoreModel score {};
+    std::copy_n(model, HOMOGRAPHY_SIZE - 1, score.h);
+    score.thresholdSquared = thresholdSquared;
+    return score;
+}
+
+/* Byte k of the mask after verdict `bit`; a counting pass has no mask and touches nothing. */
+template <MaskMode MODE> inline void MarkByte(unsigned char *mask, int32_t k, unsigned bit)
+{
+    if (MODE == MaskMode::OVERWRITE) {
+        mask[k] = static_cast<unsigned char>(bit);
+    } else if (MODE == MaskMode::BLEND) {
+        const unsigned old = mask[k];
+        mask[k] = static_cast<unsigned char>(old ^ ((old ^ 1U) & (0U - bit)));
+    }
+}
+
+/* Pairs first .. count-1, one at a time. */
+template <MaskMode MODE>
+int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, int32_t count, unsigned char *mask)
+{
+    /* Local copies: the mask's bytes may alias anything, so reads through the model would repeat for every pair. */
+    const double h0 = m.h[0];
+    const double h1 = m.h[1];
+    const double h2 = m.h[2];
+    const double h3 = m.h[3];
+    const double h4 = m.h[4];
+    const double h5 = m.h[5];
+    const double h6 = m.h[6];
+    const double h7 = m.h[7];
+    const double thresholdSquared = m.thresholdSquared;
+    int32_t inliers = 0;
+    for (int32_t k = first; k < count; ++k) {
+        const double x = pairs.srcX[k];
+        const double y = pairs.srcY[k];
+        const double w = 1.0 / (h6 * x + h7 * y + 1.0);
+        const double u = (h2 + (h0 * x + h1 * y)) * w - pairs.dstX[k];
+        const double v = (h5 + (h3 * x + h4 * y)) * w - pairs.dstY[k];
+        /* No branch on the verdict: in a hard search the inliers are a third of the pairs, in random order. */
+        const unsigned bit = (u * u + v * v <= thresholdSquared) ? 1U : 0U;
+        MarkByte<MODE>(mask, k, bit);
+        inliers += static_cast<int32_t>(bit);
+    }
+    return inliers;
+}
+
+#if defined(__GNUC__)
+/* GCC and Clang vectors: two lanes map onto SSE2 and NEON registers, four onto AVX registers. */
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
+using Bytes2 = unsigned char __attribute__((vector_size(2)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+constexpr bool HAVE_LANES = true;
+
+/* Writes the lanes' verdicts `bits` (1 or 0 each) as the bytes B at mask + k. */
+template <typename B, MaskMode MODE, typename Verdict>
+__attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &bits)
+{
+    if (MODE == MaskMode::COUNT) {
+        return;
+    }
+    const B marks = __builtin_convertvector(bits, B);
+    if (MODE == MaskMode::OVERWRITE) {
+        std::memcpy(mask + k, &marks, sizeof(marks));
+    } else {
+        B old;
+        std::memcpy(&old, mask + k, sizeof(old));
+        const B kept = old ^ ((old ^ 1) & (B {} - marks));
+        std::memcpy(mask + k, &kept, sizeof(kept));
+    }
+}
+
+/*
+ * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time. Inlined into its caller, so that the caller's
+ * instruction set (baseline, or AVX2 for the wide kernel) compiles it; no vector crosses a function boundary.
+ */
+template <typename V, typename B, int32_t LANES, MaskMode MODE>
+__attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                                                         unsigned char *mask)
+{
+    using Verdict = decltype(V {} <= V {});
+    V h[HOMOGRAPHY_SIZE - 1];
+    V one;
+    V thresholdSquared;
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        for (int32_t i = 0; i < HOMOGRAPHY_SIZE - 1; ++i) {
+            h[i][lane] = m.h[i];
+        }
+        one[lane] = 1.0;
+        thresholdSquared[lane] = m.thresholdSquared;
+    }
+    Verdict inliers {};
+    int32_t k = 0;
+    for (; k + LANES <= count; k += LANES) {
+        V x;
+        V y;
+        V bigX;
+        V bigY;
+        std::memcpy(&x, pairs.srcX + k, sizeof(V));
+        std::memcpy(&y, pairs.srcY + k, sizeof(V));
+        std::memcpy(&bigX, pairs.dstX + k, sizeof(V));
+        std::memcpy(&bigY, pairs.dstY + k, sizeof(V));
+        const V w = one / (h[6] * x + h[7] * y + one);
+        const V u = (h[2] + (h[0] * x + h[1] * y)) * w - bigX;
+        const V v = (h[5] + (h[3] * x + h[4] * y)) * w - bigY;
+        const Verdict bits = -(u * u + v * v <= thresholdSquared); /* a comparison gives all ones or zero per lane */
+        inliers += bits;
+        StoreVerdict<B, MODE>(mask, k, bits);
+    }
+    int32_t total = ScoreScalar<MODE>(m, pairs, k, count, mask);
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        total += static_cast<int32_t>(inliers[lane]);
+    }
+    return total;
+}
+
+template <MaskMode MODE>
+int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+{
+    return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, mask);
+}
+#else
+constexpr bool HAVE_LANES = false;
+
+template <MaskMode MODE>
+int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+{
+    return ScoreScalar<MODE>(m, pairs, 0, count, mask);
+}
+#endif
+
+#if defined(__GNUC__) && defined(__x86_64__)
+constexpr bool HAVE_WIDE = true;
+
+/* AVX2 without FMA: the target adds wider registers, never a fused multiply-add. Chosen at run time. */
+template <MaskMode MODE>
+__attribute__((target("avx2"))) int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                                                  unsigned char *mask)
+{
+    return ScoreLanes<Lanes4, Bytes4, 4, MODE>(m, pairs, count, mask);
+}
+
+bool CpuHasWide()
+{
+    static const bool HAS_AVX2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS_AVX2;
+}
+#else
+constexpr bool HAVE_WIDE = false;
+
+template <MaskMode MODE>
+int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+{
+    return ScorePaired<MODE>(m, pairs, count, mask);
+}
+
+bool CpuHasWide()
+{
+    return false;
+}
+#endif
+
+template <MaskMode MODE>
+int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+{
+    switch (kernel) {
+        case InlierKernel::WIDE:
+            return ScoreWide<MODE>(m, pairs, count, mask);
+        case InlierKernel::PAIRED:
+            return ScorePaired<MODE>(m, pairs, count, mask);
+        case InlierKernel::SCALAR:
+        default:
+            return ScoreScalar<MODE>(m, pairs, 0, count, mask);
+    }
+}
+
+InlierKernel FastestKernel()
+{
+    if (HAVE_WIDE && CpuHasWide()) {
+        return InlierKernel::WIDE;
+    }
+    return HAVE_LANES ? InlierKernel::PAIRED : InlierKernel::SCALAR;
+}
+
+/* The search's mask output for an accepted model: its verdicts below the count, zero from the count on. */
+void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                       unsigned char *mask)
+{
+    (void)ScoreWith<MaskMode::OVERWRITE>(kernel, m, pairs, count, mask);
+    std::fill_n(mask + count, ORB_CAPACITY - count, static_cast<unsigned char>(0));
+}
+
 } // namespace
 
 int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
@@ -240,22 +459,30 @@ int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
     return -1;
 }
 
+bool InlierKernelAvailable(InlierKernel kernel)
+{
+    switch (kernel) {
+        case InlierKernel::WIDE:
+            return HAVE_WIDE && CpuHasWide();
+        case InlierKernel::PAIRED:
+            return HAVE_LANES;
+        case InlierKernel::SCALAR:
+        default:
+            return true;
+    }
+}
+
+int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo &pairs, int32_t count,
+                         double thresholdSquared, unsigned char *mask)
+{
+    const InlierKernel used = InlierKernelAvailable(kernel) ? kernel : InlierKernel::SCALAR;
+    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared), pairs, count, mask);
+}
+
 int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
                      unsigned char *mask)
 {
-    int32_t inliers = 0;
-    for (int32_t k = 0; k < count; ++k) {
-        const double x = pairs.srcX[k];
-        const double y = pairs.srcY[k];
-        const double w = 1.0 / (model[6] * x + model[7] * y + 1.0);
-        const double u = (model[2] + (model[0] * x + model[1] * y)) * w - pairs.dstX[k];
-        const double v = (model[5] + (model[3] * x + model[4] * y)) * w - pairs.dstY[k];
-        if (u * u + v * v <= thresholdSquared) {
-            mask[k] = 1;
-            ++inliers;
-        }
-    }
-    return inliers;
+    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared), pairs, count, mask);
 }
 
 /*
@@ -288,6 +515,10 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
     return budget;
 }
 
+/*
+ * Most candidates are only counted; the mask of the few that are accepted is written by a second pass over the same
+ * model, whose verdicts are the first pass's, so the output equals a mask kept for every candidate.
+ */
 void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
 {
     if (iterations < 1) {
@@ -295,21 +526,21 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
     }
     const double thresholdSquared = threshold * threshold;
     const int32_t count = ValidPairs(pairs);
+    const InlierKernel kernel = FastestKernel();
     uint64_t randomState = RANSAC_SEED;
     int32_t bestInliers = 0;
     int budget = iterations;
     for (int i = 0; i < budget; ++i) {
-        unsigned char candidateMask[ORB_CAPACITY];
-        std::fill_n(candidateMask, ORB_CAPACITY, static_cast<unsigned char>(0));
         double candidate[HOMOGRAPHY_SIZE];
         if (RunRANSAC(pairs, &randomState, candidate) != 0) {
             return;
         }
-        const int32_t inliers = CountInliers(candidate, pairs, count, thresholdSquared, candidateMask);
+        const ScoreModel score = MakeScoreModel(candidate, thresholdSquared);
+        const int32_t inliers = ScoreWith<MaskMode::COUNT>(kernel, score, pairs, count, nullptr);
         if (inliers > bestInliers && inliers >= RANSAC_SAMPLE_SIZE) {
             budget = UpdateRansacBudget(budget, count, inliers);
             std::copy_n(candidate, HOMOGRAPHY_SIZE, homography);
-            std::copy_n(candidateMask, ORB_CAPACITY, mask);
+            WriteAcceptedMask(kernel, score, pairs, count, mask);
             bestInliers = inliers;
         }
     }

@@ -57,6 +57,20 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers);
 int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
                      unsigned char *mask);
 
+/*
+ * The scoring kernels behind CountInliers and the search: one pair at a time, two-lane vectors (SSE2 on x86-64,
+ * NEON on aarch64), and four-lane vectors on x86-64 processors with AVX2, chosen at run time. Each lane evaluates
+ * the scalar expression in its order, so all kernels give the same bits; tests compare them.
+ */
+enum class InlierKernel { SCALAR, PAIRED, WIDE };
+
+/* True when this build and processor can run the kernel. */
+bool InlierKernelAvailable(InlierKernel kernel);
+
+/* CountInliers with the given kernel (the scalar one when that kernel is not available). */
+int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo &pairs, int32_t count,
+                         double thresholdSquared, unsigned char *mask);
+
 } // namespace HalCamera
 
 #endif // RANSAC_HOMOGRAPHY_RANSAC_H

@@ -1,0 +1,158 @@
+/*
+ * The estimator's scoring kernels (one pair at a time, two-lane and four-lane vectors) give the same verdicts bit
+ * for bit: same counts, same mask bytes, for ordinary and degenerate models and for every count modulo the lane
+ * widths, so the vector blocks and the scalar tail both run.
+ */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "ransac/homography_ransac.h"
+
+namespace {
+
+using HalCamera::HOMOGRAPHY_SIZE;
+using HalCamera::InlierKernel;
+using HalCamera::ORB_CAPACITY;
+using HalCamera::OrbInfo;
+
+constexpr InlierKernel KERNELS[] = {InlierKernel::SCALAR, InlierKernel::PAIRED, InlierKernel::WIDE};
+constexpr double THRESHOLD_SQUARED = 9.0;   /* 3 pixels */
+constexpr double NOISE = 4.0;               /* second points within +-4 pixels of the projection per axis */
+constexpr unsigned char PRESET_BYTE = 0xAB; /* outlier bytes keep it */
+constexpr int32_t LARGEST_TAIL_COUNT = 37;  /* counts 0 .. 37 cover every remainder of 2 and 4 lanes */
+
+std::vector<InlierKernel> AvailableKernels()
+{
+    std::vector<InlierKernel> kernels;
+    for (InlierKernel kernel : KERNELS) {
+        if (HalCamera::InlierKernelAvailable(kernel)) {
+            kernels.push_back(kernel);
+        }
+    }
+    return kernels;
+}
+
+/* First points spread over a 640 x 480 image; second points near the model's projection, so verdicts are mixed. */
+std::unique_ptr<OrbInfo> MakePairs(const double *h, uint32_t seed)
+{
+    auto orb = std::make_unique<OrbInfo>();
+    std::memset(orb.get(), 0, sizeof(OrbInfo));
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    orb->matchNum = ORB_CAPACITY;
+    for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+        const double x = 640.0 * unit(rng);
+        const double y = 480.0 * unit(rng);
+        const double w = 1.0 / (h[6] * x + h[7] * y + 1.0);
+        orb->srcX[k] = x;
+        orb->srcY[k] = y;
+        orb->dstX[k] = (h[2] + (h[0] * x + h[1] * y)) * w + NOISE * (2.0 * unit(rng) - 1.0);
+        orb->dstY[k] = (h[5] + (h[3] * x + h[4] * y)) * w + NOISE * (2.0 * unit(rng) - 1.0);
+    }
+    return orb;
+}
+
+struct Verdicts {
+    int32_t count;
+    std::vector<unsigned char> mask;
+};
+
+Verdicts Score(InlierKernel kernel, const double *model, const OrbInfo &pairs, int32_t count)
+{
+    Verdicts result {0, std::vector<unsigned char>(ORB_CAPACITY, PRESET_BYTE)};
+    result.count = HalCamera::CountInliersWith(kernel, model, pairs, count, THRESHOLD_SQUARED, result.mask.data());
+    return result;
+}
+
+TEST(InlierKernels, AgreeWithTheScalarKernelOnEveryModelAndCount)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double models[][HOMOGRAPHY_SIZE] = {
+        {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0}, /* ordinary */
+        {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, -1.0 / 320.0, 0.0, 1.0},           /* denominator 0 on the line x = 320 */
+        {-0.0, 0.0, -0.0, 0.0, -0.0, 0.0, 0.0, -0.0, 1.0},                /* signed zeros */
+        {1.0, 0.0, nan, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0},                    /* NaN: no inlier */
+        {1.0, 0.0, 0.0, 0.0, inf, 0.0, 0.0, 0.0, 1.0},                    /* infinite term */
+        {1e300, 1e300, 0.0, 1e300, 1e300, 0.0, 1e-300, 1e-300, 1.0},      /* overflowing products */
+    };
+    const std::vector<InlierKernel> kernels = AvailableKernels();
+    uint32_t seed = 1;
+    for (const double *model : models) {
+        const std::unique_ptr<OrbInfo> pairs = MakePairs(models[0], seed++);
+        for (int32_t count = 0; count <= LARGEST_TAIL_COUNT; ++count) {
+            const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, count);
+            for (InlierKernel kernel : kernels) {
+                const Verdicts actual = Score(kernel, model, *pairs, count);
+                EXPECT_EQ(actual.count, expected.count) << static_cast<int>(kernel) << " count " << count;
+                EXPECT_EQ(actual.mask, expected.mask) << static_cast<int>(kernel) << " count " << count;
+            }
+        }
+        const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, ORB_CAPACITY);
+        for (InlierKernel kernel : kernels) {
+            const Verdicts actual = Score(kernel, model, *pairs, ORB_CAPACITY);
+            EXPECT_EQ(actual.count, expected.count) << static_cast<int>(kernel);
+            EXPECT_EQ(actual.mask, expected.mask) << static_cast<int>(kernel);
+        }
+    }
+}
+
+/* Inlier bytes become 1 and outlier bytes keep what the caller put there, in every kernel and every lane. */
+TEST(InlierKernels, MarkInliersAndLeaveOutlierBytes)
+{
+    const double model[HOMOGRAPHY_SIZE] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 7);
+    for (InlierKernel kernel : AvailableKernels()) {
+        const Verdicts result = Score(kernel, model, *pairs, ORB_CAPACITY);
+        int32_t marked = 0;
+        for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+            const double u = pairs->srcX[k] - pairs->dstX[k];
+            const double v = pairs->srcY[k] - pairs->dstY[k];
+            const bool inlier = u * u + v * v <= THRESHOLD_SQUARED;
+            EXPECT_EQ(result.mask[static_cast<size_t>(k)], inlier ? 1 : PRESET_BYTE) << k;
+            marked += inlier ? 1 : 0;
+        }
+        EXPECT_EQ(result.count, marked);
+        EXPECT_GT(marked, 0);
+        EXPECT_LT(marked, ORB_CAPACITY);
+    }
+}
+
+/*
+ * The term-order case of the scalar test in every lane: for this model and pair the squared error is exactly
+ * 0x1.8fccb314fe648p+2, and any reordering or fused multiply-add gives another value.
+ */
+TEST(InlierKernels, KeepTheProjectionTermOrderInEveryLane)
+{
+    const double model[HOMOGRAPHY_SIZE] = {0x1.3794a0b7b1b98p+0,  0x1.7e160f7f1bbfbp-8,   -0x1.b89cdfa8059a2p+2,
+                                           -0x1.8914dafd23af8p-7, 0x1.30f8594d48732p+0,   -0x1.f0b5284140e66p+3,
+                                           0x1.3cd7a9bdf14e1p-16, -0x1.c7018cfc170a8p-20, 1.0};
+    const double squaredError = 0x1.8fccb314fe648p+2;
+    constexpr int32_t PAIRS = 11; /* two four-lane blocks and a tail of three */
+    auto pairs = std::make_unique<OrbInfo>();
+    std::memset(pairs.get(), 0, sizeof(OrbInfo));
+    pairs->matchNum = PAIRS;
+    for (int32_t k = 0; k < PAIRS; ++k) {
+        pairs->srcX[k] = 0x1.19ep+6;
+        pairs->srcY[k] = 0x1.a9e4p+8;
+        pairs->dstX[k] = 0x1.4d4p+6;
+        pairs->dstY[k] = 0x1.e93p+8;
+    }
+    for (InlierKernel kernel : AvailableKernels()) {
+        std::vector<unsigned char> mask(ORB_CAPACITY, 0);
+        EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, squaredError, mask.data()), PAIRS);
+        std::fill(mask.begin(), mask.end(), 0);
+        EXPECT_EQ(
+            HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, std::nextafter(squaredError, 0.0), mask.data()),
+            0);
+    }
+}
+
+} // namespace
