@@ -36,6 +36,12 @@ bool Ascending(double a, double b)
     return a < b || (!std::isnan(a) && std::isnan(b));
 }
 
+/* The same order as a function object, so that std::sort inlines each comparison instead of calling through a pointer.
+ */
+struct AscendingOrder {
+    bool operator()(double a, double b) const { return Ascending(a, b); }
+};
+
 bool WithinBorder(double value, double limit)
 {
     return value >= BORDER_MARGIN && value <= limit;
@@ -61,7 +67,9 @@ void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distanc
         TRESK_LOGE("orb Initialization failed.");
         return;
     }
+    /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
     std::vector<double> keptDistances;
+    keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
     FilterInvalid(in, valid, keptDistances, std::move(distances));
     FilterByDescriptor(valid, filterDist, std::move(keptDistances));
     FilterFront(filterDist, out);
@@ -93,7 +101,7 @@ void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &ke
 void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
     std::vector<double> sorted = distances;
-    std::sort(sorted.begin(), sorted.end(), Ascending);
+    std::sort(sorted.begin(), sorted.end(), AscendingOrder {});
     const double cut = GetMaxVar(std::move(sorted), DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
     const int32_t pairs = PairsWithDistance(in, distances);
     PairMask keep {};
@@ -115,7 +123,7 @@ void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
         displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
     }
     std::vector<double> sorted = displacement;
-    std::sort(sorted.begin(), sorted.end(), Ascending);
+    std::sort(sorted.begin(), sorted.end(), AscendingOrder {});
     const double cut = GetMaxVar(std::move(sorted), DISPARITY_START, DISPARITY_FRACTIONS);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {

@@ -135,28 +135,38 @@ void BuildSystem(const modelPairs &sample, LinearSystem &a)
     }
 }
 
-/* Row among first .. last-1 with the largest |a[r][col]|; ties keep the upper row. */
+/*
+ * Row among first .. last-1 with the largest |a[r][col]|; ties keep the upper row, and a NaN never replaces the
+ * candidate nor is replaced. Written as selects, not branches: which row wins is data, not a predictable pattern.
+ */
 int32_t FindPivotRow(const LinearSystem &a, int32_t first, int32_t col)
 {
     int32_t best = first;
+    double bestMagnitude = std::fabs(a[first][col]);
     for (int32_t r = first + 1; r < SYSTEM_ROWS; ++r) {
-        if (std::fabs(a[r][col]) > std::fabs(a[best][col])) {
-            best = r;
-        }
+        const double magnitude = std::fabs(a[r][col]);
+        const bool larger = magnitude > bestMagnitude;
+        best = larger ? r : best;
+        bestMagnitude = larger ? magnitude : bestMagnitude;
     }
     return best;
 }
 
-/* Makes a[row][col] 1 and clears the column below it, updating every column of the rows below. */
+/*
+ * Makes a[row][col] 1 and clears the column below it. Only columns from row + 1 on are computed: no later step
+ * reads a column at or left of `row` in this row or the rows below (the pivot searches read the columns right of
+ * `col`, back substitution reads a[r][m] for m > r, and a row's diagonal is taken as 1). Every value that is read
+ * is therefore the one the full 9-column update gives, with about half the divisions and products.
+ */
 void EliminateBelow(LinearSystem &a, int32_t row, int32_t col)
 {
     const double pivot = a[row][col];
-    for (int32_t m = 0; m < SYSTEM_COLS; ++m) {
+    for (int32_t m = row + 1; m < SYSTEM_COLS; ++m) {
         a[row][m] = a[row][m] / pivot;
     }
     for (int32_t r = row + 1; r < SYSTEM_ROWS; ++r) {
         const double factor = a[r][col];
-        for (int32_t m = 0; m < SYSTEM_COLS; ++m) {
+        for (int32_t m = row + 1; m < SYSTEM_COLS; ++m) {
             a[r][m] = a[r][m] - factor * a[row][m];
         }
     }
@@ -205,7 +215,20 @@ void BackSubstitute(const LinearSystem &a, double *model)
 struct ScoreModel {
     double h[HOMOGRAPHY_SIZE - 1];
     double thresholdSquared;
+    /*
+     * A counting pass may stop as soon as its count can no longer exceed this (the best count so far: the search
+     * accepts only a larger one) and then returns a count at or below it; -1 never stops.
+     */
+    int32_t ceiling;
 };
+
+/* Pairs between two checks of a counting pass against its ceiling. */
+constexpr int32_t PRUNE_STRIDE = 64;
+
+inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
+{
+    return inliers + remaining <= ceiling;
+}
 
 /* What a pass does with the verdicts besides counting them. */
 enum class MaskMode {
@@ -214,11 +237,12 @@ enum class MaskMode {
     BLEND,     /* inlier bytes become 1, outlier bytes keep their value (CountInliers) */
 };
 
-ScoreModel MakeScoreModel(const double *model, double thresholdSquared)
+ScoreModel MakeScoreModel(const double *model, double thresholdSquared, int32_t ceiling)
 {
     ScoreModel score {};
     std::copy_n(model, HOMOGRAPHY_SIZE - 1, score.h);
     score.thresholdSquared = thresholdSquared;
+    score.ceiling = ceiling;
     return score;
 }
 
@@ -258,6 +282,9 @@ int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, in
         const unsigned bit = (u * u + v * v <= thresholdSquared) ? 1U : 0U;
         MarkByte<MODE>(mask, k, bit);
         inliers += static_cast<int32_t>(bit);
+        if (MODE == MaskMode::COUNT && (k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
+            break;
+        }
     }
     return inliers;
 }
@@ -288,6 +315,15 @@ __attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int
     }
 }
 
+template <typename Verdict> __attribute__((always_inline)) inline int32_t LaneSum(const Verdict &counts, int32_t lanes)
+{
+    int32_t total = 0;
+    for (int32_t lane = 0; lane < lanes; ++lane) {
+        total += static_cast<int32_t>(counts[lane]);
+    }
+    return total;
+}
+
 /*
  * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time. Inlined into its caller, so that the caller's
  * instruction set (baseline, or AVX2 for the wide kernel) compiles it; no vector crosses a function boundary.
@@ -309,7 +345,14 @@ __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, co
     }
     Verdict inliers {};
     int32_t k = 0;
+    int32_t nextCheck = PRUNE_STRIDE;
     for (; k + LANES <= count; k += LANES) {
+        if (MODE == MaskMode::COUNT && k == nextCheck) {
+            nextCheck += PRUNE_STRIDE;
+            if (CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
+                return LaneSum(inliers, LANES);
+            }
+        }
         V x;
         V y;
         V bigX;
@@ -325,11 +368,7 @@ __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, co
         inliers += bits;
         StoreVerdict<B, MODE>(mask, k, bits);
     }
-    int32_t total = ScoreScalar<MODE>(m, pairs, k, count, mask);
-    for (int32_t lane = 0; lane < LANES; ++lane) {
-        total += static_cast<int32_t>(inliers[lane]);
-    }
-    return total;
+    return LaneSum(inliers, LANES) + ScoreScalar<MODE>(m, pairs, k, count, mask);
 }
 
 template <MaskMode MODE>
@@ -476,13 +515,13 @@ int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo
                          double thresholdSquared, unsigned char *mask)
 {
     const InlierKernel used = InlierKernelAvailable(kernel) ? kernel : InlierKernel::SCALAR;
-    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
 }
 
 int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
                      unsigned char *mask)
 {
-    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
 }
 
 /*
@@ -516,8 +555,9 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
 }
 
 /*
- * Most candidates are only counted; the mask of the few that are accepted is written by a second pass over the same
- * model, whose verdicts are the first pass's, so the output equals a mask kept for every candidate.
+ * Most candidates are only counted, and a count stops once it can no longer beat the best one (such a candidate is
+ * rejected either way). The mask of the few accepted models is written by a second pass over the same model, whose
+ * verdicts are the first pass's, so the outputs equal those of a full pass with a mask for every candidate.
  */
 void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
 {
@@ -535,7 +575,7 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
         if (RunRANSAC(pairs, &randomState, candidate) != 0) {
             return;
         }
-        const ScoreModel score = MakeScoreModel(candidate, thresholdSquared);
+        const ScoreModel score = MakeScoreModel(candidate, thresholdSquared, bestInliers);
         const int32_t inliers = ScoreWith<MaskMode::COUNT>(kernel, score, pairs, count, nullptr);
         if (inliers > bestInliers && inliers >= RANSAC_SAMPLE_SIZE) {
             budget = UpdateRansacBudget(budget, count, inliers);

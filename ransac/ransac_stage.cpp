@@ -1,6 +1,8 @@
 /*
  * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
  */
+#include <algorithm>
+
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
 #include "ransac/homography_ransac.h"
@@ -19,6 +21,8 @@ constexpr double STRICT_THRESHOLD = 3.0;   /* reprojection distance, matching-im
 void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &filteredOrb, OrbInfo &ransacedOrb,
                                std::vector<double> distances)
 {
+    /* One allocation for the list the conversion appends to, instead of one per doubling of its capacity. */
+    distances.reserve(distances.size() + std::min<size_t>(in.matchedKpsNum, KP_PAIR_CAPACITY));
     ConvertHostRows(in, matcherOrb, distances);
     unsigned char mask[ORB_CAPACITY] = {0};
     if (matcherOrb.matchNum < DIRECT_PATH_LIMIT) {
