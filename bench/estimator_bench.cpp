@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -135,21 +136,27 @@ void RunSampling(benchmark::State &state, const EstimatorCase &c)
     }
 }
 
+/* Exact fits of a rotation of samples of consecutive pairs, so that the pivot choices vary as in a search. */
 void RunSolve(benchmark::State &state, const EstimatorCase &c)
 {
+    constexpr int32_t SAMPLES = 64;
     const HalCamera::OrbInfo &orb = *c.pairs.orb;
-    HalCamera::modelPairs sample {};
-    for (int32_t slot = 0; slot < HalCamera::RANSAC_SAMPLE_SIZE; ++slot) {
-        sample.srcX[slot] = orb.srcX[slot];
-        sample.srcY[slot] = orb.srcY[slot];
-        sample.dstX[slot] = orb.dstX[slot];
-        sample.dstY[slot] = orb.dstY[slot];
+    std::vector<HalCamera::modelPairs> samples(SAMPLES);
+    for (int32_t i = 0; i < SAMPLES; ++i) {
+        for (int32_t slot = 0; slot < HalCamera::RANSAC_SAMPLE_SIZE; ++slot) {
+            const int32_t k = i * HalCamera::RANSAC_SAMPLE_SIZE + slot;
+            samples[static_cast<size_t>(i)].srcX[slot] = orb.srcX[k];
+            samples[static_cast<size_t>(i)].srcY[slot] = orb.srcY[k];
+            samples[static_cast<size_t>(i)].dstX[slot] = orb.dstX[k];
+            samples[static_cast<size_t>(i)].dstY[slot] = orb.dstY[k];
+        }
     }
     double model[HalCamera::HOMOGRAPHY_SIZE] = {};
+    size_t next = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(sample);
-        HalCamera::SolveHomography(sample, model);
+        HalCamera::SolveHomography(samples[next], model);
         benchmark::DoNotOptimize(model);
+        next = (next + 1) % samples.size();
     }
 }
 

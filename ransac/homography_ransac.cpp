@@ -37,7 +37,26 @@ constexpr double LOG_FAILURE_CHANCE = 5.298317366548035;              /* -ln(1 -
 constexpr double SMALLEST_MISS_CHANCE = static_cast<double>(FLT_MIN); /* 2^-126: below it the budget drops to 0 */
 constexpr double ROUND_HALF = 0.5;
 
-using LinearSystem = double[SYSTEM_ROWS][SYSTEM_COLS];
+/*
+ * The 8 x 9 system, each row padded to 10 columns so that a row splits into five 16-byte lane pairs; the padding
+ * column holds 0 and is never read. Elimination works through row pointers, so a pivot swap moves two pointers.
+ */
+constexpr int32_t PADDED_COLS = SYSTEM_COLS + 1;
+struct alignas(2 * sizeof(double)) LinearSystem {
+    double cells[SYSTEM_ROWS][PADDED_COLS];
+};
+using SystemRows = double *[SYSTEM_ROWS]; /* row r of the system after the pivot swaps so far */
+
+#if defined(__GNUC__)
+/* GCC and Clang vectors: two lanes map onto SSE2 and NEON registers, four onto AVX registers. */
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
+using Bytes2 = unsigned char __attribute__((vector_size(2)));
+using Bytes4 = unsigned char __attribute__((vector_size(4)));
+constexpr bool HAVE_LANES = true;
+#else
+constexpr bool HAVE_LANES = false;
+#endif
 
 /*
  * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
@@ -110,93 +129,170 @@ double TriangleOrientation(const double *xs, const double *ys, const int32_t *sl
 bool HasConsistentOrientation(const modelPairs &sample)
 {
     int32_t flips = 0;
-    for (const int32_t *slots : TRIANGLE_SLOTS) {
-        const double first = TriangleOrientation(sample.srcX, sample.srcY, slots);
-        const double second = TriangleOrientation(sample.dstX, sample.dstY, slots);
+    for (int32_t t = 0; t < TRIANGLE_COUNT; ++t) {
+        const double first = TriangleOrientation(sample.srcX, sample.srcY, TRIANGLE_SLOTS[t]);
+        const double second = TriangleOrientation(sample.dstX, sample.dstY, TRIANGLE_SLOTS[t]);
         if (first * second < 0.0) {
             ++flips;
         }
+        /* Some triangles kept and some flipped: the count can no longer end at 0 or 4. */
+        if (flips != 0 && flips != t + 1) {
+            return false;
+        }
     }
-    return flips == 0 || flips == TRIANGLE_COUNT;
+    return true;
 }
 
-/* Rows 2j and 2j+1 of X = (h0 x + h1 y + h2) / (h6 x + h7 y + 1) and the same for Y, multiplied out. */
-void BuildSystem(const modelPairs &sample, LinearSystem &a)
+/*
+ * Rows 2j and 2j+1 of X = (h0 x + h1 y + h2) / (h6 x + h7 y + 1) and the same for Y, multiplied out; columns 0 .. 7
+ * hold the coefficients of h0 .. h7, column 8 the right-hand side, column 9 the padding. Stored cell by cell: a
+ * row built in a temporary and copied costs as much again.
+ */
+void BuildSystem(const modelPairs &sample, LinearSystem &a, SystemRows &rows)
 {
     for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
         const double x = sample.srcX[j];
         const double y = sample.srcY[j];
         const double bigX = sample.dstX[j];
         const double bigY = sample.dstY[j];
-        const double rowX[SYSTEM_COLS] = {-x, -y, -1.0, 0.0, 0.0, 0.0, x * bigX, y * bigX, -bigX};
-        const double rowY[SYSTEM_COLS] = {0.0, 0.0, 0.0, -x, -y, -1.0, x * bigY, y * bigY, -bigY};
-        std::copy_n(rowX, SYSTEM_COLS, a[2 * j]);
-        std::copy_n(rowY, SYSTEM_COLS, a[2 * j + 1]);
+        double *rowX = a.cells[2 * j];
+        double *rowY = a.cells[2 * j + 1];
+        rowX[0] = -x;
+        rowX[1] = -y;
+        rowX[2] = -1.0;
+        rowX[3] = 0.0;
+        rowX[4] = 0.0;
+        rowX[5] = 0.0;
+        rowY[0] = 0.0;
+        rowY[1] = 0.0;
+        rowY[2] = 0.0;
+        rowY[3] = -x;
+        rowY[4] = -y;
+        rowY[5] = -1.0;
+        rowX[6] = x * bigX;
+        rowX[7] = y * bigX;
+        rowY[6] = x * bigY;
+        rowY[7] = y * bigY;
+        rowX[RHS_COL] = -bigX;
+        rowY[RHS_COL] = -bigY;
+        rowX[PADDED_COLS - 1] = 0.0;
+        rowY[PADDED_COLS - 1] = 0.0;
+    }
+    for (int32_t r = 0; r < SYSTEM_ROWS; ++r) {
+        rows[r] = a.cells[r];
     }
 }
 
-/*
- * Row among first .. last-1 with the largest |a[r][col]|; ties keep the upper row, and a NaN never replaces the
- * candidate nor is replaced. Written as selects, not branches: which row wins is data, not a predictable pattern.
- */
-int32_t FindPivotRow(const LinearSystem &a, int32_t first, int32_t col)
+struct PivotChoice {
+    int32_t row;
+    double value;     /* a[row][col] */
+    double magnitude; /* its absolute value */
+};
+
+/* Row among first .. 7 with the largest |a[r][col]|; ties keep the upper row, a NaN never replaces nor is replaced. */
+PivotChoice FindPivot(const SystemRows &rows, int32_t first, int32_t col)
 {
-    int32_t best = first;
-    double bestMagnitude = std::fabs(a[first][col]);
+    PivotChoice best = {first, rows[first][col], std::fabs(rows[first][col])};
     for (int32_t r = first + 1; r < SYSTEM_ROWS; ++r) {
-        const double magnitude = std::fabs(a[r][col]);
-        const bool larger = magnitude > bestMagnitude;
-        best = larger ? r : best;
-        bestMagnitude = larger ? magnitude : bestMagnitude;
+        const double value = rows[r][col];
+        const double magnitude = std::fabs(value);
+        const bool larger = magnitude > best.magnitude;
+        best.row = larger ? r : best.row;
+        best.value = larger ? value : best.value;
+        best.magnitude = larger ? magnitude : best.magnitude;
     }
     return best;
 }
 
-/*
- * Makes a[row][col] 1 and clears the column below it. Only columns from row + 1 on are computed: no later step
- * reads a column at or left of `row` in this row or the rows below (the pivot searches read the columns right of
- * `col`, back substitution reads a[r][m] for m > r, and a row's diagonal is taken as 1). Every value that is read
- * is therefore the one the full 9-column update gives, with about half the divisions and products.
- */
-void EliminateBelow(LinearSystem &a, int32_t row, int32_t col)
+#if defined(__GNUC__)
+inline Lanes2 LoadLanes(const double *cells)
 {
-    const double pivot = a[row][col];
-    for (int32_t m = row + 1; m < SYSTEM_COLS; ++m) {
-        a[row][m] = a[row][m] / pivot;
+    Lanes2 lanes;
+    std::memcpy(&lanes, cells, sizeof(lanes));
+    return lanes;
+}
+
+inline void StoreLanes(double *cells, const Lanes2 &lanes)
+{
+    std::memcpy(cells, &lanes, sizeof(lanes));
+}
+
+/* row[m] = row[m] / divisor for m = first .. 9, a lane pair at a time. */
+inline void DivideRow(double *row, double divisor, int32_t first)
+{
+    const Lanes2 divisors = {divisor, divisor};
+    for (int32_t m = first; m < PADDED_COLS; m += 2) {
+        StoreLanes(row + m, LoadLanes(row + m) / divisors);
     }
+}
+
+/* target[m] = target[m] - factor * source[m] for m = first .. 9, a lane pair at a time. */
+inline void SubtractRow(double *target, const double *source, double factor, int32_t first)
+{
+    const Lanes2 factors = {factor, factor};
+    for (int32_t m = first; m < PADDED_COLS; m += 2) {
+        StoreLanes(target + m, LoadLanes(target + m) - factors * LoadLanes(source + m));
+    }
+}
+#else
+inline void DivideRow(double *row, double divisor, int32_t first)
+{
+    for (int32_t m = first; m < PADDED_COLS; ++m) {
+        row[m] = row[m] / divisor;
+    }
+}
+
+inline void SubtractRow(double *target, const double *source, double factor, int32_t first)
+{
+    for (int32_t m = first; m < PADDED_COLS; ++m) {
+        target[m] = target[m] - factor * source[m];
+    }
+}
+#endif
+
+/*
+ * Makes a[row][col] 1 and clears the column below it. Only the columns from row + 1 on matter: no later step reads
+ * a column at or left of `row` in this row or the rows below (the pivot searches read the columns right of `col`,
+ * back substitution reads a[r][m] for m > r, and a row's diagonal is taken as 1). So the update starts at the lane
+ * pair holding column row + 1, which at most adds column `row`, computed and never read; every value that is read
+ * is the one the full 9-column update gives, with about half the divisions and products.
+ */
+void EliminateBelow(const SystemRows &rows, int32_t row, int32_t col, double pivot)
+{
+    constexpr int32_t LANE_PAIR_MASK = ~1;
+    const int32_t first = (row + 1) & LANE_PAIR_MASK;
+    double *pivotRow = rows[row];
+    DivideRow(pivotRow, pivot, first);
     for (int32_t r = row + 1; r < SYSTEM_ROWS; ++r) {
-        const double factor = a[r][col];
-        for (int32_t m = row + 1; m < SYSTEM_COLS; ++m) {
-            a[r][m] = a[r][m] - factor * a[row][m];
-        }
+        double *target = rows[r];
+        SubtractRow(target, pivotRow, target[col], first);
     }
 }
 
 /* Forward elimination with partial pivoting; a column without a usable pivot is skipped. */
-void ForwardEliminate(LinearSystem &a)
+void ForwardEliminate(SystemRows &rows)
 {
     int32_t row = 0;
     for (int32_t col = 0; col < SYSTEM_COLS && row < SYSTEM_ROWS; ++col) {
-        const int32_t pivotRow = FindPivotRow(a, row, col);
-        if (std::fabs(a[pivotRow][col]) <= PIVOT_EPSILON) {
+        const PivotChoice pivot = FindPivot(rows, row, col);
+        if (pivot.magnitude <= PIVOT_EPSILON) {
             continue;
         }
-        if (pivotRow != row) {
-            std::swap(a[pivotRow], a[row]);
-        }
-        EliminateBelow(a, row, col);
+        std::swap(rows[pivot.row], rows[row]);
+        EliminateBelow(rows, row, col, pivot.value);
         ++row;
     }
 }
 
 /* Back substitution with a unit diagonal; h8 is fixed at 1. */
-void BackSubstitute(const LinearSystem &a, double *model)
+void BackSubstitute(const SystemRows &rows, double *model)
 {
-    model[SYSTEM_ROWS - 1] = a[SYSTEM_ROWS - 1][RHS_COL];
+    model[SYSTEM_ROWS - 1] = rows[SYSTEM_ROWS - 1][RHS_COL];
     for (int32_t r = SYSTEM_ROWS - 2; r >= 0; --r) {
-        double value = a[r][RHS_COL];
+        const double *row = rows[r];
+        double value = row[RHS_COL];
         for (int32_t m = r + 1; m < SYSTEM_ROWS; ++m) {
-            value = value - a[r][m] * model[m];
+            value = value - row[m] * model[m];
         }
         model[r] = value;
     }
@@ -290,13 +386,6 @@ int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, in
 }
 
 #if defined(__GNUC__)
-/* GCC and Clang vectors: two lanes map onto SSE2 and NEON registers, four onto AVX registers. */
-using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
-using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
-using Bytes2 = unsigned char __attribute__((vector_size(2)));
-using Bytes4 = unsigned char __attribute__((vector_size(4)));
-constexpr bool HAVE_LANES = true;
-
 /* Writes the lanes' verdicts `bits` (1 or 0 each) as the bytes B at mask + k. */
 template <typename B, MaskMode MODE, typename Verdict>
 __attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &bits)
@@ -377,8 +466,6 @@ int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, un
     return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, mask);
 }
 #else
-constexpr bool HAVE_LANES = false;
-
 template <MaskMode MODE>
 int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
 {
@@ -464,10 +551,11 @@ int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
 
 void SolveHomography(const modelPairs &sample, double *model)
 {
-    LinearSystem system {};
-    BuildSystem(sample, system);
-    ForwardEliminate(system);
-    BackSubstitute(system, model);
+    LinearSystem system;
+    SystemRows rows;
+    BuildSystem(sample, system, rows);
+    ForwardEliminate(rows);
+    BackSubstitute(rows, model);
 }
 
 bool CheckSubset(modelPairs &sample, int count)
@@ -475,10 +563,11 @@ bool CheckSubset(modelPairs &sample, int count)
     if (count != RANSAC_SAMPLE_SIZE) {
         return false;
     }
-    if (HasCollinearTriple(sample.srcX, sample.srcY, count) || HasCollinearTriple(sample.dstX, sample.dstY, count)) {
+    /* The three tests are independent; the orientation test, which rejects most samples with outliers, goes first. */
+    if (!HasConsistentOrientation(sample)) {
         return false;
     }
-    return HasConsistentOrientation(sample);
+    return !HasCollinearTriple(sample.srcX, sample.srcY, count) && !HasCollinearTriple(sample.dstX, sample.dstY, count);
 }
 
 int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
