@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
@@ -36,11 +38,50 @@ bool Ascending(double a, double b)
     return a < b || (!std::isnan(a) && std::isnan(b));
 }
 
-/* The same order as a function object, so that std::sort inlines each comparison instead of calling through a pointer.
- */
+/* The same order as a function object, so that std::sort inlines each comparison instead of calling a pointer. */
 struct AscendingOrder {
     bool operator()(double a, double b) const { return Ascending(a, b); }
 };
+
+/* Whole numbers below this are sorted by counting; the host's descriptor distances are such numbers. */
+constexpr int32_t COUNTED_VALUES = 1024;
+using ValueCounts = std::array<uint32_t, COUNTED_VALUES>;
+
+/* Counts each value into `counts`; false when one is not a whole number in 0 .. COUNTED_VALUES - 1 (or is -0). */
+bool CountWholeValues(const std::vector<double> &values, ValueCounts &counts)
+{
+    for (double value : values) {
+        if (!(value >= 0.0 && value < static_cast<double>(COUNTED_VALUES)) || std::signbit(value)) {
+            return false;
+        }
+        const auto whole = static_cast<int32_t>(value);
+        if (static_cast<double>(whole) != value) {
+            return false;
+        }
+        ++counts[static_cast<size_t>(whole)];
+    }
+    return true;
+}
+
+/*
+ * Sorts ascending by Ascending. A list of whole numbers 0 .. 1023 (the descriptor distances) is rebuilt from its
+ * value counts, which gives the very list a comparison sort gives (equal values have equal bits), in linear time:
+ * the many equal distances make a comparison sort slow. Any other list goes to std::sort.
+ */
+void SortAscending(std::vector<double> &values)
+{
+    ValueCounts counts {};
+    if (!CountWholeValues(values, counts)) {
+        std::sort(values.begin(), values.end(), AscendingOrder {});
+        return;
+    }
+    size_t next = 0;
+    for (int32_t value = 0; value < COUNTED_VALUES; ++value) {
+        for (uint32_t n = 0; n < counts[static_cast<size_t>(value)]; ++n) {
+            values[next++] = static_cast<double>(value);
+        }
+    }
+}
 
 bool WithinBorder(double value, double limit)
 {
@@ -101,7 +142,7 @@ void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &ke
 void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
     std::vector<double> sorted = distances;
-    std::sort(sorted.begin(), sorted.end(), AscendingOrder {});
+    SortAscending(sorted);
     const double cut = GetMaxVar(std::move(sorted), DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
     const int32_t pairs = PairsWithDistance(in, distances);
     PairMask keep {};
@@ -123,7 +164,7 @@ void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
         displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
     }
     std::vector<double> sorted = displacement;
-    std::sort(sorted.begin(), sorted.end(), AscendingOrder {});
+    SortAscending(sorted);
     const double cut = GetMaxVar(std::move(sorted), DISPARITY_START, DISPARITY_FRACTIONS);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {
@@ -157,6 +198,12 @@ double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
     const double mean = total / static_cast<double>(size);
     double best = 0.0;
     float bestR = 0.0f;
+    /*
+     * lowSum = sorted[0] + ... + sorted[covered - 1], added in index order. The splits grow with j, so each lower
+     * sum continues the previous one with the same additions a sum from 0 would make.
+     */
+    double lowSum = 0.0;
+    size_t covered = 0;
     for (int j = 0; j < count; ++j) {
         const float r = static_cast<float>(j) * FRACTION_STEP + start;
         const float splitF = r * sizeF;
@@ -168,9 +215,12 @@ double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
             continue;
         }
         const auto split = static_cast<size_t>(splitF);
-        double lowSum = 0.0;
-        for (size_t i = 0; i < split; ++i) {
-            lowSum += sorted[i];
+        if (split < covered) {
+            lowSum = 0.0;
+            covered = 0;
+        }
+        for (; covered < split; ++covered) {
+            lowSum += sorted[covered];
         }
         const double meanLow = lowSum / static_cast<double>(split);
         const float oneMinusR = 1.0f - r;
