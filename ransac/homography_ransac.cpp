@@ -413,49 +413,67 @@ template <typename Verdict> __attribute__((always_inline)) inline int32_t LaneSu
     return total;
 }
 
+/* The model broadcast into every lane. */
+template <typename V, int32_t LANES> struct LaneModel {
+    V h[HOMOGRAPHY_SIZE - 1];
+    V one;
+    V thresholdSquared;
+
+    explicit LaneModel(const ScoreModel &m)
+    {
+        for (int32_t lane = 0; lane < LANES; ++lane) {
+            for (int32_t i = 0; i < HOMOGRAPHY_SIZE - 1; ++i) {
+                h[i][lane] = m.h[i];
+            }
+            one[lane] = 1.0;
+            thresholdSquared[lane] = m.thresholdSquared;
+        }
+    }
+};
+
+/* Verdicts (1 or 0 per lane) of pairs k .. k + LANES - 1; the mask bytes are written as MODE says. */
+template <typename V, typename B, int32_t LANES, MaskMode MODE, typename Verdict>
+__attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> &l, const OrbInfo &pairs, int32_t k,
+                                                      unsigned char *mask, Verdict &inliers)
+{
+    V x;
+    V y;
+    V bigX;
+    V bigY;
+    std::memcpy(&x, pairs.srcX + k, sizeof(V));
+    std::memcpy(&y, pairs.srcY + k, sizeof(V));
+    std::memcpy(&bigX, pairs.dstX + k, sizeof(V));
+    std::memcpy(&bigY, pairs.dstY + k, sizeof(V));
+    const V w = l.one / (l.h[6] * x + l.h[7] * y + l.one);
+    const V u = (l.h[2] + (l.h[0] * x + l.h[1] * y)) * w - bigX;
+    const V v = (l.h[5] + (l.h[3] * x + l.h[4] * y)) * w - bigY;
+    const Verdict bits = -(u * u + v * v <= l.thresholdSquared); /* a comparison gives all ones or zero per lane */
+    inliers += bits;
+    StoreVerdict<B, MODE>(mask, k, bits);
+}
+
 /*
- * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time. Inlined into its caller, so that the caller's
- * instruction set (baseline, or AVX2 for the wide kernel) compiles it; no vector crosses a function boundary.
+ * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a counting pass checks its ceiling after every
+ * PRUNE_STRIDE pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide
+ * kernel) compiles it; no vector crosses a function boundary by value.
  */
 template <typename V, typename B, int32_t LANES, MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
                                                          unsigned char *mask)
 {
     using Verdict = decltype(V {} <= V {});
-    V h[HOMOGRAPHY_SIZE - 1];
-    V one;
-    V thresholdSquared;
-    for (int32_t lane = 0; lane < LANES; ++lane) {
-        for (int32_t i = 0; i < HOMOGRAPHY_SIZE - 1; ++i) {
-            h[i][lane] = m.h[i];
-        }
-        one[lane] = 1.0;
-        thresholdSquared[lane] = m.thresholdSquared;
-    }
+    const LaneModel<V, LANES> lanes(m);
     Verdict inliers {};
+    const int32_t blockEnd = count - count % LANES;
     int32_t k = 0;
-    int32_t nextCheck = PRUNE_STRIDE;
-    for (; k + LANES <= count; k += LANES) {
-        if (MODE == MaskMode::COUNT && k == nextCheck) {
-            nextCheck += PRUNE_STRIDE;
-            if (CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
-                return LaneSum(inliers, LANES);
-            }
+    while (k < blockEnd) {
+        const int32_t stop = std::min(k + PRUNE_STRIDE, blockEnd);
+        for (; k < stop; k += LANES) {
+            ScoreBlock<V, B, LANES, MODE>(lanes, pairs, k, mask, inliers);
         }
-        V x;
-        V y;
-        V bigX;
-        V bigY;
-        std::memcpy(&x, pairs.srcX + k, sizeof(V));
-        std::memcpy(&y, pairs.srcY + k, sizeof(V));
-        std::memcpy(&bigX, pairs.dstX + k, sizeof(V));
-        std::memcpy(&bigY, pairs.dstY + k, sizeof(V));
-        const V w = one / (h[6] * x + h[7] * y + one);
-        const V u = (h[2] + (h[0] * x + h[1] * y)) * w - bigX;
-        const V v = (h[5] + (h[3] * x + h[4] * y)) * w - bigY;
-        const Verdict bits = -(u * u + v * v <= thresholdSquared); /* a comparison gives all ones or zero per lane */
-        inliers += bits;
-        StoreVerdict<B, MODE>(mask, k, bits);
+        if (MODE == MaskMode::COUNT && CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
+            return LaneSum(inliers, LANES);
+        }
     }
     return LaneSum(inliers, LANES) + ScoreScalar<MODE>(m, pairs, k, count, mask);
 }
