@@ -5,6 +5,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,16 +31,22 @@ struct EstimatorCase {
     bool replayAgrees = false;
 };
 
-/* One pair set per size and outlier share, built once and shared by every case on it. */
-const EstimatorCase &CaseFor(int32_t size, int32_t outlierPercent)
+/*
+ * One pair set per size and outlier share, built once and shared by every case on it. A prefix case takes the first
+ * `size` pairs of the 1600-pair set of that share, so that the sizes of the scaling table share their statistics.
+ */
+const EstimatorCase &CaseFor(int32_t size, int32_t outlierPercent, bool prefix = false)
 {
-    static std::map<std::pair<int32_t, int32_t>, EstimatorCase> cases;
-    auto found = cases.find({size, outlierPercent});
+    static std::map<std::tuple<int32_t, int32_t, bool>, EstimatorCase> cases;
+    const auto key = std::make_tuple(size, outlierPercent, prefix);
+    auto found = cases.find(key);
     if (found != cases.end()) {
         return found->second;
     }
-    EstimatorCase &made = cases[{size, outlierPercent}];
-    made.pairs = MakePairs(size, outlierPercent, PAIR_SEED + static_cast<uint64_t>(size * 1000 + outlierPercent));
+    EstimatorCase &made = cases[key];
+    const int32_t generated = prefix ? HalCamera::ORB_CAPACITY : size;
+    made.pairs = MakePairs(size, outlierPercent, PAIR_SEED + static_cast<uint64_t>(generated * 1000 + outlierPercent),
+                           generated);
     made.points = ToCvPoints(*made.pairs.orb);
     double replayed[HalCamera::HOMOGRAPHY_SIZE] = {};
     made.iterations = ReplayIterations(*made.pairs.orb, ITERATION_BUDGET, THRESHOLD, replayed);
@@ -242,9 +249,14 @@ void RegisterEstimatorCases()
         }
     }
     for (int32_t size : SCALING_SIZES) {
-        if (std::find(std::begin(ESTIMATOR_SIZES), std::end(ESTIMATOR_SIZES), size) == std::end(ESTIMATOR_SIZES)) {
-            RegisterCase(size, SCALING_OUTLIER_PERCENT, false);
-        }
+        const EstimatorCase &c = CaseFor(size, SCALING_OUTLIER_PERCENT, true);
+        const std::string suffix = "/" + std::to_string(size);
+        benchmark::RegisterBenchmark(("Scaling/tresk" + suffix).c_str(), [&c](benchmark::State &state) {
+            RunTresk(state, c);
+        })->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Scaling/bound" + suffix).c_str(), [&c](benchmark::State &state) {
+            RunBound(state, c, CountWithinThreshold);
+        })->Unit(benchmark::kMicrosecond);
     }
     RegisterPieces();
 }

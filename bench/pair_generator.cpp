@@ -158,26 +158,27 @@ double CentreError(const double *h)
     return std::hypot(x - trueX, y - trueY);
 }
 
-PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed)
+PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated)
 {
     PairSet set;
     set.orb = std::make_unique<HalCamera::OrbInfo>();
     std::memset(set.orb.get(), 0, sizeof(HalCamera::OrbInfo));
-    const int32_t pairs = std::max(0, std::min(count, HalCamera::ORB_CAPACITY));
-    const int32_t outliers = pairs * outlierPercent / PERCENT;
+    const int32_t kept = std::max(0, std::min(count, HalCamera::ORB_CAPACITY));
+    const int32_t pairs = std::max(kept, std::min(generated, HalCamera::ORB_CAPACITY));
     Random random(seed);
-    const std::vector<bool> isOutlier = OutlierFlags(pairs, outliers, random);
+    const std::vector<bool> isOutlier = OutlierFlags(pairs, pairs * outlierPercent / PERCENT, random);
     HalCamera::OrbInfo &orb = *set.orb;
-    orb.matchNum = pairs;
     for (int32_t k = 0; k < pairs; ++k) {
         if (isOutlier[static_cast<size_t>(k)]) {
             MakeOutlier(random, orb.srcX[k], orb.srcY[k], orb.dstX[k], orb.dstY[k]);
         } else {
             MakeInlier(random, orb.srcX[k], orb.srcY[k], orb.dstX[k], orb.dstY[k]);
+            set.inliers += k < kept ? 1 : 0;
         }
         set.distances.push_back(static_cast<double>(DISTANCE_MIN + random.Below(DISTANCE_MAX - DISTANCE_MIN + 1)));
     }
-    set.inliers = pairs - outliers;
+    orb.matchNum = kept;
+    set.distances.resize(static_cast<size_t>(kept));
     return set;
 }
 
@@ -216,7 +217,7 @@ std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs)
 
 PairSet MakeWorstCaseRows(int32_t count)
 {
-    return MakePairs(count, WORST_OUTLIER_PERCENT, FRAME_SEED);
+    return MakePairs(count, WORST_OUTLIER_PERCENT, FRAME_SEED, HalCamera::ORB_CAPACITY);
 }
 
 PairSet MakeTypicalRows()

@@ -31,8 +31,11 @@ struct PairSet {
     int32_t inliers = 0;
 };
 
-/* `count` pairs (at most ORB_CAPACITY), `outlierPercent` of them outliers spread over random positions. */
-PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed);
+/*
+ * The first `count` of `generated` pairs (both at most ORB_CAPACITY; `generated` 0 means `count`), `outlierPercent`
+ * of the generated pairs outliers at random positions. Prefixes of one set share its statistics, so sizes compare.
+ */
+PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated = 0);
 
 /* Projection with the full matrix, h8 included, in double precision. */
 void Project(const double *h, double x, double y, double &outX, double &outY);
@@ -49,7 +52,7 @@ std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs);
 
 /*
  * The rows of a frame whose filtered pairs keep too few inliers for the budget to shrink: every estimator call
- * runs all 200 iterations. `count` rows (151 or more, so the filter chain runs).
+ * runs all 200 iterations. The first `count` rows (151 or more, so the filter chain runs) of one 1600-row frame.
  */
 PairSet MakeWorstCaseRows(int32_t count);
 

@@ -5,6 +5,7 @@
 #include "table_reporter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <ostream>
@@ -28,7 +29,7 @@ constexpr double GOAL_CV_OTHER_RATIO = 0.25; /* estimator / RHO and MAGSAC */
 constexpr double GOAL_CENTRE_SLACK = 1.0;    /* matching-image pixels beyond OpenCV's centre error */
 constexpr double GOAL_FRAME_RATIO = 0.15;    /* whole frame / cv RANSAC on the same rows */
 constexpr double GOAL_FILTER_RATIO = 0.25;   /* filter chain / estimator on the same frame */
-constexpr double LINEAR_TOLERANCE = 0.25;    /* per-unit cost may vary this much over N and still be linear */
+constexpr double LINEAR_TOLERANCE = 0.1;     /* largest deviation of a time from the line a + b N fitted to all sizes */
 constexpr const char *SIMULATOR_PROCESS = "Frame/process/simulator/";
 
 std::string Fixed(double value, int digits)
@@ -175,31 +176,19 @@ void TableReporter::PrintPieceTable() const
 void TableReporter::PrintScalingTable() const
 {
     std::ostream &out = GetOutputStream();
-    out << "\n### Scaling in N: estimator at " << SCALING_OUTLIER_PERCENT
-        << " % outliers (the budget is never cut); whole worst-case frame\n\n"
-        << "| N | iterations | tresk us | ns / pair / iteration | added ns per added pair and iteration | bound ns / "
-           "pair / iteration | Process us (worst frame, N rows) | added ns per added row |\n"
-        << "|---|---|---|---|---|---|---|---|\n";
-    int32_t previous = 0;
+    out << "\n### Scaling in N: the first N pairs of the 1600-pair set with " << SCALING_OUTLIER_PERCENT
+        << " % outliers (the budget is never cut); whole worst-case frame on its first N rows\n\n"
+        << "| N | iterations | tresk us | tresk ns / pair / iteration | bound ns / pair / iteration | Process us | "
+           "Process ns / row |\n"
+        << "|---|---|---|---|---|---|---|\n";
     for (int32_t size : SCALING_SIZES) {
-        const std::string tresk = EstimatorName("tresk", size, SCALING_OUTLIER_PERCENT);
+        const std::string tresk = "Scaling/tresk/" + std::to_string(size);
         const double iterations = Counter(tresk, "iters");
         const double work = iterations * size / NS_PER_US;
         const double frame = Time(FrameName("process", "worst", size));
-        std::string added = "-";
-        std::string addedRow = "-";
-        if (previous > 0) {
-            const std::string before = EstimatorName("tresk", previous, SCALING_OUTLIER_PERCENT);
-            added = Ratio(Time(tresk) - Time(before), iterations * (size - previous) / NS_PER_US);
-            const double frameBefore = Time(FrameName("process", "worst", previous));
-            addedRow =
-                (frame < 0.0 || frameBefore < 0.0) ? "-" : Ratio(frame - frameBefore, (size - previous) / NS_PER_US);
-        }
         out << "| " << size << " | " << Fixed(iterations, 0) << " | " << Fixed(Time(tresk), 1) << " | "
-            << Ratio(Time(tresk), work) << " | " << added << " | "
-            << Ratio(Time(EstimatorName("bound", size, SCALING_OUTLIER_PERCENT)), work) << " | " << Fixed(frame, 1)
-            << " | " << addedRow << " |\n";
-        previous = size;
+            << Ratio(Time(tresk), work) << " | " << Ratio(Time("Scaling/bound/" + std::to_string(size)), work) << " | "
+            << Fixed(frame, 1) << " | " << Ratio(frame * NS_PER_US, size) << " |\n";
     }
 }
 
@@ -278,33 +267,60 @@ void TableReporter::PrintFrameGoals() const
         Time(FrameName("filter", "worst", GOAL_SIZE)) / Time(FrameName("estimator", "worst", GOAL_SIZE));
     out << "- filter chain / estimator on the worst-case frame: " << Fixed(filterRatio, 3)
         << " (goal <= " << GOAL_FILTER_RATIO << "): " << Verdict(filterRatio <= GOAL_FILTER_RATIO) << "\n";
-    out << "- linear in N: " << MarginalSpread("estimator, added ns per added pair and iteration", true) << "; "
-        << MarginalSpread("worst-case frame, added ns per added row", false) << "\n";
+    std::vector<std::string> estimatorNames;
+    std::vector<std::string> frameNames;
+    for (int32_t size : SCALING_SIZES) {
+        estimatorNames.push_back("Scaling/tresk/" + std::to_string(size));
+    }
+    for (int32_t rows : FRAME_ROWS) {
+        frameNames.push_back(FrameName("process", "worst", rows));
+    }
+    out << "- linear in N: "
+        << LinearFit("estimator", estimatorNames,
+                     std::vector<int32_t>(std::begin(SCALING_SIZES), std::end(SCALING_SIZES)))
+        << "; "
+        << LinearFit("worst-case frame", frameNames, std::vector<int32_t>(std::begin(FRAME_ROWS), std::end(FRAME_ROWS)))
+        << "\n";
     out << "- heap allocations per steady-state frame: "
         << Fixed(Counter(FrameName("process", "worst", GOAL_SIZE), "allocs"), 0) << " (worst case)\n";
 }
 
-std::string TableReporter::MarginalSpread(const std::string &label, bool estimator) const
+std::string TableReporter::LinearFit(const std::string &label, const std::vector<std::string> &names,
+                                     const std::vector<int32_t> &sizes) const
 {
-    std::vector<double> marginal;
-    const int32_t *sizes = estimator ? SCALING_SIZES : FRAME_ROWS;
-    const size_t count = estimator ? std::size(SCALING_SIZES) : std::size(FRAME_ROWS);
-    for (size_t i = 1; i < count; ++i) {
-        const std::string before = estimator ? EstimatorName("tresk", sizes[i - 1], SCALING_OUTLIER_PERCENT)
-                                             : FrameName("process", "worst", sizes[i - 1]);
-        const std::string after = estimator ? EstimatorName("tresk", sizes[i], SCALING_OUTLIER_PERCENT)
-                                            : FrameName("process", "worst", sizes[i]);
-        const double units = estimator ? Counter(after, "iters") : 1.0;
-        marginal.push_back((Time(after) - Time(before)) * NS_PER_US / (units * (sizes[i] - sizes[i - 1])));
+    /* Least squares t = a + b N; linear when every point lies within LINEAR_TOLERANCE of the line. */
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const double time = Time(names[i]);
+        if (time > 0.0) {
+            xs.push_back(static_cast<double>(sizes[i]));
+            ys.push_back(time);
+        }
     }
-    const auto [lowest, highest] = std::minmax_element(marginal.begin(), marginal.end());
-    double mean = 0.0;
-    for (double value : marginal) {
-        mean += value / static_cast<double>(marginal.size());
+    if (xs.size() < 2) {
+        return label + ": -";
     }
-    const bool linear = *lowest >= mean * (1.0 - LINEAR_TOLERANCE) && *highest <= mean * (1.0 + LINEAR_TOLERANCE);
-    return label + " " + Fixed(*lowest, 2) + " .. " + Fixed(*highest, 2) + " (within " +
-           Fixed(LINEAR_TOLERANCE * PERCENT, 0) + " % of their mean: " + Verdict(linear) + ")";
+    const double n = static_cast<double>(xs.size());
+    double sx = 0.0;
+    double sy = 0.0;
+    double sxx = 0.0;
+    double sxy = 0.0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        sx += xs[i];
+        sy += ys[i];
+        sxx += xs[i] * xs[i];
+        sxy += xs[i] * ys[i];
+    }
+    const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx);
+    const double offset = (sy - slope * sx) / n;
+    double worst = 0.0;
+    for (size_t i = 0; i < xs.size(); ++i) {
+        worst = std::max(worst, std::fabs(ys[i] - (offset + slope * xs[i])) / ys[i]);
+    }
+    return label + " " + Fixed(offset, 1) + " us + " + Fixed(slope * NS_PER_US, 1) + " ns x N, largest deviation " +
+           Fixed(worst * PERCENT, 1) + " % (within " + Fixed(LINEAR_TOLERANCE * PERCENT, 0) +
+           " %: " + Verdict(worst <= LINEAR_TOLERANCE) + ")";
 }
 
 void TableReporter::PrintGoals() const

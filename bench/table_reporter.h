@@ -33,8 +33,9 @@ private:
     void PrintGoals() const;
     void PrintEstimatorGoals() const;
     void PrintFrameGoals() const;
-    /* Spread of the added cost per added pair between neighbouring sizes, with the linearity verdict. */
-    std::string MarginalSpread(const std::string &label, bool estimator) const;
+    /* The line a + b N fitted to the cases' times, its largest deviation and the linearity verdict. */
+    std::string LinearFit(const std::string &label, const std::vector<std::string> &names,
+                          const std::vector<int32_t> &sizes) const;
 
     std::map<std::string, Run> runs_;
     int cpus_ = 0;
