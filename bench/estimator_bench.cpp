@@ -117,8 +117,8 @@ void RegisterCase(int32_t size, int32_t outlierPercent, bool withCv)
     benchmark::RegisterBenchmark(CaseName("bound", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
         RunBound(state, c, CountWithinThreshold);
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark(CaseName("bound2", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
-        RunBound(state, c, CountWithinThresholdPaired);
+    benchmark::RegisterBenchmark(CaseName("bound_lanes", size, outlierPercent).c_str(), [&c](benchmark::State &state) {
+        RunBound(state, c, CountWithinThresholdLanes);
     })->Unit(benchmark::kMicrosecond);
     if (!withCv) {
         return;
@@ -202,12 +202,16 @@ void RegisterPieces()
             })->Unit(benchmark::kMicrosecond);
         }
     }
-    benchmark::RegisterBenchmark("Piece/bound", [&hard](benchmark::State &state) {
-        const HalCamera::OrbInfo &orb = *hard.pairs.orb;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(CountWithinThreshold(TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD));
-        }
-    })->Unit(benchmark::kMicrosecond);
+    const std::pair<const char *, BoundLoop> bounds[] = {{"Piece/bound", CountWithinThreshold},
+                                                         {"Piece/bound_lanes", CountWithinThresholdLanes}};
+    for (const auto &[name, loop] : bounds) {
+        benchmark::RegisterBenchmark(name, [&hard, loop = loop](benchmark::State &state) {
+            const HalCamera::OrbInfo &orb = *hard.pairs.orb;
+            for (auto _ : state) {
+                benchmark::DoNotOptimize(loop(TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD));
+            }
+        })->Unit(benchmark::kMicrosecond);
+    }
     const EstimatorCase &inliers = CaseFor(PIECE_SIZE, 0);
     benchmark::RegisterBenchmark("Piece/solve", [&inliers](benchmark::State &state) {
         RunSolve(state, inliers);

@@ -1,12 +1,13 @@
 /*
- * Bare projection-and-count loops, the floor the estimator's scoring pass is measured against.
+ * Bare projection-and-count loops, the floor the estimator's scoring pass is measured against. Built with the
+ * library's flags (GCC or Clang: the vector loop uses their vector extensions, as the library does).
  */
 #include "lower_bound.h"
 
+#include <cstring>
+
 namespace TreskBench {
 namespace {
-
-constexpr int32_t BLOCK = 2; /* pairs per block of the paired loop */
 
 inline int32_t Within(const double *h, double x, double y, double bigX, double bigY, double thresholdSquared)
 {
@@ -28,23 +29,89 @@ int32_t CountWithinThreshold(const double *model, const HalCamera::OrbInfo &pair
     return within;
 }
 
-int32_t CountWithinThresholdPaired(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
-                                   double thresholdSquared)
+namespace {
+
+constexpr int32_t MODEL_TERMS = 8; /* h0 .. h7; h8 is taken as 1 */
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+using Lanes4 = double __attribute__((vector_size(4 * sizeof(double))));
+
+template <typename V, int32_t LANES>
+__attribute__((always_inline)) inline int32_t CountLanes(const double *model, const HalCamera::OrbInfo &pairs,
+                                                         int32_t count, double thresholdSquared)
 {
-    const double h[9] = {model[0], model[1], model[2], model[3], model[4], model[5], model[6], model[7], 1.0};
-    int32_t within[BLOCK] = {0, 0};
-    int32_t k = 0;
-    for (; k + BLOCK <= count; k += BLOCK) {
-        for (int32_t lane = 0; lane < BLOCK; ++lane) {
-            within[lane] += Within(h, pairs.srcX[k + lane], pairs.srcY[k + lane], pairs.dstX[k + lane],
-                                   pairs.dstY[k + lane], thresholdSquared);
+    using Verdict = decltype(V {} <= V {});
+    V h[MODEL_TERMS];
+    V one;
+    V t2;
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        for (int32_t i = 0; i < MODEL_TERMS; ++i) {
+            h[i][lane] = model[i];
         }
+        one[lane] = 1.0;
+        t2[lane] = thresholdSquared;
     }
-    int32_t total = within[0] + within[1];
+    Verdict within {};
+    int32_t k = 0;
+    for (; k + LANES <= count; k += LANES) {
+        V x;
+        V y;
+        V bigX;
+        V bigY;
+        std::memcpy(&x, pairs.srcX + k, sizeof(V));
+        std::memcpy(&y, pairs.srcY + k, sizeof(V));
+        std::memcpy(&bigX, pairs.dstX + k, sizeof(V));
+        std::memcpy(&bigY, pairs.dstY + k, sizeof(V));
+        const V w = one / (h[6] * x + h[7] * y + one);
+        const V u = (h[2] + (h[0] * x + h[1] * y)) * w - bigX;
+        const V v = (h[5] + (h[3] * x + h[4] * y)) * w - bigY;
+        within -= (u * u + v * v <= t2);
+    }
+    int32_t total = 0;
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        total += static_cast<int32_t>(within[lane]);
+    }
     for (; k < count; ++k) {
-        total += Within(h, pairs.srcX[k], pairs.srcY[k], pairs.dstX[k], pairs.dstY[k], thresholdSquared);
+        total += Within(model, pairs.srcX[k], pairs.srcY[k], pairs.dstX[k], pairs.dstY[k], thresholdSquared);
     }
     return total;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("avx2"))) int32_t CountWide(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
+                                                  double thresholdSquared)
+{
+    return CountLanes<Lanes4, 4>(model, pairs, count, thresholdSquared);
+}
+
+bool HasWide()
+{
+    static const bool HAS_AVX2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return HAS_AVX2;
+}
+#else
+int32_t CountWide(const double *model, const HalCamera::OrbInfo &pairs, int32_t count, double thresholdSquared)
+{
+    return CountLanes<Lanes2, 2>(model, pairs, count, thresholdSquared);
+}
+
+bool HasWide()
+{
+    return false;
+}
+#endif
+
+} // namespace
+
+int32_t CountWithinThresholdLanes(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
+                                  double thresholdSquared)
+{
+    if (HasWide()) {
+        return CountWide(model, pairs, count, thresholdSquared);
+    }
+    return CountLanes<Lanes2, 2>(model, pairs, count, thresholdSquared);
 }
 
 } // namespace TreskBench

@@ -15,9 +15,12 @@ namespace TreskBench {
 int32_t CountWithinThreshold(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
                              double thresholdSquared);
 
-/* The same loop in blocks of two pairs, the form the library's flags can turn into two-lane vector code. */
-int32_t CountWithinThresholdPaired(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
-                                   double thresholdSquared);
+/*
+ * The same loop in vector lanes the way the estimator's scoring pass is built: four lanes with AVX2 where the
+ * processor has it (chosen at run time), two lanes otherwise. The floor for vector code of this instruction set.
+ */
+int32_t CountWithinThresholdLanes(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
+                                  double thresholdSquared);
 
 } // namespace TreskBench
 

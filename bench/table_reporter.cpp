@@ -113,8 +113,9 @@ void TableReporter::PrintEstimatorTable() const
     std::ostream &out = GetOutputStream();
     out << "\n### Estimator: FindHomoByRansac beside the lower bound and cv::findHomography (threshold 3 px, budget "
            "200), microseconds\n\n"
-        << "| N | outliers % | iterations | tresk | ns / pair / iteration | bound | tresk / bound | bound2 | tresk / "
-           "bound2 | cv RANSAC | cv RHO | cv USAC_FAST | cv USAC_MAGSAC | tresk / RANSAC | tresk / RHO | tresk / "
+        << "| N | outliers % | iterations | tresk | ns / pair / iteration | bound | tresk / bound | vector bound | "
+           "tresk / "
+           "vector bound | cv RANSAC | cv RHO | cv USAC_FAST | cv USAC_MAGSAC | tresk / RANSAC | tresk / RHO | tresk / "
            "MAGSAC |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int32_t size : ESTIMATOR_SIZES) {
@@ -123,10 +124,10 @@ void TableReporter::PrintEstimatorTable() const
             const double iterations = Counter(EstimatorName("tresk", size, outliers), "iters");
             const double perPair = tresk * NS_PER_US / (iterations * size);
             const double bound = Time(EstimatorName("bound", size, outliers));
-            const double bound2 = Time(EstimatorName("bound2", size, outliers));
+            const double vectorBound = Time(EstimatorName("bound_lanes", size, outliers));
             out << "| " << size << " | " << outliers << " | " << Fixed(iterations, 0) << " | " << Fixed(tresk, 1)
                 << " | " << Fixed(perPair, 2) << " | " << Fixed(bound, 1) << " | " << Ratio(tresk, bound) << " | "
-                << Fixed(bound2, 1) << " | " << Ratio(tresk, bound2);
+                << Fixed(vectorBound, 1) << " | " << Ratio(tresk, vectorBound);
             for (const char *method : CV_METHODS) {
                 out << " | " << Fixed(Time(EstimatorName(method, size, outliers)), 1);
             }
@@ -162,15 +163,16 @@ void TableReporter::PrintPieceTable() const
     const double toNs = NS_PER_US;
     const double perPair = NS_PER_US / PIECE_PAIRS;
     const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
-    out << "\n### Pieces of one iteration (N = " << PIECE_PAIRS << ")\n\n"
+    out << "\n### Pieces of one iteration (N = " << PIECE_PAIRS << ", " << hard << " % outliers for the loops)\n\n"
         << "| sampling until a sample passes, 0 % outliers (ns) | the same, " << hard
-        << " % outliers (ns) | exact fit of one sample (ns) | scoring, scalar kernel (ns / pair) | two-lane kernel "
-           "| four-lane AVX2 kernel | bare loop (ns / pair) |\n"
-        << "|---|---|---|---|---|---|---|\n"
+        << " % outliers (ns) | exact fit of one sample (ns) | CountInliers scalar kernel (ns / pair) | two-lane kernel "
+           "| four-lane AVX2 kernel | bare loop, scalar (ns / pair) | bare loop, vector |\n"
+        << "|---|---|---|---|---|---|---|---|\n"
         << "| " << Fixed(Time("Piece/sampling/0") * toNs, 0) << " | " << Fixed(Time("Piece/sampling/" + hard) * toNs, 0)
         << " | " << Fixed(Time("Piece/solve") * toNs, 0) << " | " << Fixed(Time("Piece/kernel/scalar") * perPair, 2)
         << " | " << Fixed(Time("Piece/kernel/paired") * perPair, 2) << " | "
-        << Fixed(Time("Piece/kernel/wide") * perPair, 2) << " | " << Fixed(Time("Piece/bound") * perPair, 2) << " |\n";
+        << Fixed(Time("Piece/kernel/wide") * perPair, 2) << " | " << Fixed(Time("Piece/bound") * perPair, 2) << " | "
+        << Fixed(Time("Piece/bound_lanes") * perPair, 2) << " |\n";
 }
 
 void TableReporter::PrintScalingTable() const
