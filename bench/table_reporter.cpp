@@ -26,6 +26,7 @@ constexpr int32_t GOAL_OUTLIER_PERCENTS[] = {50, 70};
 constexpr double GOAL_BOUND_RATIO = 1.3;     /* estimator / lower bound, per iteration */
 constexpr double GOAL_CV_RANSAC_RATIO = 0.1; /* estimator / cv RANSAC */
 constexpr double GOAL_CV_OTHER_RATIO = 0.25; /* estimator / RHO and MAGSAC */
+constexpr double FAILED_CENTRE_ERROR = 10.0; /* pixels: a baseline this far off found no model of the pairs */
 constexpr double GOAL_CENTRE_SLACK = 1.0;    /* matching-image pixels beyond OpenCV's centre error */
 constexpr double GOAL_FRAME_RATIO = 0.15;    /* whole frame / cv RANSAC on the same rows */
 constexpr double GOAL_FILTER_RATIO = 0.25;   /* filter chain / estimator on the same frame */
@@ -239,21 +240,28 @@ void TableReporter::PrintEstimatorGoals() const
             << "\n";
     }
     for (int32_t outliers : GOAL_OUTLIER_PERCENTS) {
-        const double tresk = Time(EstimatorName("tresk", GOAL_SIZE, outliers));
-        const double ransac = tresk / Time(EstimatorName("cv_ransac", GOAL_SIZE, outliers));
-        const double other = std::max(tresk / Time(EstimatorName("cv_rho", GOAL_SIZE, outliers)),
-                                      tresk / Time(EstimatorName("cv_magsac", GOAL_SIZE, outliers)));
-        const double error = Counter(EstimatorName("tresk", GOAL_SIZE, outliers), "centre_err");
+        const std::string tresk = EstimatorName("tresk", GOAL_SIZE, outliers);
+        const double ransac = Time(tresk) / Time(EstimatorName("cv_ransac", GOAL_SIZE, outliers));
+        out << "- N = " << GOAL_SIZE << ", " << outliers << " % outliers: tresk / cv RANSAC " << Fixed(ransac, 3)
+            << " (goal <= " << GOAL_CV_RANSAC_RATIO << "): " << Verdict(ransac <= GOAL_CV_RANSAC_RATIO);
+        for (const char *method : {"cv_rho", "cv_magsac"}) {
+            const std::string other = EstimatorName(method, GOAL_SIZE, outliers);
+            const double ratio = Time(tresk) / Time(other);
+            out << "; tresk / " << method << " " << Fixed(ratio, 3) << " (goal <= " << GOAL_CV_OTHER_RATIO << "): ";
+            if (Counter(other, "centre_err") > FAILED_CENTRE_ERROR) {
+                out << "no comparison, " << method << " failed (centre error " << Fixed(Counter(other, "centre_err"), 1)
+                    << " px)";
+            } else {
+                out << Verdict(ratio <= GOAL_CV_OTHER_RATIO);
+            }
+        }
+        const double error = Counter(tresk, "centre_err");
         bool close = true;
         for (const char *method : {"cv_ransac", "cv_rho", "cv_magsac"}) {
             close =
                 close && error <= Counter(EstimatorName(method, GOAL_SIZE, outliers), "centre_err") + GOAL_CENTRE_SLACK;
         }
-        out << "- N = " << GOAL_SIZE << ", " << outliers << " % outliers: tresk / cv RANSAC " << Fixed(ransac, 3)
-            << " (goal <= " << GOAL_CV_RANSAC_RATIO << "): " << Verdict(ransac <= GOAL_CV_RANSAC_RATIO)
-            << "; tresk / max(RHO, MAGSAC) " << Fixed(other, 3) << " (goal <= " << GOAL_CV_OTHER_RATIO
-            << "): " << Verdict(other <= GOAL_CV_OTHER_RATIO) << "; centre error " << Fixed(error, 3)
-            << " px, within 1 px of theirs: " << Verdict(close) << "\n";
+        out << "; centre error " << Fixed(error, 3) << " px, within 1 px of theirs: " << Verdict(close) << "\n";
     }
 }
 
