@@ -128,19 +128,14 @@ double TriangleOrientation(const double *xs, const double *ys, const int32_t *sl
  */
 bool HasConsistentOrientation(const modelPairs &sample)
 {
+    /* All four triangles, counted without branches: whether a sample with outliers passes is not predictable. */
     int32_t flips = 0;
-    for (int32_t t = 0; t < TRIANGLE_COUNT; ++t) {
-        const double first = TriangleOrientation(sample.srcX, sample.srcY, TRIANGLE_SLOTS[t]);
-        const double second = TriangleOrientation(sample.dstX, sample.dstY, TRIANGLE_SLOTS[t]);
-        if (first * second < 0.0) {
-            ++flips;
-        }
-        /* Some triangles kept and some flipped: the count can no longer end at 0 or 4. */
-        if (flips != 0 && flips != t + 1) {
-            return false;
-        }
+    for (const int32_t *slots : TRIANGLE_SLOTS) {
+        const double first = TriangleOrientation(sample.srcX, sample.srcY, slots);
+        const double second = TriangleOrientation(sample.dstX, sample.dstY, slots);
+        flips += (first * second < 0.0) ? 1 : 0;
     }
-    return true;
+    return flips == 0 || flips == TRIANGLE_COUNT;
 }
 
 /*
