@@ -31,7 +31,7 @@ constexpr uint32_t DMAP_STRIDE = 648; /* bytes per row, with 8 bytes of row padd
 constexpr size_t DMAP_BYTES = static_cast<size_t>(DMAP_HEIGHT) * DMAP_STRIDE;
 
 /* One frame of a sequence: the camera pair and modes, what the matcher reports, where the crop sits. */
-struct FrameSpec {
+struct FramePlan {
     int32_t curId;
     int32_t targetId;
     int32_t macroMode;
@@ -51,7 +51,7 @@ struct Session {
     const char *close;
     const char *dump;
     const char *useSoft;
-    std::vector<FrameSpec> frames;
+    std::vector<FramePlan> frames;
 };
 
 const std::vector<Session> &Sessions()
@@ -113,14 +113,14 @@ void WriteHostMatrices(HalCamera::FovParamIn &in, int32_t frame)
     in.matCenter[5] += 0.625 * frame;
 }
 
-void FillFrame(HalCamera::FovParamIn &in, const FrameSpec &spec, std::vector<uint8_t> &images)
+void FillFrame(HalCamera::FovParamIn &in, const FramePlan &plan, std::vector<uint8_t> &images)
 {
     std::memset(&in, 0, sizeof(in));
-    SetCamera(in.curCam, spec.curId, images.data());
-    SetCamera(in.targetCam, spec.targetId, images.data() + DMAP_BYTES);
-    HalCamera::CamParam &crop = (spec.curId == HalCamera::CAM_TELE) ? in.targetCam : in.curCam;
-    crop.cropRegion.left += spec.cropShiftX;
-    crop.cropRegion.top += spec.cropShiftY;
+    SetCamera(in.curCam, plan.curId, images.data());
+    SetCamera(in.targetCam, plan.targetId, images.data() + DMAP_BYTES);
+    HalCamera::CamParam &crop = (plan.curId == HalCamera::CAM_TELE) ? in.targetCam : in.curCam;
+    crop.cropRegion.left += plan.cropShiftX;
+    crop.cropRegion.top += plan.cropShiftY;
     in.zoom = 3.25f;
     in.previewWidth = 1920;
     in.previewHeight = 1080;
@@ -131,23 +131,23 @@ void FillFrame(HalCamera::FovParamIn &in, const FrameSpec &spec, std::vector<uin
     in.calib.item[1].xOffset = -20;
     in.calib.item[1].endZoom = 0.8f;
     in.calib.item[1].id = 1;
-    in.duringT = spec.duringT;
-    in.currentId = spec.curId;
-    in.targetId = spec.targetId;
-    in.macroMode = spec.macroMode;
-    in.apertureMode = spec.apertureMode;
+    in.duringT = plan.duringT;
+    in.currentId = plan.curId;
+    in.targetId = plan.targetId;
+    in.macroMode = plan.macroMode;
+    in.apertureMode = plan.apertureMode;
 }
 
-TreskMatcher MakeMatcher(const FrameSpec &spec, int32_t frame)
+TreskMatcher MakeMatcher(const FramePlan &plan, int32_t frame)
 {
-    return [spec, frame](HalCamera::FovParamIn *in) {
+    return [plan, frame](HalCamera::FovParamIn *in) {
         WriteHostMatrices(*in, frame);
-        in->matchedPointsNum = spec.matchedPoints;
-        in->matchedKpsNum = static_cast<uint32_t>(spec.rows);
-        MakeRows(in->kpPairs, spec.rows, spec.outliers, static_cast<uint64_t>(frame) + 1);
-        in->softOrbEnable = spec.softOrbEnable;
+        in->matchedPointsNum = plan.matchedPoints;
+        in->matchedKpsNum = static_cast<uint32_t>(plan.rows);
+        MakeRows(in->kpPairs, plan.rows, plan.outliers, static_cast<uint64_t>(frame) + 1);
+        in->softOrbEnable = plan.softOrbEnable;
         in->moduleLayout = frame % 3;
-        return spec.matcherResult;
+        return plan.matcherResult;
     };
 }
 
@@ -206,10 +206,10 @@ void RunSession(const Session &session, HalCamera::FovParamIn &in, std::vector<u
     std::printf("session close=%s dump=%s usesoft=%s start=%d\n", session.close, session.dump, session.useSoft,
                 Start() ? 1 : 0);
     int32_t frame = 0;
-    for (const FrameSpec &spec : session.frames) {
-        FillFrame(in, spec, images);
+    for (const FramePlan &plan : session.frames) {
+        FillFrame(in, plan, images);
         HalCamera::FovParamOut out {};
-        const bool result = Process(in, MakeMatcher(spec, frame), out);
+        const bool result = Process(in, MakeMatcher(plan, frame), out);
         PrintAnswer(frame, in, out, result);
         ++frame;
     }
