@@ -99,7 +99,7 @@ void WriteHostRows(FILE *file, const FovParamIn &in)
 /* Pairs in whole matching-image pixels; at most the record's capacity. */
 void WritePairs(FILE *file, const OrbInfo &orb)
 {
-    const int32_t count = std::min(orb.matchNum, ORB_CAPACITY);
+    const int32_t count = ValidPairs(orb);
     for (int32_t j = 0; j < count; ++j) {
         (void)std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
                            TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j]));

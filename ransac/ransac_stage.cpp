@@ -32,13 +32,12 @@ void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &fil
         return;
     }
     FilterOrb(matcherOrb, filteredOrb, distances);
-    if (filteredOrb.matchNum >= STRICT_MIN_PAIRS) {
-        FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, STRICT_THRESHOLD);
-        CompactOrb(filteredOrb, mask, ransacedOrb);
+    const bool strict = filteredOrb.matchNum >= STRICT_MIN_PAIRS;
+    FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, strict ? STRICT_THRESHOLD : LENIENT_THRESHOLD);
+    CompactOrb(filteredOrb, mask, ransacedOrb);
+    if (strict) {
         TRESK_LOGI("filter and hard ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
     } else {
-        FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, LENIENT_THRESHOLD);
-        CompactOrb(filteredOrb, mask, ransacedOrb);
         TRESK_LOGI("filter and soft ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
     }
 }

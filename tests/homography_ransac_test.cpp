@@ -21,7 +21,7 @@ using HalCamera::HOMOGRAPHY_SIZE;
 using HalCamera::modelPairs;
 using HalCamera::ORB_CAPACITY;
 using HalCamera::OrbInfo;
-using RansacTest::PairSpec;
+using RansacTest::PairSet;
 
 constexpr int BUDGET = 200;               /* the stage's iteration budget */
 constexpr double THRESHOLD = 4.0;         /* pixels */
@@ -416,7 +416,7 @@ TEST(RansacSearch, CountAboveCapacityIsLimited)
  * noise) of those four pairs is amplified across the image: tolerances are those of an unrefined minimal fit.
  */
 struct RecoveryCase {
-    PairSpec spec;
+    PairSet pairs;
     double threshold; /* pixels */
     double tolerance; /* largest projection gap to the truth over the image, pixels */
     double minRecall; /* share of true inliers that must be found */
@@ -424,7 +424,7 @@ struct RecoveryCase {
 
 std::ostream &operator<<(std::ostream &os, const RecoveryCase &c)
 {
-    return os << c.spec.count << " pairs, " << c.spec.outliers << " outliers, noise " << c.spec.noise;
+    return os << c.pairs.count << " pairs, " << c.pairs.outliers << " outliers, noise " << c.pairs.noise;
 }
 
 class RansacRecoveryTest : public testing::TestWithParam<RecoveryCase> {};
@@ -434,7 +434,7 @@ TEST_P(RansacRecoveryTest, FindsTheTruthAndItsInliers)
     const RecoveryCase &c = GetParam();
     auto orb = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, c.spec);
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, c.pairs);
     auto out = PresetOutputs();
     HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, c.threshold);
 
@@ -442,7 +442,7 @@ TEST_P(RansacRecoveryTest, FindsTheTruthAndItsInliers)
     int32_t trueInliers = 0;
     int32_t found = 0;
     for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
-        if (k >= c.spec.count || truthMask[k] == 0) {
+        if (k >= c.pairs.count || truthMask[k] == 0) {
             ASSERT_EQ(out->mask[k], 0) << "pair " << k << " is no inlier";
             continue;
         }

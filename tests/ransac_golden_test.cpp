@@ -107,7 +107,7 @@ const GoldenResult *Find(const char *name)
 
 struct EstimatorInput {
     const char *name;
-    RansacTest::PairSpec spec;
+    RansacTest::PairSet pairs;
     double threshold; /* pixels */
 };
 
@@ -126,7 +126,7 @@ TEST(RansacGolden, EstimatorResults)
         auto orb = std::make_unique<OrbInfo>();
         auto kept = std::make_unique<OrbInfo>();
         unsigned char truthMask[ORB_CAPACITY] = {0};
-        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, input.spec);
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, input.pairs);
         double h[HOMOGRAPHY_SIZE] = {0};
         unsigned char mask[ORB_CAPACITY] = {0};
         HalCamera::FindHomoByRansac(h, mask, *orb, BUDGET, input.threshold);
@@ -175,13 +175,13 @@ TEST(RansacGolden, ExactFitPivotRules)
 }
 
 /* Host rows (1/128 pixel) from generated pairs, with small descriptor distances for inliers and large for outliers. */
-void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSpec &spec)
+void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSet &pairs)
 {
     auto orb = std::make_unique<OrbInfo>();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, spec);
-    std::mt19937 rng(spec.seed);
-    for (int32_t i = 0; i < spec.count; ++i) {
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, pairs);
+    std::mt19937 rng(pairs.seed);
+    for (int32_t i = 0; i < pairs.count; ++i) {
         HalCamera::KpPair &row = in.kpPairs[i];
         row.firstX = static_cast<uint32_t>(orb->srcX[i] * RansacTest::UNITS_PER_PIXEL);
         row.firstY = static_cast<uint32_t>(orb->srcY[i] * RansacTest::UNITS_PER_PIXEL);
@@ -190,12 +190,12 @@ void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSpec &spec)
         row.distance = truthMask[i] != 0 ? INLIER_DISTANCE + rng() % DISTANCE_SPAN
                                          : OUTLIER_DISTANCE + rng() % OUTLIER_DISTANCE_SPAN;
     }
-    in.matchedKpsNum = static_cast<uint32_t>(spec.count);
+    in.matchedKpsNum = static_cast<uint32_t>(pairs.count);
 }
 
 struct StageInput {
     const char *name;
-    RansacTest::PairSpec spec;
+    RansacTest::PairSet pairs;
 };
 
 /* 120 rows take the direct path; 1600 rows run the real filter chain first. */
@@ -219,7 +219,7 @@ TEST(RansacGolden, StageResults)
         for (double &h : algo->mHomoMat) {
             h = 0.0;
         }
-        FillRows(*in, input.spec);
+        FillRows(*in, input.pairs);
         algo->FilterByRansac(*in, algo->mMatcherOrb, algo->mFilteredOrb, algo->mRansacedOrb, {});
         const OrbInfo &ransaced = algo->mRansacedOrb;
         ExpectGolden(*golden, algo->mHomoMat, ransaced.matchNum, HashPairs(algo->mFilteredOrb), HashPairs(ransaced));

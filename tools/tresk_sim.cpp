@@ -217,16 +217,16 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     return result;
 }
 
-bool LoadScene(const std::string &spec, std::vector<Scene> &scenes)
+bool LoadScene(const std::string &sceneArg, std::vector<Scene> &scenes)
 {
-    const bool embedded = spec == "building" || spec == "fruits";
-    const std::string path = embedded ? std::string(TRESK_TESTDATA_DIR) + "/" + spec + ".jpg" : spec;
+    const bool embedded = sceneArg == "building" || sceneArg == "fruits";
+    const std::string path = embedded ? std::string(TRESK_TESTDATA_DIR) + "/" + sceneArg + ".jpg" : sceneArg;
     cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
     if (grey.empty()) {
         std::fprintf(stderr, "cannot read scene image %s\n", path.c_str());
         return false;
     }
-    std::string name = embedded ? spec : path.substr(path.find_last_of('/') + 1);
+    std::string name = embedded ? sceneArg : path.substr(path.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     scenes.push_back({name, grey});
     return true;

@@ -25,7 +25,7 @@ constexpr double MT_OUTPUT_SCALE = 1.0 / 4294967296.0; /* 2^-32: one mt19937 out
 /* Main to tele: scale about 1.2, a slight rotation and shear, a shift and a little perspective. */
 constexpr double TRUTH_HOMOGRAPHY[9] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
 
-struct PairSpec {
+struct PairSet {
     int32_t count;
     int32_t outliers; /* spread evenly over the pairs */
     uint32_t seed;
@@ -59,9 +59,9 @@ inline bool InsideMargin(double x, double y)
            y <= IMAGE_HEIGHT - IMAGE_MARGIN;
 }
 
-inline bool IsOutlierSlot(int32_t i, const PairSpec &spec)
+inline bool IsOutlierSlot(int32_t i, const PairSet &pairs)
 {
-    return ((i + 1) * spec.outliers) / spec.count != (i * spec.outliers) / spec.count;
+    return ((i + 1) * pairs.outliers) / pairs.count != (i * pairs.outliers) / pairs.count;
 }
 
 /* A second point anywhere in the image, at least OUTLIER_MIN_ERROR from (px, py). */
@@ -74,16 +74,16 @@ inline void DrawOutlier(std::mt19937 &rng, double px, double py, double &x, doub
 }
 
 /*
- * Fills `orb` with spec.count pairs (at most the record's capacity): first points uniform among those whose
+ * Fills `orb` with pairs.count pairs (at most the record's capacity): first points uniform among those whose
  * projection under `truth` also lies inside the image margin, second points that projection plus noise (at most
  * IMAGE_MARGIN), or an outlier anywhere in the image. All coordinates lie on the 1/128-pixel grid.
  * truthMask[i] is 1 for an inlier and 0 for an outlier.
  */
-inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSpec &spec)
+inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSet &pairs)
 {
-    std::mt19937 rng(spec.seed);
-    orb.matchNum = spec.count;
-    for (int32_t i = 0; i < spec.count; ++i) {
+    std::mt19937 rng(pairs.seed);
+    orb.matchNum = pairs.count;
+    for (int32_t i = 0; i < pairs.count; ++i) {
         double x = 0.0;
         double y = 0.0;
         double px = 0.0;
@@ -95,13 +95,13 @@ inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const d
         } while (!InsideMargin(px, py));
         orb.srcX[i] = x;
         orb.srcY[i] = y;
-        const bool outlier = IsOutlierSlot(i, spec);
+        const bool outlier = IsOutlierSlot(i, pairs);
         truthMask[i] = outlier ? 0 : 1;
         if (outlier) {
             DrawOutlier(rng, px, py, orb.dstX[i], orb.dstY[i]);
         } else {
-            orb.dstX[i] = Quantise(px + Uniform(rng, -spec.noise, spec.noise));
-            orb.dstY[i] = Quantise(py + Uniform(rng, -spec.noise, spec.noise));
+            orb.dstX[i] = Quantise(px + Uniform(rng, -pairs.noise, pairs.noise));
+            orb.dstY[i] = Quantise(py + Uniform(rng, -pairs.noise, pairs.noise));
         }
     }
 }
