@@ -68,7 +68,7 @@ void TreskAlgo::WriteAnswer(FovParamOut &out)
     out.calib.item[otherCropId].yOffset = mLastOffset[otherScene].second;
 }
 
-bool TreskAlgo::Process(FovParamIn &in, Matcher matcher, FovParamOut &out)
+bool TreskAlgo::Process(FovParamIn &in, TreskMatcher matcher, FovParamOut &out)
 {
     if (in.previewHeight == 0 || in.previewWidth == 0) {
         TRESK_LOGI("Clear treskoffsethist");

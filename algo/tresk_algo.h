@@ -13,8 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "diag/dump.h"
 #include "interface/fov_param.h"
+#include "interface/tresk_algo_api.h"
 #include "match/orb_info.h"
+#include "offset/crop_offset.h"
 
 namespace HalCamera {
 
@@ -33,16 +36,8 @@ constexpr int32_t CAM_MAIN = 0;
 constexpr int32_t CAM_WIDE = 1;
 constexpr int32_t CAM_TELE = 2;
 
-/* A crop offset in sensor pixels. */
-using OffsetPair = std::pair<int32_t, int32_t>;
-
-extern const char *DUMP_PATH;
-extern int32_t gDumpCount;
-
 class TreskAlgo {
 public:
-    using Matcher = std::function<int(FovParamIn *)>;
-
     TreskAlgo();
     ~TreskAlgo();
     TreskAlgo(const TreskAlgo &) = delete;
@@ -50,7 +45,7 @@ public:
 
     /* Lifecycle and frame control. */
     bool InitAlgo();
-    bool Process(FovParamIn &in, Matcher matcher, FovParamOut &out);
+    bool Process(FovParamIn &in, TreskMatcher matcher, FovParamOut &out);
     bool SetCropAndSceneId(int cur, int target);
 
     /* Matching pass. */
@@ -81,37 +76,42 @@ public:
     int SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size);
     int SaveMatchResToFile(const char *fileName, FovParamIn &orbRes);
 
-    /* Frame result: mOffsetX, mOffsetY, mOffsetValid are cleared together by InitAlgo. */
-    int32_t mOffsetX = 0;
-    int32_t mOffsetY = 0;
-    bool mOffsetValid = false;
-    CalibInfo mCalib {};
-    Matcher mArFeatureFunc;
-    FovParamIn *mParamIn = nullptr;
-    uint32_t mDmapHeight = 0;
-    uint32_t mDmapWidth = 0;
-    int32_t mState = 0;
-    int32_t mCur = 0;
-    int32_t mTarget = 0;
-    int32_t mCropId = 0;
-    int32_t mSceneId = MAIN_TELE;
-    CamParam *mRefCam = nullptr;
-    CamParam *mCropCam = nullptr;
-    bool mRefUseOwnPreview = false;
-    bool mCropUseOwnPreview = false;
-    double mHomoMat[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
-    OrbInfo mMatcherOrb {};
-    OrbInfo mFilteredOrb {};
-    OrbInfo mRansacedOrb {};
-    ScalerCropRegion mCropRect {};
-    ScalerCropRegion mRefRect {};
-    int32_t mOriOffsetX = 0;
-    int32_t mOriOffsetY = 0;
-    std::list<OffsetPair> mOffsetHist[SCENE_COUNT];
-    OffsetPair mLastOffset[SCENE_COUNT] {};
-    uint32_t mIsClose = 0;
-    uint32_t mIsDump = 0;
-    uint32_t mIsUseSoft = 0;
+    /*
+     * Members in their fixed order, each with its lifetime: configuration read at start (InitAlgo); per-frame input
+     * (copied or pointed to from the frame's records by Process); per-frame result (written by this frame's steps,
+     * read later in the same frame or by the next one where noted); history kept across frames.
+     */
+    int32_t mOffsetX = 0;            /* per-frame result: crop offset x, sensor pixels; cleared by InitAlgo */
+    int32_t mOffsetY = 0;            /* per-frame result: crop offset y, sensor pixels; cleared by InitAlgo */
+    bool mOffsetValid = false;       /* per-frame result: the frame reports an offset; cleared by InitAlgo */
+    CalibInfo mCalib {};             /* per-frame input: copy of the frame's calibration block */
+    TreskMatcher mArFeatureFunc;     /* per-frame input: the host matcher of the current frame */
+    FovParamIn *mParamIn = nullptr;  /* per-frame input: the current record, valid during its Process call */
+    uint32_t mDmapHeight = 0;        /* per-frame result: crop camera's matching-image height, pixels */
+    uint32_t mDmapWidth = 0;         /* per-frame result: crop camera's matching-image width, pixels */
+    int32_t mState = 0;              /* per-frame input: the frame's switch state */
+    int32_t mCur = 0;                /* per-frame input: physical id of the current camera */
+    int32_t mTarget = 0;             /* per-frame input: physical id of the target camera */
+    int32_t mCropId = 0;             /* per-frame result: crop id of the camera pair */
+    int32_t mSceneId = MAIN_TELE;    /* per-frame result: scene id of the camera pair */
+    CamParam *mRefCam = nullptr;     /* per-frame result: reference camera's block in mParamIn */
+    CamParam *mCropCam = nullptr;    /* per-frame result: crop camera's block in mParamIn */
+    bool mRefUseOwnPreview = false;  /* per-frame result: the reference window follows its own preview */
+    bool mCropUseOwnPreview = false; /* per-frame result: the crop window follows its own preview */
+    /* per-frame result, kept until the next RANSAC stage: the software homography, row-major */
+    double mHomoMat[HOMOGRAPHY_SIZE] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
+    OrbInfo mMatcherOrb {};        /* per-frame result, kept until the next RANSAC stage: converted host rows */
+    OrbInfo mFilteredOrb {};       /* per-frame result, kept until the next RANSAC stage: filter chain output */
+    OrbInfo mRansacedOrb {};       /* per-frame result, kept until the next RANSAC stage: RANSAC inliers */
+    ScalerCropRegion mCropRect {}; /* per-frame result: crop camera's match window, its sensor pixels */
+    ScalerCropRegion mRefRect {};  /* per-frame result: reference camera's match window, its sensor pixels */
+    int32_t mOriOffsetX = 0;       /* per-frame result: mCropRect centre x minus sensor centre, sensor pixels */
+    int32_t mOriOffsetY = 0;       /* per-frame result: mCropRect centre y minus sensor centre, sensor pixels */
+    std::list<OffsetPair> mOffsetHist[SCENE_COUNT]; /* history kept across frames: offsets per scene */
+    OffsetPair mLastOffset[SCENE_COUNT] {};         /* history kept across frames: stored offset per scene */
+    uint32_t mIsClose = 0;                          /* configuration read at start: close switch */
+    uint32_t mIsDump = 0;                           /* configuration read at start: dump switch */
+    uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
 
     /* Frees the history of `scene` and resets its stored offset to (0, 0). */
     void EmptyScene(int32_t scene);

@@ -2,6 +2,8 @@
  * Dumps of one matching pass: the two matching images, byte for byte with their row padding, and a text file with
  * the host matcher's matrices and rows, the software homography and the filtered and verified pairs.
  */
+#include "diag/dump.h"
+
 #include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -24,7 +26,6 @@ int32_t gDumpCount = 0;
 namespace {
 
 constexpr mode_t DUMP_DIR_MODE = 0755;
-constexpr long MICROS_PER_MILLI = 1000;
 constexpr size_t WRITE_ELEMENT_SIZE = 1; /* bytes */
 
 /* 2^31: doubles in (-2^31 - 1, 2^31) truncate to an int. */
@@ -43,11 +44,7 @@ bool ReadDumpStamp(DumpStamp &stamp)
         TRESK_LOGE("get local time fail");
         return false;
     }
-    stamp.hour = local.tm_hour;
-    stamp.minute = local.tm_min;
-    stamp.second = local.tm_sec;
-    stamp.millis = static_cast<long>(now.tv_usec) / MICROS_PER_MILLI;
-    stamp.count = gDumpCount;
+    stamp = MakeDumpStamp(local, static_cast<long>(now.tv_usec), gDumpCount);
     return true;
 }
 
@@ -108,39 +105,41 @@ void WritePairs(FILE *file, const OrbInfo &orb)
 
 } // namespace
 
-void TreskAlgo::DumpYUV()
+void DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
 {
-    if (mIsDump == 0 || mRefCam == nullptr || mCropCam == nullptr || mParamIn == nullptr) {
+    if (isDump == 0 || frame.refCam == nullptr || frame.cropCam == nullptr || frame.paramIn == nullptr) {
         return;
     }
-    if (CreateDir(DUMP_PATH) != 0) {
+    if (CreateDir(dumpDir) != 0) {
         return;
     }
+    const CamParam &refCam = *frame.refCam;
+    const CamParam &cropCam = *frame.cropCam;
     DumpStamp stamp {};
     if (!ReadDumpStamp(stamp)) {
         return;
     }
-    const uint32_t imageBytes = mRefCam->dmapHeight * mRefCam->dmapStride;
+    const uint32_t imageBytes = refCam.dmapHeight * refCam.dmapStride;
     char name[DUMP_NAME_SIZE] = {0};
-    if (!FormatLeftName(name, sizeof(name), DUMP_PATH, stamp, *mRefCam)) {
+    if (!FormatLeftName(name, sizeof(name), dumpDir, stamp, refCam)) {
         TRESK_LOGE("Fail to sbprintf_s fileName1!");
         return;
     }
-    (void)SaveBuffToFile(name, mRefCam->dmapBuf, imageBytes);
-    if (!FormatRightName(name, sizeof(name), DUMP_PATH, stamp, *mCropCam, mCropRect)) {
+    (void)SaveBuffToFile(name, refCam.dmapBuf, imageBytes);
+    if (!FormatRightName(name, sizeof(name), dumpDir, stamp, cropCam, frame.cropRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName2");
         return;
     }
-    (void)SaveBuffToFile(name, mCropCam->dmapBuf, CropImageBytes(*mCropCam, imageBytes));
-    if (!FormatResultName(name, sizeof(name), DUMP_PATH, stamp, *mCropCam, mRefRect)) {
+    (void)SaveBuffToFile(name, cropCam.dmapBuf, CropImageBytes(cropCam, imageBytes));
+    if (!FormatResultName(name, sizeof(name), dumpDir, stamp, cropCam, frame.refRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName3");
         return;
     }
-    (void)SaveMatchResToFile(name, *mParamIn);
+    (void)SaveMatchResToFile(name, *frame.paramIn, frame.results);
     AdvanceDumpCount();
 }
 
-int TreskAlgo::CreateDir(const char *path) const
+int CreateDir(const char *path)
 {
     if (path == nullptr) {
         return -1;
@@ -159,7 +158,7 @@ int TreskAlgo::CreateDir(const char *path) const
     return -1;
 }
 
-int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
+int SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
 {
     TRESK_LOGI("%s: fileName=%s, size=%u", "SaveBuffToFile", (fileName != nullptr) ? fileName : "(null)", size);
     if (fileName == nullptr || buffer == nullptr || size == 0) {
@@ -183,7 +182,7 @@ int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned
     return 0;
 }
 
-int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
+int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const MatchResults &results)
 {
     if (fileName == nullptr) {
         TRESK_LOGE("%s() fileName or orbRes is nullptr", "SaveMatchResToFile");
@@ -200,18 +199,48 @@ int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
     (void)std::fprintf(file, "matCenter:\n");
     WriteMatrix(file, orbRes.matCenter);
     (void)std::fprintf(file, "matchedKpsNum: %u\n", orbRes.matchedKpsNum);
-    (void)std::fprintf(file, "orbfilteredKpsNum: %d\n", mFilteredOrb.matchNum);
-    (void)std::fprintf(file, "ransacedKpsNum:%d\n", mRansacedOrb.matchNum);
+    (void)std::fprintf(file, "orbfilteredKpsNum: %d\n", results.filteredOrb->matchNum);
+    (void)std::fprintf(file, "ransacedKpsNum:%d\n", results.ransacedOrb->matchNum);
     (void)std::fprintf(file, "orvelhomomat:\n");
-    WriteMatrix(file, mHomoMat);
+    WriteMatrix(file, results.homography);
     (void)std::fprintf(file, "matcherout:\n");
     WriteHostRows(file, orbRes);
     (void)std::fprintf(file, "orbfiltered matchedout:\n");
-    WritePairs(file, mFilteredOrb);
+    WritePairs(file, *results.filteredOrb);
     (void)std::fprintf(file, "ransaced matchedout:\n");
-    WritePairs(file, mRansacedOrb);
+    WritePairs(file, *results.ransacedOrb);
     (void)std::fclose(file);
     return 0;
+}
+
+namespace {
+
+MatchResults MatchResultsOf(const TreskAlgo &algo)
+{
+    return {algo.mHomoMat, &algo.mFilteredOrb, &algo.mRansacedOrb};
+}
+
+} // namespace
+
+void TreskAlgo::DumpYUV()
+{
+    const FrameDump frame {mParamIn, mRefCam, mCropCam, mCropRect, mRefRect, MatchResultsOf(*this)};
+    HalCamera::DumpYUV(mIsDump, DUMP_PATH, frame);
+}
+
+int TreskAlgo::CreateDir(const char *path) const
+{
+    return HalCamera::CreateDir(path);
+}
+
+int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
+{
+    return HalCamera::SaveBuffToFile(fileName, buffer, size);
+}
+
+int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
+{
+    return HalCamera::SaveMatchResToFile(fileName, orbRes, MatchResultsOf(*this));
 }
 
 } // namespace HalCamera

@@ -6,6 +6,22 @@
 #include "securec.h"
 
 namespace HalCamera {
+namespace {
+
+constexpr long MICROS_PER_MILLI = 1000;
+
+} // namespace
+
+DumpStamp MakeDumpStamp(const struct tm &local, long micros, int32_t count)
+{
+    DumpStamp stamp {};
+    stamp.hour = local.tm_hour;
+    stamp.minute = local.tm_min;
+    stamp.second = local.tm_sec;
+    stamp.millis = micros / MICROS_PER_MILLI;
+    stamp.count = count;
+    return stamp;
+}
 
 bool FormatLeftName(char *name, size_t size, const char *dir, const DumpStamp &stamp, const CamParam &refCam)
 {

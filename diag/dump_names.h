@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 
 #include "interface/fov_param.h"
 
@@ -19,12 +20,15 @@ constexpr size_t DUMP_NAME_SIZE = 255;
 
 /* Local time of one dump and the counter value shared by its three files. */
 struct DumpStamp {
-    int32_t hour; /* 0 to 23 */
-    int32_t minute;
-    int32_t second;
-    long millis; /* milliseconds within the second */
+    int32_t hour;   /* 0 to 23 */
+    int32_t minute; /* 0 to 59 */
+    int32_t second; /* 0 to 60 */
+    long millis;    /* milliseconds within the second */
     int32_t count;
 };
+
+/* The stamp of a dump at local time `local` and `micros` microseconds into its second, with counter value `count`. */
+DumpStamp MakeDumpStamp(const struct tm &local, long micros, int32_t count);
 
 /* Each returns false when the name does not fit `size` bytes; `name` is then the empty string. */
 

@@ -3,6 +3,7 @@
  */
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
+#include "diag/dump.h"
 
 namespace HalCamera {
 namespace {
@@ -40,13 +41,18 @@ void LogCalib(const CalibInfo &calib)
 
 } // namespace
 
-void TreskAlgo::DumpParamIn(FovParamIn &in)
+void DumpParamIn(uint32_t isDump, const FovParamIn &in)
 {
-    if (mIsDump == 0) {
+    if (isDump == 0) {
         return;
     }
     LogCameras(in);
     LogCalib(in.calib);
+}
+
+void TreskAlgo::DumpParamIn(FovParamIn &in)
+{
+    HalCamera::DumpParamIn(mIsDump, in);
 }
 
 } // namespace HalCamera

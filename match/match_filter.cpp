@@ -1,10 +1,13 @@
 /*
- * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
+ * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs, and the
+ * TreskAlgo methods that run them on the frame's matching-image size and module layout.
  *
  * Coordinates and displacements are in matching-image pixels; descriptor distances are the host's, unscaled.
- * The cut-offs come from GetMaxVar, a between-class variance (Otsu) search evaluated only at a few fixed split
- * fractions of the sorted values.
+ * The cut-offs come from MaxVarianceSplit, a between-class variance (Otsu) search evaluated only at a few fixed
+ * split fractions of the sorted values.
  */
+#include "match/match_filter.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -23,9 +26,8 @@ constexpr float DESCRIPTOR_START = 0.7f; /* split fractions 0.7, 0.8, 0.9 for th
 constexpr int DESCRIPTOR_FRACTIONS = 3;
 constexpr float DISPARITY_START = 0.1f; /* split fractions 0.1 ... 0.5 for the displacements */
 constexpr int DISPARITY_FRACTIONS = 5;
-constexpr float FRACTION_STEP = 0.1f;  /* between candidate split fractions */
-constexpr int32_t VERTICAL_LAYOUT = 2; /* moduleLayout: cameras one above the other */
-constexpr int KEEP = 1;                /* mask value of a kept pair */
+constexpr float FRACTION_STEP = 0.1f; /* between candidate split fractions */
+constexpr int KEEP = 1;               /* mask value of a kept pair */
 
 using PairMask = std::array<int, ORB_CAPACITY>;
 
@@ -94,93 +96,23 @@ int32_t PairsWithDistance(const OrbInfo &in, const std::vector<double> &distance
     return static_cast<int32_t>(std::min(static_cast<size_t>(ValidPairs(in)), distances.size()));
 }
 
+/* Sorted copy of `values` and the value at its best split over `count` fractions from `start`. */
+double SplitOf(const std::vector<double> &values, float start, int count)
+{
+    std::vector<double> sorted = values;
+    SortAscending(sorted);
+    return MaxVarianceSplit(sorted, start, count);
+}
+
+/* Without a frame record (never the case inside a pass) the cameras are taken as side by side. */
+bool IsVertical(const FovParamIn *in)
+{
+    return (in != nullptr) && (in->moduleLayout == VERTICAL_LAYOUT);
+}
+
 } // namespace
 
-void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
-{
-    /*
-     * The two working records (about 50 KB each) live on the stack of this call: the host's calling thread has a
-     * stack of several megabytes, and nothing of them survives the call.
-     */
-    OrbInfo valid;
-    OrbInfo filterDist;
-    if (!ClearOrb(valid) || !ClearOrb(filterDist)) {
-        TRESK_LOGE("orb Initialization failed.");
-        return;
-    }
-    /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
-    std::vector<double> keptDistances;
-    keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
-    FilterInvalid(in, valid, keptDistances, std::move(distances));
-    FilterByDescriptor(valid, filterDist, std::move(keptDistances));
-    FilterFront(filterDist, out);
-    TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
-               valid.matchNum, filterDist.matchNum, out.matchNum);
-}
-
-void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                              std::vector<double> distances)
-{
-    const double limitX = static_cast<double>(mDmapWidth) - BORDER_MARGIN;
-    const double limitY = static_cast<double>(mDmapHeight) - BORDER_MARGIN;
-    if (in.matchNum < 1) {
-        out.matchNum = 0;
-        return;
-    }
-    PairMask keep {};
-    const int32_t pairs = PairsWithDistance(in, distances);
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (WithinBorder(in.srcX[i], limitX) && WithinBorder(in.srcY[i], limitY) && WithinBorder(in.dstX[i], limitX) &&
-            WithinBorder(in.dstY[i], limitY)) {
-            keep[i] = KEEP;
-            keptDistances.push_back(distances[static_cast<size_t>(i)]);
-        }
-    }
-    CompactOrb(in, keep.data(), out);
-}
-
-void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
-{
-    std::vector<double> sorted = distances;
-    SortAscending(sorted);
-    const double cut = GetMaxVar(std::move(sorted), DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
-    const int32_t pairs = PairsWithDistance(in, distances);
-    PairMask keep {};
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (distances[static_cast<size_t>(i)] <= cut) {
-            keep[i] = KEEP;
-        }
-    }
-    CompactOrb(in, keep.data(), out);
-}
-
-void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
-{
-    /* Without a frame record (never the case inside a pass) the cameras are taken as side by side. */
-    const bool vertical = (mParamIn != nullptr) && (mParamIn->moduleLayout == VERTICAL_LAYOUT);
-    const int32_t pairs = ValidPairs(in);
-    std::vector<double> displacement(static_cast<size_t>(pairs));
-    for (int32_t i = 0; i < pairs; ++i) {
-        displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
-    }
-    std::vector<double> sorted = displacement;
-    SortAscending(sorted);
-    const double cut = GetMaxVar(std::move(sorted), DISPARITY_START, DISPARITY_FRACTIONS);
-    PairMask keep {};
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (displacement[static_cast<size_t>(i)] >= cut) {
-            keep[i] = KEEP;
-        }
-    }
-    CompactOrb(in, keep.data(), out);
-}
-
-/*
- * For each fraction r the lower r-part of the N sorted values has mean meanLow and the rest meanHigh; the split
- * with the largest between-class variance r (1 - r) (meanLow - meanHigh)^2 wins, ties keeping the smaller r, and
- * the value at the split is returned.
- */
-double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
+double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count)
 {
     /* An empty list (the border filter kept nothing) has no element to return; nothing is compared with it. */
     if (sorted.empty()) {
@@ -199,6 +131,8 @@ double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
     double best = 0.0;
     float bestR = 0.0f;
     /*
+     * For each fraction r the lower r-part of the N values has mean meanLow and the rest meanHigh; the split with
+     * the largest between-class variance r (1 - r) (meanLow - meanHigh)^2 wins, ties keeping the smaller r.
      * lowSum = sorted[0] + ... + sorted[covered - 1], added in index order. The splits grow with j, so each lower
      * sum continues the previous one with the same additions a sum from 0 would make.
      */
@@ -234,6 +168,117 @@ double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
         }
     }
     return sorted[static_cast<size_t>(bestR * sizeF)];
+}
+
+void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight)
+{
+    const double limitX = static_cast<double>(dmapWidth) - BORDER_MARGIN;
+    const double limitY = static_cast<double>(dmapHeight) - BORDER_MARGIN;
+    if (in.matchNum < 1) {
+        out.matchNum = 0;
+        return;
+    }
+    PairMask keep {};
+    const int32_t pairs = PairsWithDistance(in, distances);
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (WithinBorder(in.srcX[i], limitX) && WithinBorder(in.srcY[i], limitY) && WithinBorder(in.dstX[i], limitX) &&
+            WithinBorder(in.dstY[i], limitY)) {
+            keep[i] = KEEP;
+            keptDistances.push_back(distances[static_cast<size_t>(i)]);
+        }
+    }
+    CompactOrb(in, keep.data(), out);
+}
+
+void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances)
+{
+    const double cut = SplitOf(distances, DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
+    const int32_t pairs = PairsWithDistance(in, distances);
+    PairMask keep {};
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (distances[static_cast<size_t>(i)] <= cut) {
+            keep[i] = KEEP;
+        }
+    }
+    CompactOrb(in, keep.data(), out);
+}
+
+void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical)
+{
+    const int32_t pairs = ValidPairs(in);
+    std::vector<double> displacement(static_cast<size_t>(pairs));
+    for (int32_t i = 0; i < pairs; ++i) {
+        displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
+    }
+    const double cut = SplitOf(displacement, DISPARITY_START, DISPARITY_FRACTIONS);
+    PairMask keep {};
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (displacement[static_cast<size_t>(i)] >= cut) {
+            keep[i] = KEEP;
+        }
+    }
+    CompactOrb(in, keep.data(), out);
+}
+
+bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
+                    FilterCounts &counts)
+{
+    /*
+     * out is the working record of all three steps: the border filter fills it from in, and the two data-driven
+     * filters compact it in place. No working record of about 50 KB is needed on the stack.
+     */
+    if (!ClearOrb(out)) {
+        return false;
+    }
+    /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
+    std::vector<double> keptDistances;
+    keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
+    KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight);
+    counts.valid = out.matchNum;
+    KeepCloseDescriptors(out, out, keptDistances);
+    counts.filterDist = out.matchNum;
+    KeepFrontPairs(out, out, inputs.vertical);
+    counts.front = out.matchNum;
+    return true;
+}
+
+/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
+void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
+{
+    const bool vertical = IsVertical(mParamIn);
+    FilterCounts counts {};
+    if (!RunFilterChain(in, out, distances, {mDmapWidth, mDmapHeight, vertical}, counts)) {
+        TRESK_LOGE("orb Initialization failed.");
+        return;
+    }
+    TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
+               counts.valid, counts.filterDist, counts.front);
+}
+
+void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
+                              /* NOLINTNEXTLINE(performance-unnecessary-value-param): by value in the fixed signature */
+                              std::vector<double> distances)
+{
+    KeepInsideBorder(in, out, keptDistances, distances, mDmapWidth, mDmapHeight);
+}
+
+/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
+void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
+{
+    KeepCloseDescriptors(in, out, distances);
+}
+
+void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
+{
+    const bool vertical = IsVertical(mParamIn);
+    KeepFrontPairs(in, out, vertical);
+}
+
+/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
+double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
+{
+    return MaxVarianceSplit(sorted, start, count);
 }
 
 } // namespace HalCamera

@@ -12,7 +12,8 @@
 
 namespace HalCamera {
 
-constexpr int32_t ORB_CAPACITY = 1600;
+/* Pairs a record holds: every row the host's table can carry. */
+constexpr int32_t ORB_CAPACITY = static_cast<int32_t>(KP_PAIR_CAPACITY);
 
 /* Pair i is (srcX[i], srcY[i]) -> (dstX[i], dstY[i]); entries from matchNum on carry no meaning. */
 struct OrbInfo {
@@ -34,7 +35,8 @@ inline int32_t ValidPairs(const OrbInfo &orb)
 
 /*
  * Copies the pairs whose keep[i] equals 1, in input order, to the front of out and sets out.matchNum; entries of
- * out from the kept count on stay as they were. keep needs ValidPairs(in) entries; in and out are different records.
+ * out from the kept count on stay as they were. keep needs ValidPairs(in) entries. out may be in itself: a kept pair
+ * moves to an index at or below its own, whose pair has already been read.
  */
 template <typename MaskT> void CompactOrb(const OrbInfo &in, const MaskT *keep, OrbInfo &out)
 {

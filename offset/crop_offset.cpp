@@ -1,11 +1,8 @@
 /*
- * Frame offset from the chosen homography, per-scene offset history and the smoothed crop offset (sensor pixels).
- *
- * A frame's candidate is the centre of the crop camera's match window relative to its sensor centre plus the centre
- * shift of the homography scaled from matching-image pixels to sensor pixels. Candidates of the current scene are
- * kept in a short history; the reported offset is the newest candidate while it is alone, and afterwards the mean of
- * the candidates that agree with the newest one.
+ * Frame offset, offset history and smoothed crop offset (sensor pixels of the crop camera).
  */
+#include "offset/crop_offset.h"
+
 #include <cstdint>
 #include <list>
 
@@ -32,12 +29,17 @@ constexpr int32_t AGREE_COUNT_APERTURE = 4;
 /* 2^31: float values in [-2^31, 2^31) truncate to an int32. */
 constexpr float INT32_SPAN = 2147483648.0f;
 
-const double *ChooseHomography(const FovParamIn &in, const double *softMat, bool softOk, bool useSoft, int32_t scene)
+const double *MatrixOf(HomographySource source, const FrameOffsetInputs &inputs)
 {
-    if (in.softOrbEnable == SOFT_ORB_ON) {
-        return (softOk && useSoft) ? softMat : in.homoMatrix;
+    switch (source) {
+        case HomographySource::SOFT:
+            return inputs.softHomography;
+        case HomographySource::CENTRE:
+            return inputs.centreHomography;
+        case HomographySource::HOST:
+        default:
+            return inputs.hostHomography;
     }
-    return (useSoft && scene == MAIN_TELE) ? in.matCenter : in.homoMatrix;
 }
 
 /* Truncates toward zero; false for NaN, infinities and values whose truncation does not fit int32. */
@@ -51,18 +53,20 @@ bool TruncateToInt32(float value, int32_t &result)
 }
 
 /* The sanity test of a lone candidate against the calibration of the crop id and the host's point count. */
-bool LoneCandidateAccepted(const CalibInfo &calib, int32_t cropId, uint32_t matchedPoints, const OffsetPair &entry)
+bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entry)
 {
-    if (cropId < 0 || cropId >= calib.count || cropId >= CALIB_ITEM_CAPACITY) {
+    const CalibInfo *calib = inputs.calib;
+    const int32_t cropId = inputs.cropId;
+    if (calib == nullptr || cropId < 0 || cropId >= calib->count || cropId >= CALIB_ITEM_CAPACITY) {
         return true;
     }
-    const CalibItem &item = calib.item[cropId];
+    const CalibItem &item = calib->item[cropId];
     /* Products in int64: two int32 offsets can overflow int32, and the test only asks for the sign and size. */
     if (static_cast<int64_t>(item.xOffset) * entry.first < CALIB_PRODUCT_MIN ||
         static_cast<int64_t>(item.yOffset) * entry.second < CALIB_PRODUCT_MIN) {
         return false;
     }
-    return matchedPoints >= LONE_MIN_POINTS;
+    return inputs.matchedPointsNum >= LONE_MIN_POINTS;
 }
 
 bool Agrees(const OffsetPair &entry, const OffsetPair &newest)
@@ -114,59 +118,94 @@ void ReplaceZeroOffset(int &x, int y)
     }
 }
 
+FrameOffset StoredOffset(const OffsetPair &stored)
+{
+    return {stored.first, stored.second, stored.first != 0 || stored.second != 0};
+}
+
+/* A frame's candidate: the centre shift in sensor pixels and the entry it gives. */
+struct Candidate {
+    float deltaX;
+    float deltaY;
+    OffsetPair entry;
+};
+
+/* Window centre offset plus the centre shift scaled to sensor pixels; false when that does not fit int32. */
+bool MakeCandidate(const FrameOffsetInputs &inputs, float shiftX, float shiftY, Candidate &candidate)
+{
+    /* Sensor pixels per matching-image pixel: the match window is what the matching image shows. */
+    const float ratioX = static_cast<float>(inputs.cropWindowWidth) / static_cast<float>(inputs.cropDmapWidth);
+    const float ratioY = static_cast<float>(inputs.cropWindowHeight) / static_cast<float>(inputs.cropDmapHeight);
+    const float deltaX = shiftX * ratioX;
+    const float deltaY = shiftY * ratioY;
+    const int32_t oriX = inputs.validation.oriOffsetX;
+    const int32_t oriY = inputs.validation.oriOffsetY;
+    int32_t finalX = 0;
+    int32_t finalY = 0;
+    if (!TruncateToInt32(static_cast<float>(oriX) + deltaX, finalX) ||
+        !TruncateToInt32(static_cast<float>(oriY) + deltaY, finalY)) {
+        /* A zero matching-image size or a zero projective denominator: no usable candidate this frame. */
+        TRESK_LOGE("%s: offset out of range, deltaOffset=[%f,%f]", "CalcMatchResult", static_cast<double>(deltaX),
+                   static_cast<double>(deltaY));
+        return false;
+    }
+    candidate = {deltaX, deltaY, {finalX, finalY}};
+    return true;
+}
+
 } // namespace
 
-void TreskAlgo::CalcMatchResult()
+HomographySource ChooseHomography(uint8_t softOrbEnable, bool softOk, bool useSoft, int32_t sceneId)
 {
-    if (mIsClose == CLOSE_ON) {
-        mOffsetX = 0;
-        mOffsetY = 0;
-        mOffsetValid = true;
-        return;
+    if (softOrbEnable == SOFT_ORB_ON) {
+        return (softOk && useSoft) ? HomographySource::SOFT : HomographySource::HOST;
     }
-    const bool softOk = IsOrbResultValid(mHomoMat) && mRansacedOrb.matchNum > SOFT_MIN_INLIERS;
+    return (useSoft && sceneId == MAIN_TELE) ? HomographySource::CENTRE : HomographySource::HOST;
+}
+
+FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPair> &history, OffsetPair &stored)
+{
+    if (inputs.isClose == CLOSE_ON) {
+        return {0, 0, true};
+    }
+    const bool softOk =
+        IsOrbResultValid(inputs.softHomography, inputs.validation) && inputs.softInliers > SOFT_MIN_INLIERS;
     TRESK_LOGD("isusesoftorb :%d", softOk ? 1 : 0);
-    const bool useSoft = (mIsUseSoft == USE_SOFT_ON);
-    const double *homography = ChooseHomography(*mParamIn, mHomoMat, softOk, useSoft, mSceneId);
+    const bool useSoft = (inputs.isUseSoft == USE_SOFT_ON);
+    const HomographySource source = ChooseHomography(inputs.softOrbEnable, softOk, useSoft, inputs.sceneId);
 
     /* Centre shift in matching-image pixels of the crop camera. */
     float shiftX = 0.0f;
     float shiftY = 0.0f;
-    if (!GetCenterShift(static_cast<int>(mDmapWidth), static_cast<int>(mDmapHeight), homography, shiftX, shiftY)) {
+    if (!GetCenterShift(inputs.shiftWidth, inputs.shiftHeight, MatrixOf(source, inputs), inputs.validation, shiftX,
+                        shiftY)) {
         TRESK_LOGD("GetCenterShift fail");
-        UseStoredOffset();
-        return;
+        return StoredOffset(stored);
     }
-    /* Sensor pixels per matching-image pixel: the match window is what the matching image shows. */
-    const float ratioX = static_cast<float>(mCropRect.width) / static_cast<float>(mCropCam->dmapWidth);
-    const float ratioY = static_cast<float>(mCropRect.height) / static_cast<float>(mCropCam->dmapHeight);
-    const float deltaX = shiftX * ratioX;
-    const float deltaY = shiftY * ratioY;
-    int32_t finalX = 0;
-    int32_t finalY = 0;
-    if (!TruncateToInt32(static_cast<float>(mOriOffsetX) + deltaX, finalX) ||
-        !TruncateToInt32(static_cast<float>(mOriOffsetY) + deltaY, finalY)) {
-        /* A zero matching-image size or a zero projective denominator: no usable candidate this frame. */
-        TRESK_LOGE("%s: offset out of range, deltaOffset=[%f,%f]", "CalcMatchResult", static_cast<double>(deltaX),
-                   static_cast<double>(deltaY));
-        UseStoredOffset();
-        return;
+    Candidate candidate {};
+    if (!MakeCandidate(inputs, shiftX, shiftY, candidate)) {
+        return StoredOffset(stored);
     }
-    std::list<OffsetPair> &history = mOffsetHist[mSceneId];
     if (history.size() >= HISTORY_CAPACITY) {
         history.pop_front();
     }
-    history.emplace_back(finalX, finalY);
-    CalcCropOffset(mOffsetX, mOffsetY);
-    mOffsetValid = (mOffsetX != 0 || mOffsetY != 0);
-    TRESK_LOGI("deltaOffsetX=[%f,%f], oriOffset=[%d,%d], final=[%d,%d], cropId=%d", static_cast<double>(deltaX),
-               static_cast<double>(deltaY), mOriOffsetX, mOriOffsetY, finalX, finalY, mCropId);
+    history.push_back(candidate.entry);
+    const SmoothingInputs smoothing {inputs.calib, inputs.cropId, inputs.validation.matchedPointsNum,
+                                     inputs.validation.apertureMode};
+    int x = 0;
+    int y = 0;
+    CalcCropOffset(history, stored, smoothing, x, y);
+    /* "final" is the entry just appended, not the smoothed offset. */
+    TRESK_LOGI("deltaOffsetX=[%f,%f], oriOffset=[%d,%d], final=[%d,%d], cropId=%d",
+               static_cast<double>(candidate.deltaX), static_cast<double>(candidate.deltaY),
+               inputs.validation.oriOffsetX, inputs.validation.oriOffsetY, candidate.entry.first,
+               candidate.entry.second, inputs.cropId);
+    return {x, y, x != 0 || y != 0};
 }
 
-void TreskAlgo::CalcCropOffset(int &x, int &y)
+void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs, int &x,
+                    int &y)
 {
-    const std::list<OffsetPair> &history = mOffsetHist[mSceneId];
-    OffsetPair &stored = mLastOffset[mSceneId];
     x = stored.first;
     y = stored.second;
     if (history.empty()) {
@@ -174,7 +213,7 @@ void TreskAlgo::CalcCropOffset(int &x, int &y)
     }
     if (history.size() == 1) {
         const OffsetPair &entry = history.back();
-        if (!LoneCandidateAccepted(mCalib, mCropId, mParamIn->matchedPointsNum, entry)) {
+        if (!LoneCandidateAccepted(inputs, entry)) {
             return;
         }
         x = entry.first;
@@ -183,7 +222,7 @@ void TreskAlgo::CalcCropOffset(int &x, int &y)
         ReplaceZeroOffset(x, y);
         return;
     }
-    const int32_t required = (mParamIn->apertureMode != 0) ? AGREE_COUNT_APERTURE : AGREE_COUNT;
+    const int32_t required = (inputs.apertureMode != 0) ? AGREE_COUNT_APERTURE : AGREE_COUNT;
     int32_t meanX = 0;
     int32_t meanY = 0;
     if (!AgreeingMean(history, required, meanX, meanY)) {
@@ -194,6 +233,49 @@ void TreskAlgo::CalcCropOffset(int &x, int &y)
     TRESK_LOGI("calcOffset finish: %d, %d", x, y);
     ReplaceZeroOffset(x, y);
     stored = {x, y};
+}
+
+FrameOffsetInputs FrameOffsetInputsOf(const TreskAlgo &algo)
+{
+    FrameOffsetInputs inputs;
+    inputs.isClose = algo.mIsClose;
+    inputs.isUseSoft = algo.mIsUseSoft;
+    inputs.sceneId = algo.mSceneId;
+    inputs.softHomography = algo.mHomoMat;
+    inputs.softInliers = algo.mRansacedOrb.matchNum;
+    inputs.validation = ValidationInputsOf(algo);
+    inputs.shiftWidth = static_cast<int>(algo.mDmapWidth);
+    inputs.shiftHeight = static_cast<int>(algo.mDmapHeight);
+    inputs.cropWindowWidth = algo.mCropRect.width;
+    inputs.cropWindowHeight = algo.mCropRect.height;
+    inputs.calib = &algo.mCalib;
+    inputs.cropId = algo.mCropId;
+    /* Set by every frame that reaches the offset; without them no host matrix is chosen and no size is known. */
+    if (algo.mParamIn != nullptr) {
+        inputs.softOrbEnable = algo.mParamIn->softOrbEnable;
+        inputs.hostHomography = algo.mParamIn->homoMatrix;
+        inputs.centreHomography = algo.mParamIn->matCenter;
+    }
+    if (algo.mCropCam != nullptr) {
+        inputs.cropDmapWidth = algo.mCropCam->dmapWidth;
+        inputs.cropDmapHeight = algo.mCropCam->dmapHeight;
+    }
+    return inputs;
+}
+
+void TreskAlgo::CalcMatchResult()
+{
+    const FrameOffset result =
+        HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mOffsetHist[mSceneId], mLastOffset[mSceneId]);
+    mOffsetX = result.x;
+    mOffsetY = result.y;
+    mOffsetValid = result.valid;
+}
+
+void TreskAlgo::CalcCropOffset(int &x, int &y)
+{
+    const SmoothingInputs inputs {&mCalib, mCropId, mParamIn->matchedPointsNum, mParamIn->apertureMode};
+    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, x, y);
 }
 
 } // namespace HalCamera

@@ -4,6 +4,8 @@
  * The homography is 9 doubles, row-major (h0 h1 h2 / h3 h4 h5 / h6 h7 h8), mapping matching-image pixels of one
  * camera onto the other's. The test reads only the two diagonal scale terms; the shift reads all nine.
  */
+#include "offset/match_validation.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -55,40 +57,58 @@ bool AllBelow(double dS, double dX, double dY, double tolerance)
 
 } // namespace
 
-bool TreskAlgo::IsOrbResultValid(const double *homography)
+ValidationInputs ValidationInputsOf(const TreskAlgo &algo)
 {
-    if (homography == nullptr || mParamIn == nullptr) {
+    ValidationInputs inputs;
+    inputs.refUseOwnPreview = algo.mRefUseOwnPreview;
+    inputs.cropUseOwnPreview = algo.mCropUseOwnPreview;
+    inputs.oriOffsetX = algo.mOriOffsetX;
+    inputs.oriOffsetY = algo.mOriOffsetY;
+    /* Before the first frame there is no record: no matched points, so every matrix is implausible. */
+    if (algo.mParamIn == nullptr) {
+        return inputs;
+    }
+    inputs.macroMode = algo.mParamIn->macroMode;
+    inputs.apertureMode = algo.mParamIn->apertureMode;
+    inputs.matchedPointsNum = algo.mParamIn->matchedPointsNum;
+    return inputs;
+}
+
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
+{
+    if (homography == nullptr) {
         return false;
     }
     const double h0 = homography[0];
     const double h4 = homography[4];
     double s = h4;
-    if (mRefUseOwnPreview) {
+    if (inputs.refUseOwnPreview) {
         s = h4 * OWN_PREVIEW_SCALE;
-    } else if (mCropUseOwnPreview) {
+    } else if (inputs.cropUseOwnPreview) {
         s = h4 / OWN_PREVIEW_SCALE;
     }
     const double dS = std::fabs(h0 - s);
     const double dX = std::fabs(h0 - 1.0);
     const double dY = std::fabs(s - 1.0);
 
-    if (mParamIn->macroMode != 0) {
+    if (inputs.macroMode != 0) {
         /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
         const int64_t distance =
-            std::llabs(static_cast<int64_t>(mOriOffsetX)) + std::llabs(static_cast<int64_t>(mOriOffsetY));
+            std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
         const int32_t required =
             (distance < MACRO_CENTRE_DISTANCE) ? MACRO_POINTS_NEAR_CENTRE : MACRO_POINTS_OFF_CENTRE;
         /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
-        const int32_t points = static_cast<int32_t>(mParamIn->matchedPointsNum);
+        const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
         return AllBelow(dS, dX, dY, TOLERANCE_LOOSE) && points > required;
     }
-    const double tolerance = NonMacroTolerance(mParamIn->matchedPointsNum, mParamIn->apertureMode != 0);
+    const double tolerance = NonMacroTolerance(inputs.matchedPointsNum, inputs.apertureMode != 0);
     return AllBelow(dS, dX, dY, tolerance);
 }
 
-bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
+                    float &shiftY)
 {
-    if (!IsOrbResultValid(homography)) {
+    if (!IsOrbResultValid(homography, inputs)) {
         TRESK_LOGD("%s: invalid orb result", "GetCenterShift");
         return false;
     }
@@ -108,9 +128,19 @@ bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, 
     shiftX = xf / wf - cx;
     shiftY = yf / wf - cy;
     TRESK_LOGD("%s, Orb matchedPoints=%d, w/h=%d/%d, offset=%f/%f", "GetCenterShift",
-               static_cast<int32_t>(mParamIn->matchedPointsNum), width, height, static_cast<double>(shiftX),
+               static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shiftX),
                static_cast<double>(shiftY));
     return true;
+}
+
+bool TreskAlgo::IsOrbResultValid(const double *homography)
+{
+    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this));
+}
+
+bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
+{
+    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), shiftX, shiftY);
 }
 
 } // namespace HalCamera

@@ -1,7 +1,11 @@
 /*
  * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
  */
+#include "ransac/ransac_stage.h"
+
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "algo/tresk_algo.h"
 #include "algo/tresk_log.h"
@@ -10,36 +14,72 @@
 namespace HalCamera {
 namespace {
 
-constexpr int32_t DIRECT_PATH_LIMIT = 151; /* fewer converted pairs skip the filter chain */
-constexpr int32_t STRICT_MIN_PAIRS = 100;  /* filtered pairs from which the strict threshold applies */
-constexpr int RANSAC_ITERATIONS = 200;     /* iteration budget of every search */
-constexpr double LENIENT_THRESHOLD = 4.0;  /* reprojection distance, matching-image pixels */
-constexpr double STRICT_THRESHOLD = 3.0;   /* reprojection distance, matching-image pixels */
+constexpr int32_t DIRECT_PATH_LIMIT = 151;    /* fewer converted pairs skip the filter chain */
+constexpr int32_t STRICT_MIN_PAIRS = 100;     /* filtered pairs from which the strict threshold applies */
+constexpr int RANSAC_ITERATIONS = 200;        /* iteration budget of every search */
+constexpr double LENIENT_THRESHOLD = 4.0;     /* reprojection distance, matching-image pixels */
+constexpr double STRICT_THRESHOLD = 3.0;      /* reprojection distance, matching-image pixels */
+constexpr long long NANOS_PER_MICRO = 1000LL; /* nanoseconds per microsecond */
+
+/* Estimator over `pairs`; its inliers, in order, become `inliers`. */
+void Verify(OrbInfo &pairs, double threshold, double *homography, OrbInfo &inliers)
+{
+    unsigned char mask[ORB_CAPACITY] = {0};
+    FindHomoByRansac(homography, mask, pairs, RANSAC_ITERATIONS, threshold);
+    CompactOrb(pairs, mask, inliers);
+}
 
 } // namespace
 
-void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &filteredOrb, OrbInfo &ransacedOrb,
-                               std::vector<double> distances)
+void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
+                    const FilterChain &filterChain)
 {
+    OrbInfo &matcherOrb = *records.matcherOrb;
+    OrbInfo &filteredOrb = *records.filteredOrb;
+    OrbInfo &ransacedOrb = *records.ransacedOrb;
     /* One allocation for the list the conversion appends to, instead of one per doubling of its capacity. */
     distances.reserve(distances.size() + std::min<size_t>(in.matchedKpsNum, KP_PAIR_CAPACITY));
     ConvertHostRows(in, matcherOrb, distances);
-    unsigned char mask[ORB_CAPACITY] = {0};
     if (matcherOrb.matchNum < DIRECT_PATH_LIMIT) {
-        FindHomoByRansac(mHomoMat, mask, matcherOrb, RANSAC_ITERATIONS, LENIENT_THRESHOLD);
-        CompactOrb(matcherOrb, mask, ransacedOrb);
+        Verify(matcherOrb, LENIENT_THRESHOLD, records.homography, ransacedOrb);
         TRESK_LOGI("soft ransac, ori matchnum : %d, ransaced matchnum : %d", matcherOrb.matchNum, ransacedOrb.matchNum);
         return;
     }
-    FilterOrb(matcherOrb, filteredOrb, distances);
+    filterChain(matcherOrb, filteredOrb, std::move(distances));
     const bool strict = filteredOrb.matchNum >= STRICT_MIN_PAIRS;
-    FindHomoByRansac(mHomoMat, mask, filteredOrb, RANSAC_ITERATIONS, strict ? STRICT_THRESHOLD : LENIENT_THRESHOLD);
-    CompactOrb(filteredOrb, mask, ransacedOrb);
+    Verify(filteredOrb, strict ? STRICT_THRESHOLD : LENIENT_THRESHOLD, records.homography, ransacedOrb);
     if (strict) {
         TRESK_LOGI("filter and hard ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
     } else {
         TRESK_LOGI("filter and soft ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
     }
+}
+
+void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterChain &filterChain)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    double *h = records.homography;
+    std::fill_n(h, HOMOGRAPHY_SIZE, 0.0);
+    (void)ClearOrb(*records.filteredOrb);
+    (void)ClearOrb(*records.ransacedOrb);
+    FilterByRansac(in, records, {}, filterChain);
+    const auto t1 = std::chrono::steady_clock::now();
+    const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
+    const auto micros = static_cast<unsigned long long>(nanos / NANOS_PER_MICRO);
+    TRESK_LOGI("ransac process time elapse %lluus, Hmat:[%f,%f,%f,%f,%f,%f,%f,%f,%f]", micros, h[0], h[1], h[2], h[3],
+               h[4], h[5], h[6], h[7], h[8]);
+}
+
+void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &filteredOrb, OrbInfo &ransacedOrb,
+                               std::vector<double> distances)
+{
+    /* The homography always goes to mHomoMat, whatever records are passed. */
+    const RansacRecords records {&matcherOrb, &filteredOrb, &ransacedOrb, mHomoMat};
+    const FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> pairDistances) {
+        FilterOrb(pairs, kept, std::move(pairDistances));
+    };
+    /* Qualified: inside the class the method's own name hides the free function. */
+    HalCamera::FilterByRansac(in, records, std::move(distances), chain);
 }
 
 } // namespace HalCamera

@@ -1,0 +1,68 @@
+/*
+ * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
+ *
+ * Coordinates and displacements are in matching-image pixels of the crop camera; descriptor distances are the
+ * host's, unscaled. Each filter marks the pairs it keeps and compacts them, in input order, to the front of its
+ * output record (CompactOrb); the output may be the input record itself.
+ */
+#ifndef MATCH_MATCH_FILTER_H
+#define MATCH_MATCH_FILTER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "match/orb_info.h"
+
+namespace HalCamera {
+
+/* moduleLayout of cameras one above the other; every other value means side by side. */
+constexpr int32_t VERTICAL_LAYOUT = 2;
+
+/*
+ * Between-class variance (Otsu) split search over `sorted` (ascending), evaluated only at the `count` fractions
+ * start, start + 0.1, ... (single precision). Returns the value at the winning split, the first value when no
+ * split wins or count < 1, and 0 for an empty list.
+ */
+double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count);
+
+/*
+ * Border filter: keeps the pairs whose four coordinates all lie in [10, size - 10] of a dmapWidth x dmapHeight
+ * matching image (bounds inclusive) and appends each kept pair's distance to keptDistances. A pair without an
+ * entry in `distances` is dropped.
+ */
+void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight);
+
+/* Descriptor filter: keeps the pairs whose distance is at most the split of the distances at 0.7, 0.8 or 0.9. */
+void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances);
+
+/*
+ * Disparity filter: keeps the pairs whose signed displacement (first point minus second, along y when `vertical`,
+ * else along x) is at least the split of the displacements at 0.1 ... 0.5.
+ */
+void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical);
+
+/* What the chain reads besides the pairs. */
+struct FilterInputs {
+    uint32_t dmapWidth;  /* crop camera's matching image, pixels */
+    uint32_t dmapHeight; /* pixels */
+    bool vertical;       /* the cameras are one above the other */
+};
+
+/* Pair counts after each filter of one chain run. */
+struct FilterCounts {
+    int32_t valid;      /* after the border filter */
+    int32_t filterDist; /* after the descriptor filter */
+    int32_t front;      /* after the disparity filter: out.matchNum */
+};
+
+/*
+ * The three filters in sequence from `in` into `out`, which serves as the working record of every step (in and
+ * out must differ). False, with out untouched, when clearing out fails.
+ */
+bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
+                    FilterCounts &counts);
+
+} // namespace HalCamera
+
+#endif // MATCH_MATCH_FILTER_H

@@ -1,0 +1,44 @@
+/*
+ * Plausibility of a homography between the two matching images, and the shift of the image centre under it.
+ *
+ * The homography is HOMOGRAPHY_SIZE doubles, row-major (h0 h1 h2 / h3 h4 h5 / h6 h7 h8), mapping matching-image
+ * pixels of the reference camera onto the crop camera's. The test reads only the two diagonal scale terms; the
+ * shift reads all nine.
+ */
+#ifndef OFFSET_MATCH_VALIDATION_H
+#define OFFSET_MATCH_VALIDATION_H
+
+#include <cstdint>
+
+namespace HalCamera {
+
+class TreskAlgo;
+
+/* What the plausibility test reads besides the matrix: the frame's modes and counts and the matching pass's facts. */
+struct ValidationInputs {
+    int32_t macroMode = 0;          /* nonzero: the macro rule */
+    uint8_t apertureMode = 0;       /* nonzero: higher point counts outside macro mode */
+    uint32_t matchedPointsNum = 0;  /* host matcher points behind the matrices */
+    bool refUseOwnPreview = false;  /* vertical scale expected 0.75 times h4 */
+    bool cropUseOwnPreview = false; /* vertical scale expected h4 / 0.75 */
+    int32_t oriOffsetX = 0;         /* crop camera's match window centre from its sensor centre, sensor pixels */
+    int32_t oriOffsetY = 0;
+};
+
+/* True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix. */
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs);
+
+/*
+ * When the matrix passes IsOrbResultValid: the displacement of the centre of a `width` x `height` image under it, in
+ * pixels of that image, written to shiftX and shiftY; true. Otherwise false with the shifts untouched. Logs one
+ * Debug line either way.
+ */
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
+                    float &shiftY);
+
+/* The inputs as the algorithm object holds them for the current frame; no points before its first frame. */
+ValidationInputs ValidationInputsOf(const TreskAlgo &algo);
+
+} // namespace HalCamera
+
+#endif // OFFSET_MATCH_VALIDATION_H

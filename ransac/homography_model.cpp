@@ -1,0 +1,317 @@
+/*
+ * The model of the four-point homography RANSAC: fixed-seed sampling, the sample check and the exact 8 x 9 solve.
+ *
+ * Everything is double precision and evaluated in the written term order (no fused multiply-add), so the model is
+ * bit-identical on every architecture. No heap memory: the sample and the system live on the stack.
+ */
+#include "ransac/homography_model.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "ransac/lanes.h"
+
+namespace HalCamera {
+namespace {
+
+constexpr uint64_t RANDOM_MULTIPLIER = 0xF83F630AULL;
+constexpr unsigned RANDOM_CARRY_SHIFT = 32; /* bits */
+constexpr int MAX_SAMPLE_ATTEMPTS = 300;    /* rejected samples before one RunRANSAC call gives up */
+
+/* Collinearity tolerance: single-precision machine epsilon 2^-23, relative to the spread of the three points. */
+constexpr double COLLINEAR_EPSILON = static_cast<double>(FLT_EPSILON);
+
+/* The four triangles of a sample whose orientation must agree between first and second points. */
+constexpr int32_t TRIANGLE_COUNT = 4;
+constexpr int32_t TRIANGLE_SLOTS[TRIANGLE_COUNT][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+
+/* Linear system of the exact fit: two rows per pair, coefficients of h0..h7 and the right-hand side. */
+constexpr int32_t SYSTEM_ROWS = 2 * RANSAC_SAMPLE_SIZE;
+constexpr int32_t SYSTEM_COLS = SYSTEM_ROWS + 1;
+constexpr int32_t RHS_COL = SYSTEM_ROWS;
+constexpr double PIVOT_EPSILON = DBL_EPSILON; /* 2^-52: smaller pivots count as zero */
+
+/*
+ * The 8 x 9 system, each row padded to 10 columns so that a row splits into five 16-byte lane pairs; the padding
+ * column holds 0 and is never read. Elimination works through row pointers, so a pivot swap moves two pointers.
+ */
+constexpr int32_t PADDED_COLS = SYSTEM_COLS + 1;
+struct alignas(2 * sizeof(double)) LinearSystem {
+    double cells[SYSTEM_ROWS][PADDED_COLS];
+};
+using SystemRows = double *[SYSTEM_ROWS]; /* row r of the system after the pivot swaps so far */
+
+/*
+ * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
+ * slot 0. The states from the fixed seed run into a cycle of 1.50e10 distinct states after 3.75e9 draws (measured),
+ * never into a short loop, so the redraws always reach a new index.
+ */
+void DrawSample(const OrbInfo &pairs, int32_t count, uint64_t *randomState, modelPairs &sample)
+{
+    int32_t indices[RANSAC_SAMPLE_SIZE] = {0};
+    for (int32_t slot = 0; slot < RANSAC_SAMPLE_SIZE; ++slot) {
+        int32_t index = DrawRansacIndex(randomState, count);
+        int32_t other = 0;
+        while (other < slot) {
+            if (index == indices[other]) {
+                index = DrawRansacIndex(randomState, count);
+                other = 0;
+            } else {
+                ++other;
+            }
+        }
+        indices[slot] = index;
+        sample.srcX[slot] = pairs.srcX[index];
+        sample.srcY[slot] = pairs.srcY[index];
+        sample.dstX[slot] = pairs.dstX[index];
+        sample.dstY[slot] = pairs.dstY[index];
+    }
+}
+
+/* Points `near` and `far` lie on one line through point `last`, relative to their distances from it. */
+bool IsCollinear(const double *xs, const double *ys, int32_t last, int32_t near, int32_t far)
+{
+    const double dx1 = xs[near] - xs[last];
+    const double dy1 = ys[near] - ys[last];
+    const double dx2 = xs[far] - xs[last];
+    const double dy2 = ys[far] - ys[last];
+    return std::fabs(dy1 * dx2 - dx1 * dy2) <=
+           COLLINEAR_EPSILON * (std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2));
+}
+
+/* Tests only the triples that contain the last slot, in the order {last, 1, 0}, {last, 2, 0}, {last, 2, 1}. */
+bool HasCollinearTriple(const double *xs, const double *ys, int32_t count)
+{
+    const int32_t last = count - 1;
+    for (int32_t j = 1; j < count - 1; ++j) {
+        for (int32_t k = 0; k < j; ++k) {
+            if (IsCollinear(xs, ys, last, j, k)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/* Determinant of the rows (xa, ya, 1), (xb, yb, 1), (xc, yc, 1): twice the signed area of the triangle. */
+double TriangleOrientation(const double *xs, const double *ys, const int32_t *slots)
+{
+    const double xa = xs[slots[0]];
+    const double ya = ys[slots[0]];
+    const double xb = xs[slots[1]];
+    const double yb = ys[slots[1]];
+    const double xc = xs[slots[2]];
+    const double yc = ys[slots[2]];
+    return xb * yc + xa * yb + ya * xc - yb * xc - xa * yc - ya * xb;
+}
+
+/*
+ * A homography preserves the orientation of every triangle or, for a mirror image, reverses all of them; a sample
+ * that reverses only some of them cannot come from one plane seen by both cameras.
+ */
+bool HasConsistentOrientation(const modelPairs &sample)
+{
+    /* All four triangles, counted without branches: whether a sample with outliers passes is not predictable. */
+    int32_t flips = 0;
+    for (const int32_t *slots : TRIANGLE_SLOTS) {
+        const double first = TriangleOrientation(sample.srcX, sample.srcY, slots);
+        const double second = TriangleOrientation(sample.dstX, sample.dstY, slots);
+        flips += (first * second < 0.0) ? 1 : 0;
+    }
+    return flips == 0 || flips == TRIANGLE_COUNT;
+}
+
+/*
+ * Rows 2j and 2j+1 of X = (h0 x + h1 y + h2) / (h6 x + h7 y + 1) and the same for Y, multiplied out; columns 0 .. 7
+ * hold the coefficients of h0 .. h7, column 8 the right-hand side, column 9 the padding. Stored cell by cell: a
+ * row built in a temporary and copied costs as much again.
+ */
+void BuildSystem(const modelPairs &sample, LinearSystem &a, SystemRows &rows)
+{
+    for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
+        const double x = sample.srcX[j];
+        const double y = sample.srcY[j];
+        const double bigX = sample.dstX[j];
+        const double bigY = sample.dstY[j];
+        const int32_t first = 2 * j; /* rows first and first + 1 belong to slot j */
+        double *rowX = a.cells[first];
+        double *rowY = a.cells[first + 1];
+        rowX[0] = -x;
+        rowX[1] = -y;
+        rowX[2] = -1.0;
+        rowX[3] = 0.0;
+        rowX[4] = 0.0;
+        rowX[5] = 0.0;
+        rowY[0] = 0.0;
+        rowY[1] = 0.0;
+        rowY[2] = 0.0;
+        rowY[3] = -x;
+        rowY[4] = -y;
+        rowY[5] = -1.0;
+        rowX[6] = x * bigX;
+        rowX[7] = y * bigX;
+        rowY[6] = x * bigY;
+        rowY[7] = y * bigY;
+        rowX[RHS_COL] = -bigX;
+        rowY[RHS_COL] = -bigY;
+        rowX[PADDED_COLS - 1] = 0.0;
+        rowY[PADDED_COLS - 1] = 0.0;
+    }
+    for (int32_t r = 0; r < SYSTEM_ROWS; ++r) {
+        rows[r] = a.cells[r];
+    }
+}
+
+struct PivotChoice {
+    int32_t row;
+    double value;     /* a[row][col] */
+    double magnitude; /* its absolute value */
+};
+
+/* Row among first .. 7 with the largest |a[r][col]|; ties keep the upper row, a NaN never replaces nor is replaced. */
+PivotChoice FindPivot(const SystemRows &rows, int32_t first, int32_t col)
+{
+    PivotChoice best = {first, rows[first][col], std::fabs(rows[first][col])};
+    for (int32_t r = first + 1; r < SYSTEM_ROWS; ++r) {
+        const double value = rows[r][col];
+        const double magnitude = std::fabs(value);
+        const bool larger = magnitude > best.magnitude;
+        best.row = larger ? r : best.row;
+        best.value = larger ? value : best.value;
+        best.magnitude = larger ? magnitude : best.magnitude;
+    }
+    return best;
+}
+
+inline Lanes2 LoadLanes(const double *cells)
+{
+    Lanes2 lanes;
+    std::memcpy(&lanes, cells, sizeof(lanes));
+    return lanes;
+}
+
+inline void StoreLanes(double *cells, const Lanes2 &lanes)
+{
+    std::memcpy(cells, &lanes, sizeof(lanes));
+}
+
+/* row[m] = row[m] / divisor for m = first .. 9, a lane pair at a time. */
+inline void DivideRow(double *row, double divisor, int32_t first)
+{
+    const Lanes2 divisors = {divisor, divisor};
+    for (int32_t m = first; m < PADDED_COLS; m += 2) {
+        StoreLanes(row + m, LoadLanes(row + m) / divisors);
+    }
+}
+
+/* target[m] = target[m] - factor * source[m] for m = first .. 9, a lane pair at a time. */
+inline void SubtractRow(double *target, const double *source, double factor, int32_t first)
+{
+    const Lanes2 factors = {factor, factor};
+    for (int32_t m = first; m < PADDED_COLS; m += 2) {
+        StoreLanes(target + m, LoadLanes(target + m) - factors * LoadLanes(source + m));
+    }
+}
+
+/*
+ * Makes a[row][col] 1 and clears the column below it. Only the columns from row + 1 on matter: no later step reads
+ * a column at or left of `row` in this row or the rows below (the pivot searches read the columns right of `col`,
+ * back substitution reads a[r][m] for m > r, and a row's diagonal is taken as 1). So the update starts at the lane
+ * pair holding column row + 1, which at most adds column `row`, computed and never read; every value that is read
+ * is the one the full 9-column update gives, with about half the divisions and products.
+ */
+void EliminateBelow(const SystemRows &rows, int32_t row, int32_t col, double pivot)
+{
+    constexpr int32_t LANE_PAIR_MASK = ~1;
+    const int32_t first = (row + 1) & LANE_PAIR_MASK;
+    double *pivotRow = rows[row];
+    DivideRow(pivotRow, pivot, first);
+    for (int32_t r = row + 1; r < SYSTEM_ROWS; ++r) {
+        double *target = rows[r];
+        SubtractRow(target, pivotRow, target[col], first);
+    }
+}
+
+/* Forward elimination with partial pivoting; a column without a usable pivot is skipped. */
+void ForwardEliminate(SystemRows &rows)
+{
+    int32_t row = 0;
+    for (int32_t col = 0; col < SYSTEM_COLS && row < SYSTEM_ROWS; ++col) {
+        const PivotChoice pivot = FindPivot(rows, row, col);
+        if (pivot.magnitude <= PIVOT_EPSILON) {
+            continue;
+        }
+        std::swap(rows[pivot.row], rows[row]);
+        EliminateBelow(rows, row, col, pivot.value);
+        ++row;
+    }
+}
+
+/* Back substitution with a unit diagonal; h8 is fixed at 1. */
+void BackSubstitute(const SystemRows &rows, double *model)
+{
+    model[SYSTEM_ROWS - 1] = rows[SYSTEM_ROWS - 1][RHS_COL];
+    for (int32_t r = SYSTEM_ROWS - 2; r >= 0; --r) {
+        const double *row = rows[r];
+        double value = row[RHS_COL];
+        for (int32_t m = r + 1; m < SYSTEM_ROWS; ++m) {
+            value = value - row[m] * model[m];
+        }
+        model[r] = value;
+    }
+    model[SYSTEM_ROWS] = 1.0;
+}
+
+} // namespace
+
+int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
+{
+    const uint64_t state = *randomState * RANDOM_MULTIPLIER + (*randomState >> RANDOM_CARRY_SHIFT);
+    *randomState = state;
+    if (count < 1) {
+        return 0;
+    }
+    return static_cast<int32_t>(state % static_cast<uint64_t>(count));
+}
+
+void SolveHomography(const modelPairs &sample, double *model)
+{
+    LinearSystem system;
+    SystemRows rows;
+    BuildSystem(sample, system, rows);
+    ForwardEliminate(rows);
+    BackSubstitute(rows, model);
+}
+
+bool CheckSubset(modelPairs &sample, int count)
+{
+    if (count != RANSAC_SAMPLE_SIZE) {
+        return false;
+    }
+    /* The three tests are independent; the orientation test, which rejects most samples with outliers, goes first. */
+    if (!HasConsistentOrientation(sample)) {
+        return false;
+    }
+    return !HasCollinearTriple(sample.srcX, sample.srcY, count) && !HasCollinearTriple(sample.dstX, sample.dstY, count);
+}
+
+int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
+{
+    const int32_t count = ValidPairs(pairs);
+    if (count < RANSAC_SAMPLE_SIZE) {
+        return -1;
+    }
+    modelPairs sample {};
+    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS; ++attempt) {
+        DrawSample(pairs, count, randomState, sample);
+        if (CheckSubset(sample, RANSAC_SAMPLE_SIZE)) {
+            SolveHomography(sample, model);
+            return 0;
+        }
+    }
+    return -1;
+}
+
+} // namespace HalCamera

@@ -1,0 +1,68 @@
+/*
+ * Inlier kernels of the homography RANSAC: the scoring pass that counts the pairs a model reprojects within a
+ * threshold, and its dispatch onto scalar, two-lane and four-lane code chosen at run time.
+ *
+ * Models are HOMOGRAPHY_SIZE doubles row-major (h8 is not read: the projection uses 1); pairs and thresholds are in
+ * matching-image pixels. Every kernel gives the same verdicts bit for bit; tests compare them.
+ */
+#ifndef RANSAC_INLIER_KERNELS_H
+#define RANSAC_INLIER_KERNELS_H
+
+#include <algorithm>
+#include <cstdint>
+
+#include "match/orb_info.h"
+#include "ransac/homography_model.h"
+
+namespace HalCamera {
+
+/* One pair at a time, two-lane vectors (SSE2 on x86-64, NEON on aarch64), four-lane AVX2 vectors on x86-64. */
+enum class InlierKernel { SCALAR, PAIRED, WIDE };
+
+/* True when this build and processor can run the kernel. */
+bool InlierKernelAvailable(InlierKernel kernel);
+
+/* The fastest kernel this processor runs: the search uses it. */
+InlierKernel FastestKernel();
+
+/*
+ * Marks in `mask` (bytes 0 .. count-1) the pairs that `model` reprojects within sqrt(thresholdSquared) pixels and
+ * returns their number. Bytes of outliers are left as they are; the caller clears the mask.
+ */
+int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
+                     unsigned char *mask);
+
+/* CountInliers with the given kernel (the scalar one when that kernel is not available). */
+int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo &pairs, int32_t count,
+                         double thresholdSquared, unsigned char *mask);
+
+/* A candidate model as the search scores it. */
+struct ScoreModel {
+    double h[HOMOGRAPHY_SIZE - 1];
+    double thresholdSquared; /* matching-image pixels squared */
+    /*
+     * A counting pass may stop as soon as its count can no longer exceed this (the best count so far: the search
+     * accepts only a larger one) and then returns a count at or below it; -1 never stops.
+     */
+    int32_t ceiling;
+};
+
+inline ScoreModel MakeScoreModel(const double *model, double thresholdSquared, int32_t ceiling)
+{
+    ScoreModel score {};
+    std::copy_n(model, HOMOGRAPHY_SIZE - 1, score.h);
+    score.thresholdSquared = thresholdSquared;
+    score.ceiling = ceiling;
+    return score;
+}
+
+/* Inliers of pairs 0 .. count-1 without a mask; at or below m.ceiling when the pass stopped early. */
+int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count);
+
+/* The search's mask output for an accepted model: its verdicts below `count`, 0 from `count` to ORB_CAPACITY. */
+void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                       unsigned char *mask);
+
+} // namespace HalCamera
+
+#endif // RANSAC_INLIER_KERNELS_H
