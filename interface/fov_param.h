@@ -2,7 +2,34 @@
  * Binary records exchanged with the host camera HAL once per preview frame.
  *
  * The host is built against these exact layouts: every offset, width, alignment gap and reserved range is part of
- * the interface and pinned by a static_assert below. Little-endian, naturally aligned, 8-byte pointers.
+ * the interface and pinned by a static_assert below. Little-endian, naturally aligned, 8-byte pointers, IEEE 754
+ * float and double. The records are plain data; the host allocates both, keeps ownership, and may reuse them from
+ * frame to frame.
+ *
+ * Who writes what, and when the library reads it (one Process call; see interface/tresk_algo_api.h):
+ *   host     fills every field not marked otherwise before it calls Process. The library reads them during that
+ *            call only, and never after it returns.
+ *   library  writes the five fields curIsCrop ... zoomRatio of FovParamIn during the matching pass,
+ *            before the centre limits decide whether the matcher is called, and FovParamOut on every call made
+ *            while the algorithm object exists (see FovParamOut for what a refused frame gets).
+ *   matcher  the host's callback fills homoMatrix ... kpPairs during the call (or the host fills them beforehand);
+ *            the library reads them, and softOrbEnable and moduleLayout, only after the matcher returned 0.
+ * Reserved bytes carry no meaning for the library; those of the calibration block are copied with it from
+ * FovParamIn into FovParamOut, all others are never read or written.
+ *
+ * Coordinate spaces and units:
+ *   sensor pixels          the full sensor of one camera (rawWidth x rawHeight); crop regions, match windows and
+ *                          the crop offset are in the sensor pixels of the camera named.
+ *   matching-image pixels  the small image of a camera that the matcher works on (dmapWidth x dmapHeight). It must
+ *                          show exactly the camera's match window, scaled to dmapWidth x dmapHeight: the window is
+ *                          derived from cropRegion and the preview size (8 x 8-pixel blocks; MatchWindowFor in
+ *                          interface/match_window.h returns it).
+ *   1/128 pixel            kpPairs coordinates: unsigned fixed point with 7 fractional bits, value / 128 = pixels.
+ *   zoom ratio             zoom factors as the camera application shows them (1.0 the main camera's native field).
+ *
+ * Capacities: at most KP_PAIR_CAPACITY rows in kpPairs (a larger matchedKpsNum is dumped as sent, but only the first
+ * 1600 rows are read); CALIB_ITEM_CAPACITY calibration items, of which the library reads and answers items 0 and 1
+ * (the crop ids) and carries items 2 to 4 through unchanged.
  */
 #ifndef INTERFACE_FOV_PARAM_H
 #define INTERFACE_FOV_PARAM_H
@@ -10,7 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 
-/* A rectangle in sensor pixels of its camera. */
+/* A rectangle in sensor pixels of its camera: left and top edge, width and height. */
 struct ScalerCropRegion {
     int32_t left;
     int32_t top;
@@ -26,92 +53,161 @@ struct Point2D {
     int32_t height;
 };
 
+/* Rows of FovParamIn::kpPairs. */
 constexpr uint32_t KP_PAIR_CAPACITY = 1600;
+/* Items of CalibInfo::item; the item index is the crop id (0 main-tele, 1 when the wide camera takes part). */
 constexpr int32_t CALIB_ITEM_CAPACITY = 5;
+/* Entries of a 3 x 3 homography, row-major h0 h1 h2 / h3 h4 h5 / h6 h7 h8. */
+constexpr int32_t HOMOGRAPHY_SIZE = 9;
 
-/* Description of one camera taking part in the switch. */
+/*
+ * One camera taking part in the switch; FovParamIn holds two. Written by the host before Process and read during
+ * the call: the sizes and crop before the matcher runs, dmapWidth / dmapHeight of the crop camera also after it,
+ * dmapBuf and dmapStride only by the dumps.
+ */
 struct CamParam {
-    int32_t physicalId; /* 0 main, 1 wide, 2 tele */
-    int32_t logicalId;
+    /* 0 main, 1 wide, 2 tele. The pair of the two blocks selects the camera combination; the wider camera of the
+     * pair (main for main-tele, wide otherwise) is the crop camera, the other the reference camera. */
+    int32_t physicalId;
+    int32_t logicalId; /* the host's logical camera id; logged only */
+    /* Nonzero: ownPreviewWidth x ownPreviewHeight replaces the global preview size for this camera's match window,
+     * provided both sizes are positive and their aspects (width / height) differ by 0.1 or more. */
     uint8_t hasOwnPreview;
     uint8_t reserved0[3];
-    int32_t rawWidth;            /* sensor width, pixels */
-    int32_t rawHeight;           /* sensor height, pixels */
-    ScalerCropRegion cropRegion; /* crop applied by the pipeline, sensor pixels */
+    int32_t rawWidth;            /* sensor width, sensor pixels */
+    int32_t rawHeight;           /* sensor height, sensor pixels */
+    ScalerCropRegion cropRegion; /* crop the camera pipeline applies to this sensor, sensor pixels */
     uint8_t reserved1[20];
-    uint32_t dmapWidth;  /* matching image width, pixels */
-    uint32_t dmapHeight; /* matching image height, rows */
-    uint32_t dmapStride; /* matching image bytes per row */
-    int32_t ownPreviewWidth;
-    int32_t ownPreviewHeight;
+    /* Matching image: the match window of this camera scaled to dmapWidth x dmapHeight. The library converts
+     * matching-image pixels of the crop camera to sensor pixels with window width / dmapWidth and window height /
+     * dmapHeight, so 0 makes every offset of the frame unusable. Both cameras' images must have the same size. */
+    uint32_t dmapWidth;       /* matching-image width, pixels */
+    uint32_t dmapHeight;      /* matching-image height, rows */
+    uint32_t dmapStride;      /* matching-image bytes per row; only the dumps use it */
+    int32_t ownPreviewWidth;  /* this camera's own preview width, pixels; see hasOwnPreview */
+    int32_t ownPreviewHeight; /* this camera's own preview height, pixels */
     uint8_t reserved2[4];
-    uint8_t *dmapBuf; /* dmapHeight rows of dmapStride bytes, owned by the host */
+    /* dmapHeight rows of dmapStride bytes (8-bit luma), owned by the host. The library reads no pixel itself; the
+     * image dump (debug switch) writes dmapHeight x dmapStride bytes from here. May be null when dumps are off. */
+    uint8_t *dmapBuf;
 };
 
-/* One matched keypoint pair; coordinates in 1/128 pixel of the matching image (7 fractional bits). */
+/*
+ * One matched keypoint pair, as the host matcher reports it. The first point lies in the reference camera's
+ * matching image, the second in the crop camera's (FovParamIn::curIsCrop / targetIsCrop say which block that is);
+ * only this order gives the offset its right sign. Coordinates in 1/128 matching-image pixel (7 fractional bits).
+ */
 struct KpPair {
     uint32_t firstX;
     uint32_t firstY;
     uint32_t secondX;
     uint32_t secondY;
-    uint32_t distance; /* descriptor distance, unscaled */
+    uint32_t distance; /* descriptor distance of the match, the matcher's own unit (smaller is better) */
 };
 
-/* Calibration of one crop id. */
+/* Calibration of one crop id, written by the host; FovParamOut carries the answer in the same record. */
 struct CalibItem {
-    int32_t bfx;
-    int32_t bfy;
-    int32_t xOffset; /* crop offset, sensor pixels */
+    int32_t bfx; /* logged only */
+    int32_t bfy; /* logged only */
+    /* Crop offset of the crop camera, sensor pixels: how far the centre of its crop must move to line up with the
+     * reference camera. In: the calibrated value (a lone first measurement pointing clearly against it is not
+     * reported). Out: the frame's answer for the crop id, or (0, 0) for the other of items 0 and 1; on a frame
+     * refused before matching (see FovParamOut) the input values. */
+    int32_t xOffset;
     int32_t yOffset;
     uint8_t reserved0[12];
-    float startZoom;
-    float endZoom;
-    uint8_t id;
+    float startZoom; /* zoom factor at which this item's switch range begins; logged */
+    float endZoom;   /* zoom factor at which it ends: zoomRatio = zoom / endZoom (0 when |endZoom| <= 0.5) */
+    uint8_t id;      /* item id; logged, and set by the default calibration */
     uint8_t reserved1[3];
-    float startZoom2;
+    float startZoom2; /* second zoom range; the library writes it only in the default calibration */
     float endZoom2;
 };
 
+/*
+ * Calibration block. In FovParamIn written by the host and copied whole into FovParamOut on every frame with a
+ * preview size. On a frame that is answered (not refused, see FovParamOut) a count of 0 is replaced by a default
+ * calibration of count 2 (item 0: 2.95 to 4.5, id 0; item 1: 0.61 to 0.8, id 1; both zoom ranges alike); any other
+ * count, negative or above 5 included, is echoed unchanged.
+ */
 struct CalibInfo {
-    int32_t count;
+    int32_t count; /* number of valid items */
     CalibItem item[CALIB_ITEM_CAPACITY];
 };
 
+/* The frame the host hands to Process. */
 struct FovParamIn {
-    CamParam curCam;
-    CamParam targetCam;
-    float zoom;
-    int32_t previewHeight; /* height before width in this record */
+    CamParam curCam;    /* the camera the switch starts from */
+    CamParam targetCam; /* the camera the switch goes to */
+    float zoom;         /* current zoom factor */
+    /* Global preview size, pixels, height before width in this record. Either one 0 refuses the frame (valid 0,
+     * FovParamOut.calib untouched) and empties the histories of the main-tele and main-wide combinations. */
+    int32_t previewHeight;
     int32_t previewWidth;
     CalibInfo calib;
-    uint8_t duringT; /* 1: switch in progress */
+    /* Switch state. 1: the switch is in progress; every frame is matched, and currentId / targetId are checked
+     * against the two physicalIds (a mismatch is logged, nothing else). Any other value: matched too, except in
+     * the main-tele macro combination, which then reports its stored offset without matching. */
+    uint8_t duringT;
     uint8_t reserved0[3];
-    int32_t currentId;
-    int32_t targetId;
+    int32_t currentId; /* the host's own current camera id, compared while duringT is 1 */
+    int32_t targetId;  /* the host's own target camera id, compared while duringT is 1 */
     uint8_t reserved1[4];
-    /* Written by the library before it calls the host matcher. */
-    uint8_t curIsCrop;
-    uint8_t targetIsCrop;
+
+    /* Written by the library before it calls the host matcher, on frames that reach the matching pass; on other
+     * frames these keep the host's values. */
+    uint8_t curIsCrop;    /* 1: curCam is the crop camera (its image supplies the second points), else 0 */
+    uint8_t targetIsCrop; /* 1 - curIsCrop */
     uint8_t reserved2[2];
-    int32_t centerOffsetX; /* matching-image pixels */
+    /* Centre of the crop camera's match window minus its sensor centre, converted to matching-image pixels of the
+     * crop camera (truncated toward zero; 0 when the window is empty). */
+    int32_t centerOffsetX;
     int32_t centerOffsetY;
-    float zoomRatio;
-    /* Filled by the host matcher. */
-    double homoMatrix[9];
-    double retMatrix[9];
-    double matCenter[9];
+    float zoomRatio; /* zoom / calib.item[crop id].endZoom, or 0 when |endZoom| <= 0.5 */
+
+    /* Filled by the host matcher (or by the host before Process); read only after the matcher returned 0.
+     * Homographies: 3 x 3, row-major h0 h1 h2 / h3 h4 h5 / h6 h7 h8, mapping a first point (reference image) onto
+     * its second point (crop image), matching-image pixels. */
+    /* The matcher's homography; the answer comes from it unless another is chosen below. */
+    double homoMatrix[HOMOGRAPHY_SIZE];
+    double retMatrix[HOMOGRAPHY_SIZE]; /* dumped only */
+    /* Homography fitted near the image centre. Used for main-tele when softOrbEnable is not 1 and the use-soft
+     * debug switch is on (its default). */
+    double matCenter[HOMOGRAPHY_SIZE];
+    /* Matched-point count the host reports with the matrices (its inlier count). Outside macro mode a homography
+     * is plausible only with 51 or more (71 in aperture mode), its scale terms within 0.2 of 1, or 0.3 from 101
+     * points on; in macro mode more than 200 are needed (100 when the window centre is 100 or more sensor pixels
+     * off). A first measurement after the history was emptied needs 151 or more to be reported when calib.count
+     * covers the crop id (with no item for it, the first measurement is reported with any point count). */
     uint32_t matchedPointsNum;
-    uint32_t matchedKpsNum;
-    KpPair kpPairs[KP_PAIR_CAPACITY];
+    uint32_t matchedKpsNum;           /* valid rows of kpPairs; rows past KP_PAIR_CAPACITY are not read */
+    KpPair kpPairs[KP_PAIR_CAPACITY]; /* read when softOrbEnable is 1 (and by the dumps) */
     uint8_t reserved3[32];
-    int32_t macroMode;
+
+    /* Written by the host; read during the whole call. */
+    int32_t macroMode; /* nonzero: macro mode (macro camera combinations, per-axis centre limits of 500) */
+    /* Nonzero: aperture mode. Refuses main-wide; needs more matched points and 4 agreeing frames instead of 2. */
     uint8_t apertureMode;
+    /* Exactly 1: the library fits its own homography to kpPairs (filters, RANSAC) and prefers it when it passes
+     * the plausibility test (see matchedPointsNum), has more than 30 inliers and the use-soft switch is 1. Read
+     * after the matcher returned, so the matcher may set it. */
     uint8_t softOrbEnable;
     uint8_t reserved4[2];
-    int32_t moduleLayout; /* 2: cameras one above the other */
+    /* Exactly 2: the cameras sit one above the other, so the disparity filter works on y; else side by side, x.
+     * Read after the matcher returned. */
+    int32_t moduleLayout;
     uint8_t reserved5[4];
 };
 
+/*
+ * The answer, written by the library on every Process call while the algorithm object exists (without one, out is
+ * left untouched). valid: 1 when the frame reports a crop offset, then in calib.item[crop id].xOffset / yOffset
+ * (sensor pixels of the crop camera; crop id 0 for main-tele, 1 when the wide camera takes part); 0 otherwise.
+ * calib is written on every frame with a preview size: the input calibration with the offsets of items 0 and 1
+ * replaced (see CalibItem), or the default calibration for a count of 0. A frame refused before matching (no
+ * matcher, an unknown camera pair, aperture mode in main-wide) gets the input calibration unchanged, count 0
+ * included. Bytes 1 to 3 keep whatever the host put there.
+ */
 struct FovParamOut {
     uint8_t valid;
     uint8_t reserved0[3];

@@ -1,8 +1,40 @@
 /*
- * The library's exported entry points, called by the host camera HAL from one thread.
+ * The library's exported entry points, called by the host camera HAL.
  *
- * The names are exported unmangled. Because the matcher is a std::function passed by value, the host must be built
- * against the same C++ standard library ABI as the library.
+ * Lifecycle. Start once before the first frame, Process once per preview frame, Stop at the end. Start creates the
+ * one algorithm object and reads the debug switches (system parameters vendor.debug.tresk.close, .dump, .usesoft,
+ * read only here: a change takes effect at the next Start). A second Start keeps the object, re-reads the switches
+ * and clears only the last frame's result. Process without an object (before Start, after Stop) returns false and
+ * does nothing else. Stop destroys the object; a second Stop does nothing.
+ *
+ * Kept from frame to frame, between Start and Stop: per camera combination a short history of measured offsets and
+ * a stored offset, the software homography and the match records. The histories of every other combination are
+ * emptied on the first frame of a new combination, those of main-tele and main-wide by a frame without a preview
+ * size, and all of them by Stop. Nothing of a FovParamIn is kept: the library uses the record, its matching images
+ * and the matcher only during the Process call that received them. The object keeps its copy of the matcher,
+ * though, until the next frame with a preview size replaces it or Stop destroys it, so whatever the callable
+ * captures is released only then.
+ *
+ * Threading. The library starts no thread and takes no lock. Start, Process and Stop must come from one thread, or
+ * be serialised by the host; the matcher runs synchronously inside Process, on the calling thread, and Process
+ * returns only after it. Calls from different threads are fine as long as they never overlap.
+ * Stack: the large match records live in the algorithm object, not on the stack; a worst-case frame (1600 rows,
+ * filter path, the whole RANSAC budget) uses at most about 22 KB of the calling thread's stack on x86-64 and 25 KB
+ * on aarch64 (release builds, the matcher's own use not included), so a 64 KB thread stack is enough.
+ *
+ * The answer. Process returns true whenever the object exists, whatever the frame's outcome: true does not mean
+ * that the frame produced an offset. The frame's outcome is out.valid: 1 when out.calib.item[cropId].xOffset /
+ * yOffset hold the crop offset for this frame, in sensor pixels of the crop camera (cropId 0 for main and tele, 1
+ * whenever the wide camera takes part). The offset is the measured one, smoothed over the recent frames of the
+ * combination, or the combination's stored offset when this frame could not be measured. valid 0: no offset; the
+ * frame had no preview size, no matcher, an unknown camera pair, aperture mode in main-wide, or nothing measured
+ * and nothing stored. The reason is in the log (tag "TreskAlgo").
+ *
+ * ABI. The records use fixed-width types only, but the matcher is a std::function passed by value: the host must
+ * be built with the same C++ standard library, and the same ABI of it, as the library. Supported pairings: clang
+ * with libc++ (the device toolchain) and GCC with libstdc++ (a development machine), the same on both sides. The
+ * three names are exported unmangled (extern "C"); the library's SONAME libtresk_algo.so.MAJOR carries the major
+ * version of interface/tresk_algo_version.h.
  */
 #ifndef INTERFACE_TRESK_ALGO_API_H
 #define INTERFACE_TRESK_ALGO_API_H
@@ -13,13 +45,23 @@
 
 #define TRESK_EXPORT __attribute__((visibility("default")))
 
-/* Host feature matcher: fills the match area of the record and returns 0 on success. */
+/*
+ * Host feature matcher. Process calls it at most once per frame, synchronously, with the address of the FovParamIn
+ * it received, after the library has written curIsCrop, targetIsCrop, centerOffsetX, centerOffsetY and zoomRatio,
+ * and only when the crop camera's window centre lies within the limits (|x| + |y| <= 800 sensor pixels, or
+ * |x|, |y| <= 500 in macro mode). It must fill homoMatrix, retMatrix, matCenter, matchedPointsNum, matchedKpsNum
+ * and the first matchedKpsNum rows of kpPairs (first point in the reference camera's matching image, second in the
+ * crop camera's, 1/128 pixel), and return 0. Any other result fails the frame's measurement: nothing of the match
+ * fields is read and the combination's stored offset is answered. A matchedKpsNum above 1600 is read as 1600. An
+ * empty matcher refuses the frame (valid 0). An exception thrown by the matcher passes through Process to the host;
+ * the object stays usable and the next frame is answered normally.
+ */
 using TreskMatcher = std::function<int(HalCamera::FovParamIn *)>;
 
 extern "C" {
-/* Creates the one algorithm object if needed and reads the debug switches. */
+/* Creates the one algorithm object if needed and reads the debug switches; false when it cannot be created. */
 TRESK_EXPORT bool Start();
-/* Runs one preview frame; false only when no algorithm object exists. */
+/* Runs one preview frame; false only when no algorithm object exists. The answer is in out (see above). */
 TRESK_EXPORT bool Process(HalCamera::FovParamIn &in, TreskMatcher matcher, HalCamera::FovParamOut &out);
 /* Destroys the algorithm object, if any. */
 TRESK_EXPORT void Stop();
