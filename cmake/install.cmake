@@ -1,0 +1,57 @@
+# Install rules: the shared library with its SONAME links, the static host window library, the public headers under
+# include/tresk_algo/interface/, a CMake package (find_package(tresk_algo) gives tresk_algo::tresk_algo and
+# tresk_algo::tresk_host) and pkg-config files.
+include(CMakePackageConfigHelpers)
+
+set(TRESK_INCLUDE_ROOT ${CMAKE_INSTALL_INCLUDEDIR}/tresk_algo)
+set(TRESK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tresk_algo)
+
+# The headers a host compiles against; they include each other as "interface/...", so the include root is
+# <prefix>/include/tresk_algo.
+set(TRESK_PUBLIC_HEADERS
+    interface/fov_param.h
+    interface/tresk_algo_api.h
+    interface/tresk_algo_version.h
+)
+set(TRESK_EXPORTED_TARGETS tresk_algo)
+set(TRESK_PC_FILES tresk_algo)
+
+# The host window library comes with its header; a static library's link dependencies travel with it, so the
+# platform stand-ins go into the package too when it links them.
+list(APPEND TRESK_PUBLIC_HEADERS interface/match_window.h)
+list(APPEND TRESK_EXPORTED_TARGETS tresk_host)
+list(APPEND TRESK_PC_FILES tresk_host)
+set(TRESK_HOST_PC_LIBS "\${libdir}/libtresk_host.a")
+get_target_property(TRESK_HOST_LINKS tresk_host LINK_LIBRARIES)
+if(TRESK_HOST_LINKS AND "tresk_platform" IN_LIST TRESK_HOST_LINKS)
+    list(APPEND TRESK_EXPORTED_TARGETS tresk_platform)
+    string(APPEND TRESK_HOST_PC_LIBS " \${libdir}/libtresk_platform.a")
+endif()
+# In the tree the include root is the source folder; the installed one comes from INCLUDES DESTINATION below.
+set_property(TARGET tresk_host PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+
+install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
+    LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+    INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
+)
+install(FILES ${TRESK_PUBLIC_HEADERS} DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
+install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets.cmake
+    DESTINATION ${TRESK_PACKAGE_DIR})
+
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tresk_algo-config.cmake.in
+    ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake INSTALL_DESTINATION ${TRESK_PACKAGE_DIR})
+# Records and behaviour may change with the major version only (the SONAME carries it), so any 1.x satisfies 1.0.
+write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake
+    COMPATIBILITY SameMajorVersion)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake
+    ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake DESTINATION ${TRESK_PACKAGE_DIR})
+
+# The pkg-config files find the prefix from their own place, so an install with --prefix elsewhere stays usable.
+file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+string(REGEX REPLACE "/$" "" TRESK_PC_TO_PREFIX "${TRESK_PC_TO_PREFIX}")
+foreach(pc ${TRESK_PC_FILES})
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+endforeach()
