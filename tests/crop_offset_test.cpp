@@ -12,13 +12,17 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "offset/crop_offset.h"
 #include "test_support.h"
 
 namespace {
 
-using HalCamera::FovParamIn;
+using HalCamera::CalibInfo;
+using HalCamera::FrameOffset;
+using HalCamera::FrameOffsetInputs;
+using HalCamera::HomographySource;
 using HalCamera::OffsetPair;
-using HalCamera::TreskAlgo;
+using HalCamera::SmoothingInputs;
 using TreskTest::LogCapture;
 
 constexpr int32_t SCENE = HalCamera::MAIN_TELE;
@@ -33,56 +37,75 @@ void SetTranslation(double *h, double tx, double ty)
 }
 
 /*
- * Main-tele frame with a 500 x 400 crop-camera matching image under a 2000 x 1600 match window: 4 sensor pixels per
- * matching-image pixel. No calibration (count 0), so a lone candidate is accepted.
+ * A main-tele frame with a 500 x 400 crop-camera matching image under a 2000 x 1600 match window: 4 sensor pixels
+ * per matching-image pixel. Identity matrices, no RANSAC inliers (so the host matrix is used), 200 host points, no
+ * calibration (count 0), so a lone candidate is accepted.
  */
 class CropOffsetTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
-        in_->curCam.dmapWidth = 500;
-        in_->curCam.dmapHeight = 400;
-        in_->matchedPointsNum = 200;
-        in_->softOrbEnable = 1;
-        algo_ = std::make_unique<TreskAlgo>();
-        algo_->mParamIn = in_.get();
-        algo_->mCropCam = &in_->curCam;
-        algo_->mRefCam = &in_->targetCam;
-        algo_->mDmapWidth = 500;
-        algo_->mDmapHeight = 400;
-        algo_->mCropRect = {1000, 700, 2000, 1600};
-        algo_->mSceneId = SCENE;
-        algo_->mCropId = 0;
-        algo_->mIsUseSoft = 1;
-        algo_->mCalib.count = 0;
+        SetTranslation(soft_, 0, 0);
+        SetTranslation(host_, 0, 0);
+        SetTranslation(centre_, 0, 0);
+        inputs_.isUseSoft = 1;
+        inputs_.softOrbEnable = 1;
+        inputs_.sceneId = SCENE;
+        inputs_.softHomography = soft_;
+        inputs_.hostHomography = host_;
+        inputs_.centreHomography = centre_;
+        inputs_.validation.matchedPointsNum = 200;
+        inputs_.shiftWidth = 500;
+        inputs_.shiftHeight = 400;
+        inputs_.cropDmapWidth = 500;
+        inputs_.cropDmapHeight = 400;
+        inputs_.cropWindowWidth = 2000;
+        inputs_.cropWindowHeight = 1600;
+        inputs_.calib = &calib_;
+        inputs_.cropId = 0;
     }
 
-    std::list<OffsetPair> &History() { return algo_->mOffsetHist[SCENE]; }
+    FrameOffset Run() { return HalCamera::CalcMatchResult(inputs_, history_, stored_); }
 
-    std::unique_ptr<FovParamIn> in_;
-    std::unique_ptr<TreskAlgo> algo_;
+    /* The smoothing alone, with the frame's calibration, crop id, point count and aperture mode. */
+    void Smooth(int &x, int &y)
+    {
+        const SmoothingInputs smoothing {&calib_, inputs_.cropId, inputs_.validation.matchedPointsNum,
+                                         inputs_.validation.apertureMode};
+        HalCamera::CalcCropOffset(history_, stored_, smoothing, x, y);
+    }
+
+    double soft_[9] = {};
+    double host_[9] = {};
+    double centre_[9] = {};
+    CalibInfo calib_ {};
+    FrameOffsetInputs inputs_;
+    std::list<OffsetPair> history_;
+    OffsetPair stored_ {0, 0};
+    FrameOffset result_ {}; /* of the last Run */
 };
 
 TEST_F(CropOffsetTest, CloseSwitchReportsZeroWithoutHistory)
 {
-    algo_->mIsClose = 1;
-    SetTranslation(in_->homoMatrix, 3, 0);
+    inputs_.isClose = 1;
+    SetTranslation(host_, 3, 0);
     LogCapture log;
-    algo_->CalcMatchResult();
-    EXPECT_EQ(algo_->mOffsetX, 0);
-    EXPECT_EQ(algo_->mOffsetY, 0);
-    EXPECT_TRUE(algo_->mOffsetValid);
-    EXPECT_TRUE(History().empty());
+    result_ = Run();
+    EXPECT_EQ(result_.x, 0);
+    EXPECT_EQ(result_.y, 0);
+    EXPECT_TRUE(result_.valid);
+    EXPECT_TRUE(history_.empty());
     EXPECT_TRUE(log.Lines().empty());
 
-    algo_->mIsClose = 2; /* only exactly 1 closes */
-    algo_->CalcMatchResult();
-    EXPECT_EQ(algo_->mOffsetX, 12);
-    EXPECT_EQ(History().size(), 1u);
+    inputs_.isClose = 2; /* only exactly 1 closes */
+    result_ = Run();
+    EXPECT_EQ(result_.x, 12);
+    EXPECT_EQ(history_.size(), 1u);
 }
 
-enum Source { SOFT, HOST, CENTRE };
+constexpr HomographySource SOFT = HomographySource::SOFT;
+constexpr HomographySource HOST = HomographySource::HOST;
+constexpr HomographySource CENTRE = HomographySource::CENTRE;
 
 struct ChoiceCase {
     const char *name;
@@ -91,7 +114,7 @@ struct ChoiceCase {
     int32_t scene;
     int32_t inliers;
     bool softPlausible;
-    Source source;
+    HomographySource source;
 };
 
 /* Names the case in test output instead of dumping its bytes. */
@@ -120,26 +143,27 @@ class MatrixChoiceTest : public CropOffsetTest, public testing::WithParamInterfa
 TEST_P(MatrixChoiceTest, ChoosesHomography)
 {
     const ChoiceCase &c = GetParam();
-    in_->softOrbEnable = c.softOrbEnable;
-    algo_->mIsUseSoft = c.isUseSoft;
-    algo_->mSceneId = c.scene;
-    algo_->mRansacedOrb.matchNum = c.inliers;
-    SetTranslation(algo_->mHomoMat, 1, 0);
-    algo_->mHomoMat[0] = c.softPlausible ? 1.0 : 2.0;
-    SetTranslation(in_->homoMatrix, 2, 0);
-    SetTranslation(in_->matCenter, 3, 0);
+    inputs_.softOrbEnable = c.softOrbEnable;
+    inputs_.isUseSoft = c.isUseSoft;
+    inputs_.sceneId = c.scene;
+    inputs_.softInliers = c.inliers;
+    SetTranslation(soft_, 1, 0);
+    soft_[0] = c.softPlausible ? 1.0 : 2.0;
+    SetTranslation(host_, 2, 0);
+    SetTranslation(centre_, 3, 0);
     LogCapture log;
-    algo_->CalcMatchResult();
-    const int32_t expected[] = {4, 8, 12};
-    EXPECT_EQ(algo_->mOffsetX, expected[c.source]);
-    EXPECT_EQ(algo_->mOffsetY, 0);
-    EXPECT_TRUE(algo_->mOffsetValid);
+    result_ = Run();
+    const int32_t expected = (c.source == SOFT) ? 4 : (c.source == HOST) ? 8 : 12;
+    EXPECT_EQ(result_.x, expected);
+    EXPECT_EQ(result_.y, 0);
+    EXPECT_TRUE(result_.valid);
     const bool softOk = c.softPlausible && c.inliers > 30;
     EXPECT_TRUE(log.Has('D', softOk ? "isusesoftorb :1" : "isusesoftorb :0"));
+    /* The same choice as the tools ask for it. */
+    EXPECT_EQ(HalCamera::ChooseHomography(c.softOrbEnable, softOk, c.isUseSoft == 1, c.scene), c.source);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MatrixChoiceTest, testing::ValuesIn(CHOICE_CASES),
-                         [](const testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, MatrixChoiceTest, testing::ValuesIn(CHOICE_CASES), TreskTest::CaseName());
 
 TEST_F(CropOffsetTest, ShiftScalesToSensorPixelsAndTruncatesTheSum)
 {
@@ -154,47 +178,47 @@ TEST_F(CropOffsetTest, ShiftScalesToSensorPixelsAndTruncatesTheSum)
         {2.6, -100, -89},
     };
     for (const auto &c : cases) {
-        History().clear();
-        algo_->mOriOffsetX = c.ori;
-        SetTranslation(algo_->mHomoMat, c.shift, 0);
-        algo_->mRansacedOrb.matchNum = 31;
-        algo_->CalcMatchResult();
-        ASSERT_EQ(History().size(), 1u);
-        EXPECT_EQ(History().back().first, c.finalX) << c.shift << " " << c.ori;
-        EXPECT_EQ(algo_->mOffsetX, c.finalX);
+        history_.clear();
+        inputs_.validation.oriOffsetX = c.ori;
+        SetTranslation(soft_, c.shift, 0);
+        inputs_.softInliers = 31;
+        result_ = Run();
+        ASSERT_EQ(history_.size(), 1u);
+        EXPECT_EQ(history_.back().first, c.finalX) << c.shift << " " << c.ori;
+        EXPECT_EQ(result_.x, c.finalX);
     }
 }
 
 TEST_F(CropOffsetTest, FrameLogLineShowsAppendedEntry)
 {
-    algo_->mOriOffsetX = 7;
-    algo_->mOriOffsetY = -5;
-    SetTranslation(in_->homoMatrix, 0.5, -0.25); /* (2, -1) sensor pixels */
-    in_->softOrbEnable = 1;
-    History() = {{9, -6}};
-    algo_->mLastOffset[SCENE] = {0, 0};
+    inputs_.validation.oriOffsetX = 7;
+    inputs_.validation.oriOffsetY = -5;
+    SetTranslation(host_, 0.5, -0.25); /* (2, -1) sensor pixels */
+    inputs_.softOrbEnable = 1;
+    history_ = {{9, -6}};
+    stored_ = {0, 0};
     LogCapture log;
-    algo_->CalcMatchResult();
+    result_ = Run();
     EXPECT_TRUE(log.Has('I', "deltaOffsetX=[2.000000,-1.000000], oriOffset=[7,-5], final=[9,-6], cropId=0"));
     EXPECT_TRUE(log.Has('I', "calcOffset finish: 9, -6"));
-    EXPECT_EQ(algo_->mLastOffset[SCENE], OffsetPair(9, -6));
+    EXPECT_EQ(stored_, OffsetPair(9, -6));
 }
 
 TEST_F(CropOffsetTest, FailedShiftKeepsHistoryAndReportsStored)
 {
-    in_->homoMatrix[0] = 2.0; /* implausible scale */
-    History() = {{1, 2}};
-    algo_->mLastOffset[SCENE] = STORED;
+    host_[0] = 2.0; /* implausible scale */
+    history_ = {{1, 2}};
+    stored_ = STORED;
     LogCapture log;
-    algo_->CalcMatchResult();
-    EXPECT_EQ(OffsetPair(algo_->mOffsetX, algo_->mOffsetY), STORED);
-    EXPECT_TRUE(algo_->mOffsetValid);
-    EXPECT_EQ(History(), std::list<OffsetPair>({{1, 2}}));
+    result_ = Run();
+    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
+    EXPECT_TRUE(result_.valid);
+    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
     EXPECT_TRUE(log.Has('D', "GetCenterShift fail"));
 
-    algo_->mLastOffset[SCENE] = {0, 0};
-    algo_->CalcMatchResult();
-    EXPECT_FALSE(algo_->mOffsetValid);
+    stored_ = {0, 0};
+    result_ = Run();
+    EXPECT_FALSE(result_.valid);
 }
 
 struct UnusableCase {
@@ -226,39 +250,38 @@ class UnusableCandidateTest : public CropOffsetTest, public testing::WithParamIn
 TEST_P(UnusableCandidateTest, FallsBackToStored)
 {
     const UnusableCase &c = GetParam();
-    in_->curCam.dmapWidth = c.cropDmapWidth;
-    SetTranslation(in_->homoMatrix, c.h2, 0);
-    in_->homoMatrix[8] = c.h8;
-    algo_->mOriOffsetX = c.oriX;
-    History() = {{1, 2}};
-    algo_->mLastOffset[SCENE] = STORED;
+    inputs_.cropDmapWidth = c.cropDmapWidth;
+    SetTranslation(host_, c.h2, 0);
+    host_[8] = c.h8;
+    inputs_.validation.oriOffsetX = c.oriX;
+    history_ = {{1, 2}};
+    stored_ = STORED;
     LogCapture log;
-    algo_->CalcMatchResult();
-    EXPECT_EQ(OffsetPair(algo_->mOffsetX, algo_->mOffsetY), STORED);
-    EXPECT_TRUE(algo_->mOffsetValid);
-    EXPECT_EQ(History(), std::list<OffsetPair>({{1, 2}}));
+    result_ = Run();
+    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
+    EXPECT_TRUE(result_.valid);
+    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
     EXPECT_TRUE(log.Contains("CalcMatchResult: offset out of range"));
     EXPECT_FALSE(log.Contains("deltaOffsetX="));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnusableCandidateTest, testing::ValuesIn(UNUSABLE_CASES),
-                         [](const testing::TestParamInfo<UnusableCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, UnusableCandidateTest, testing::ValuesIn(UNUSABLE_CASES), TreskTest::CaseName());
 
 TEST_F(CropOffsetTest, OriginAtInt32MinIsStillACandidate)
 {
-    algo_->mOriOffsetX = INT32_MIN; /* float(-2^31) truncates to INT32_MIN exactly */
-    algo_->CalcMatchResult();
-    EXPECT_EQ(History(), std::list<OffsetPair>({{INT32_MIN, 0}}));
-    EXPECT_EQ(algo_->mOffsetX, INT32_MIN);
+    inputs_.validation.oriOffsetX = INT32_MIN; /* float(-2^31) truncates to INT32_MIN exactly */
+    result_ = Run();
+    EXPECT_EQ(history_, std::list<OffsetPair>({{INT32_MIN, 0}}));
+    EXPECT_EQ(result_.x, INT32_MIN);
 }
 
 TEST_F(CropOffsetTest, HistoryKeepsTheSixNewest)
 {
     for (int32_t frame = 1; frame <= 7; ++frame) {
-        algo_->mOriOffsetX = frame;
-        algo_->CalcMatchResult();
+        inputs_.validation.oriOffsetX = frame;
+        result_ = Run();
     }
-    EXPECT_EQ(History(), std::list<OffsetPair>({{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}));
+    EXPECT_EQ(history_, std::list<OffsetPair>({{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}));
 }
 
 struct LoneCase {
@@ -283,6 +306,8 @@ const LoneCase LONE_CASES[] = {
     {"ProductMinus2450Accepted", 2, 0, 50, 0, 151, {-49, 3}, true},
     {"ProductMinus2499Accepted", 1, 0, 2499, 0, 151, {-1, 3}, true},
     {"YProductRejected", 2, 0, 0, -50, 151, {5, 50}, false},
+    {"YProductMinus2499Accepted", 1, 0, 0, 2499, 151, {3, -1}, true},
+    {"YProductMinus2500Rejected", 1, 0, 0, 2500, 151, {3, -1}, false},
     {"150PointsRejected", 2, 0, 50, 0, 150, {-49, 3}, false},
     {"NoCalibrationAcceptsAnyCount", 0, 0, 50, 0, 0, {-50, 3}, true},
     {"CropIdBeyondCountUntested", 1, 1, 50, 0, 0, {-50, 3}, true},
@@ -297,50 +322,49 @@ class LoneCandidateTest : public CropOffsetTest, public testing::WithParamInterf
 TEST_P(LoneCandidateTest, SanityTest)
 {
     const LoneCase &c = GetParam();
-    algo_->mCalib.count = c.calibCount;
-    algo_->mCropId = c.cropId;
+    calib_.count = c.calibCount;
+    inputs_.cropId = c.cropId;
     const int32_t item = (c.cropId < HalCamera::CALIB_ITEM_CAPACITY) ? c.cropId : 0;
-    algo_->mCalib.item[item].xOffset = c.calibX;
-    algo_->mCalib.item[item].yOffset = c.calibY;
-    in_->matchedPointsNum = c.points;
-    History() = {c.entry};
-    algo_->mLastOffset[SCENE] = STORED;
+    calib_.item[item].xOffset = c.calibX;
+    calib_.item[item].yOffset = c.calibY;
+    inputs_.validation.matchedPointsNum = c.points;
+    history_ = {c.entry};
+    stored_ = STORED;
     LogCapture log;
     int x = 0;
     int y = 0;
-    algo_->CalcCropOffset(x, y);
+    Smooth(x, y);
     EXPECT_EQ(OffsetPair(x, y), c.accepted ? c.entry : STORED);
-    EXPECT_EQ(algo_->mLastOffset[SCENE], STORED);
+    EXPECT_EQ(stored_, STORED);
     const std::string line =
         "calcOffset finish(using newest): " + std::to_string(c.entry.first) + ", " + std::to_string(c.entry.second);
     EXPECT_EQ(log.Has('I', line), c.accepted);
     EXPECT_EQ(log.Lines().size(), c.accepted ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, LoneCandidateTest, testing::ValuesIn(LONE_CASES),
-                         [](const testing::TestParamInfo<LoneCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, LoneCandidateTest, testing::ValuesIn(LONE_CASES), TreskTest::CaseName());
 
 TEST_F(CropOffsetTest, RejectedFirstFrameIsNotValid)
 {
-    algo_->mCalib.count = 2;
-    algo_->mCalib.item[0].xOffset = 50;
-    algo_->mOriOffsetX = -50;
-    algo_->CalcMatchResult();
-    EXPECT_EQ(History().size(), 1u);
-    EXPECT_EQ(algo_->mOffsetX, 0);
-    EXPECT_EQ(algo_->mOffsetY, 0);
-    EXPECT_FALSE(algo_->mOffsetValid);
+    calib_.count = 2;
+    calib_.item[0].xOffset = 50;
+    inputs_.validation.oriOffsetX = -50;
+    result_ = Run();
+    EXPECT_EQ(history_.size(), 1u);
+    EXPECT_EQ(result_.x, 0);
+    EXPECT_EQ(result_.y, 0);
+    EXPECT_FALSE(result_.valid);
 }
 
 TEST_F(CropOffsetTest, LoneZeroBecomesOneWithoutStoring)
 {
-    History() = {{0, 0}};
+    history_ = {{0, 0}};
     LogCapture log;
     int x = 5;
     int y = 5;
-    algo_->CalcCropOffset(x, y);
+    Smooth(x, y);
     EXPECT_EQ(OffsetPair(x, y), OffsetPair(1, 0));
-    EXPECT_EQ(algo_->mLastOffset[SCENE], OffsetPair(0, 0));
+    EXPECT_EQ(stored_, OffsetPair(0, 0));
     EXPECT_TRUE(log.Has('I', "calcOffset finish(using newest): 0, 0"));
     EXPECT_TRUE(log.Has('I', "match res is (0,0)"));
 }
@@ -385,16 +409,16 @@ class AverageTest : public CropOffsetTest, public testing::WithParamInterface<Av
 TEST_P(AverageTest, AgreeingMeanOrStored)
 {
     const AverageCase &c = GetParam();
-    in_->apertureMode = c.apertureMode;
-    History().assign(c.history.begin(), c.history.end());
-    algo_->mLastOffset[SCENE] = STORED;
+    inputs_.validation.apertureMode = c.apertureMode;
+    history_.assign(c.history.begin(), c.history.end());
+    stored_ = STORED;
     LogCapture log;
     int x = 0;
     int y = 0;
-    algo_->CalcCropOffset(x, y);
+    Smooth(x, y);
     const OffsetPair expected = c.averaged ? c.result : STORED;
     EXPECT_EQ(OffsetPair(x, y), expected);
-    EXPECT_EQ(algo_->mLastOffset[SCENE], expected);
+    EXPECT_EQ(stored_, expected);
     if (c.line != nullptr) {
         EXPECT_TRUE(log.Has('I', c.line));
     } else {
@@ -403,22 +427,76 @@ TEST_P(AverageTest, AgreeingMeanOrStored)
     EXPECT_EQ(log.Has('I', "match res is (0,0)"), std::string(c.name) == "ZeroMeanBecomesOne");
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AverageTest, testing::ValuesIn(AVERAGE_CASES),
-                         [](const testing::TestParamInfo<AverageCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, AverageTest, testing::ValuesIn(AVERAGE_CASES), TreskTest::CaseName());
 
 TEST_F(CropOffsetTest, ApertureNeedsFourFramesAfterClearing)
 {
-    in_->apertureMode = 1;
-    algo_->mCalib.count = 0;
+    inputs_.validation.apertureMode = 1;
+    calib_.count = 0;
     std::vector<int32_t> reported;
     for (int32_t frame = 0; frame < 4; ++frame) {
-        algo_->mOriOffsetX = 20 + frame;
-        algo_->CalcMatchResult();
-        reported.push_back(algo_->mOffsetX);
+        inputs_.validation.oriOffsetX = 20 + frame;
+        result_ = Run();
+        reported.push_back(result_.x);
     }
     /* Frame 1 is lone and reported as measured, frames 2 and 3 fall back to the stored (0, 0), frame 4 averages. */
     EXPECT_EQ(reported, std::vector<int32_t>({20, 0, 0, 21}));
-    EXPECT_EQ(algo_->mLastOffset[SCENE], OffsetPair(21, 0));
+    EXPECT_EQ(stored_, OffsetPair(21, 0));
+}
+
+/*
+ * The object's methods read the frame from its members: here the soft matrix (a shift of 1.5 matching-image
+ * pixels, 6 sensor pixels) over the crop camera of the frame, and the scene's own history and stored offset.
+ */
+TEST(CropOffsetForwardTest, MethodsGatherTheFrameFromTheObject)
+{
+    auto in = std::make_unique<HalCamera::FovParamIn>(TreskTest::MakeMainTeleFrame());
+    in->curCam.dmapWidth = 500;
+    in->curCam.dmapHeight = 400;
+    in->matchedPointsNum = 200;
+    in->softOrbEnable = 1;
+    auto algo = std::make_unique<HalCamera::TreskAlgo>();
+    algo->mParamIn = in.get();
+    algo->mCropCam = &in->curCam;
+    algo->mDmapWidth = 500;
+    algo->mDmapHeight = 400;
+    algo->mCropRect = {1000, 700, 2000, 1600};
+    algo->mSceneId = HalCamera::MAIN_WIDE;
+    algo->mIsUseSoft = 1;
+    algo->mOriOffsetX = 10;
+    algo->mOriOffsetY = -20;
+    SetTranslation(algo->mHomoMat, 1.5, 0);
+    algo->mRansacedOrb.matchNum = 31;
+    algo->mOffsetHist[HalCamera::MAIN_WIDE] = {{14, -20}};
+    algo->CalcMatchResult();
+    EXPECT_EQ(algo->mOffsetHist[HalCamera::MAIN_WIDE], std::list<OffsetPair>({{14, -20}, {16, -20}}));
+    EXPECT_EQ(OffsetPair(algo->mOffsetX, algo->mOffsetY), OffsetPair(15, -20));
+    EXPECT_TRUE(algo->mOffsetValid);
+    EXPECT_EQ(algo->mLastOffset[HalCamera::MAIN_WIDE], OffsetPair(15, -20));
+    EXPECT_TRUE(algo->mOffsetHist[SCENE].empty());
+
+    in->apertureMode = 1; /* two agreeing entries are no longer enough */
+    algo->mLastOffset[HalCamera::MAIN_WIDE] = STORED;
+    int x = 0;
+    int y = 0;
+    algo->CalcCropOffset(x, y);
+    EXPECT_EQ(OffsetPair(x, y), STORED);
+}
+
+/* Before any frame the object has no record and no crop camera: closed it reports (0, 0), open its stored offset. */
+TEST(CropOffsetForwardTest, ObjectWithoutFrameReportsCloseOrStored)
+{
+    auto algo = std::make_unique<HalCamera::TreskAlgo>();
+    algo->mIsClose = 1;
+    algo->CalcMatchResult();
+    EXPECT_EQ(OffsetPair(algo->mOffsetX, algo->mOffsetY), OffsetPair(0, 0));
+    EXPECT_TRUE(algo->mOffsetValid);
+
+    algo->mIsClose = 0;
+    algo->mLastOffset[SCENE] = STORED;
+    algo->CalcMatchResult();
+    EXPECT_EQ(OffsetPair(algo->mOffsetX, algo->mOffsetY), STORED);
+    EXPECT_TRUE(algo->mOffsetHist[SCENE].empty());
 }
 
 } // namespace

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "diag/dump.h"
 #include "diag/dump_names.h"
+#include "ransac/homography_model.h"
 #include "test_support.h"
 
 namespace {
@@ -28,8 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 using HalCamera::DumpStamp;
 using HalCamera::FovParamIn;
+using HalCamera::FrameDump;
+using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
 using TreskTest::LogCapture;
+
+/* The counter as the library was loaded, read before any test dumps. */
+const int32_t COUNT_AT_LOAD = HalCamera::gDumpCount;
 
 constexpr int32_t START_COUNT = 3;
 constexpr uint32_t IMAGE_WIDTH = 6;  /* pixels */
@@ -73,9 +80,9 @@ class DumpTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "tresk-dump-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root_ = pattern;
+        const std::string dir = TreskTest::MakeTempDir(testing::TempDir(), "tresk-dump-");
+        ASSERT_FALSE(dir.empty());
+        root_ = dir;
         SetDumpDir(root_ / "tresk");
         savedPath_ = HalCamera::DUMP_PATH;
         savedCount_ = HalCamera::gDumpCount;
@@ -85,13 +92,12 @@ protected:
         cropImage_ = MakeImage(IMAGE_BYTES, 100);
         SetImage(in_->targetCam, IMAGE_ROWS, refImage_);
         SetImage(in_->curCam, IMAGE_ROWS, cropImage_);
-        algo_ = std::make_unique<TreskAlgo>();
-        algo_->mIsDump = 1;
-        algo_->mParamIn = in_.get();
-        algo_->mRefCam = &in_->targetCam;
-        algo_->mCropCam = &in_->curCam;
-        algo_->mCropRect = {1000, 750, 2000, 1500};
-        algo_->mRefRect = {800, 600, 1632, 1224};
+        frame_.paramIn = in_.get();
+        frame_.refCam = &in_->targetCam;
+        frame_.cropCam = &in_->curCam;
+        frame_.cropRect = {1000, 750, 2000, 1500};
+        frame_.refRect = {800, 600, 1632, 1224};
+        frame_.results = {homography_, filtered_.get(), ransaced_.get()};
     }
 
     void TearDown() override
@@ -116,6 +122,8 @@ protected:
         cam.dmapBuf = image.data();
     }
 
+    void Dump() const { HalCamera::DumpYUV(isDump_, dumpDir_.c_str(), frame_); }
+
     fs::path root_;
     std::string dumpDir_;
     const char *savedPath_ = nullptr;
@@ -123,39 +131,82 @@ protected:
     std::unique_ptr<FovParamIn> in_;
     std::vector<uint8_t> refImage_;
     std::vector<uint8_t> cropImage_;
-    std::unique_ptr<TreskAlgo> algo_;
+    /* The library's results before any RANSAC stage: identity matrix, empty records. */
+    double homography_[HalCamera::HOMOGRAPHY_SIZE] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::unique_ptr<OrbInfo> filtered_ = std::make_unique<OrbInfo>();
+    std::unique_ptr<OrbInfo> ransaced_ = std::make_unique<OrbInfo>();
+    FrameDump frame_ {};
+    uint32_t isDump_ = 1;
 };
 
 TEST_F(DumpTest, NamesCarryTimeCounterCameraAndRectangle)
 {
     const DumpStamp stamp = {9, 5, 7, 42, 3};
     char name[HalCamera::DUMP_NAME_SIZE];
-    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "/d", stamp, *algo_->mRefCam));
+    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "/d", stamp, *frame_.refCam));
     EXPECT_STREQ(name, "/d/ORB_left090507042_0003_4x6x2_0816x0612x1632x1224.yuv");
-    ASSERT_TRUE(HalCamera::FormatRightName(name, sizeof(name), "/d", stamp, *algo_->mCropCam, algo_->mCropRect));
+    ASSERT_TRUE(HalCamera::FormatRightName(name, sizeof(name), "/d", stamp, *frame_.cropCam, frame_.cropRect));
     EXPECT_STREQ(name, "/d/ORB_right090507042_0003_4x6x0_1000x0750x2000x1500x3000x4000.yuv");
-    ASSERT_TRUE(HalCamera::FormatResultName(name, sizeof(name), "/d", stamp, *algo_->mCropCam, algo_->mRefRect));
+    ASSERT_TRUE(HalCamera::FormatResultName(name, sizeof(name), "/d", stamp, *frame_.cropCam, frame_.refRect));
     EXPECT_STREQ(name, "/d/ORB_res090507042_0003_4x6x0_0800x0600x1632x1224.yuv");
+}
+
+TEST(DumpCounterTest, StartsAtZero)
+{
+    EXPECT_EQ(COUNT_AT_LOAD, 0);
+}
+
+/* Local time and microseconds into the stamp of the names: every field from its own source. */
+TEST(DumpStampTest, FieldsComeFromLocalTimeAndMicroseconds)
+{
+    struct {
+        int hour;
+        int minute;
+        int second;
+        long micros;
+        int32_t count;
+        long millis;
+    } const cases[] = {
+        {9, 5, 7, 42999, 3, 42},      /* milliseconds truncate */
+        {23, 59, 58, 999999, 0, 999}, /* the largest values of each field */
+        {0, 17, 43, 1000, 7, 1},      /* minute, second and count told apart */
+        {0, 0, 0, 999, INT32_MAX, 0},
+    };
+    for (const auto &c : cases) {
+        struct tm local {};
+        local.tm_hour = c.hour;
+        local.tm_min = c.minute;
+        local.tm_sec = c.second;
+        local.tm_mday = 28; /* fields no name uses, set apart from the others */
+        local.tm_mon = 11;
+        local.tm_year = 126;
+        const DumpStamp stamp = HalCamera::MakeDumpStamp(local, c.micros, c.count);
+        EXPECT_EQ(stamp.hour, c.hour) << c.micros;
+        EXPECT_EQ(stamp.minute, c.minute) << c.micros;
+        EXPECT_EQ(stamp.second, c.second) << c.micros;
+        EXPECT_EQ(stamp.millis, c.millis) << c.micros;
+        EXPECT_EQ(stamp.count, c.count) << c.micros;
+    }
 }
 
 TEST_F(DumpTest, NameOf254CharactersFitsAndLongerFails)
 {
     const DumpStamp stamp = {23, 59, 59, 999, 9999};
     char name[HalCamera::DUMP_NAME_SIZE];
-    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "", stamp, *algo_->mRefCam));
+    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "", stamp, *frame_.refCam));
     const size_t suffix = std::string(name).size();
     const std::string fitting(254 - suffix, 'a');
-    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), fitting.c_str(), stamp, *algo_->mRefCam));
+    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), fitting.c_str(), stamp, *frame_.refCam));
     EXPECT_EQ(std::string(name).size(), 254u);
     const std::string tooLong(255 - suffix, 'a');
-    EXPECT_FALSE(HalCamera::FormatLeftName(name, sizeof(name), tooLong.c_str(), stamp, *algo_->mRefCam));
+    EXPECT_FALSE(HalCamera::FormatLeftName(name, sizeof(name), tooLong.c_str(), stamp, *frame_.refCam));
     EXPECT_STREQ(name, "");
 }
 
 TEST_F(DumpTest, DumpWritesBothImagesWithStrideAndTheResultUnderOneStamp)
 {
     LogCapture log;
-    algo_->DumpYUV();
+    Dump();
     EXPECT_TRUE(log.Has('I', "directory " + dumpDir_ + " is not exist, create ..."));
     EXPECT_TRUE(fs::is_directory(dumpDir_));
     const mode_t mask = umask(0);
@@ -181,7 +232,7 @@ TEST_F(DumpTest, DumpWritesBothImagesWithStrideAndTheResultUnderOneStamp)
     EXPECT_EQ(ReadFile(dir / names[1]).rfind("retMatrix:\n", 0), 0u);
 
     log.Clear();
-    algo_->DumpYUV();
+    Dump();
     EXPECT_TRUE(log.Has('I', "[TreskAlgo]directory " + dumpDir_ + " already exist"));
     EXPECT_FALSE(log.Contains("is not exist"));
     EXPECT_EQ(ListDir(dumpDir_).size(), 6u);
@@ -201,7 +252,7 @@ TEST_F(DumpTest, CropImageNeverReadPastItsOwnBytes)
         /* Exactly the crop camera's own bytes, so that a read past them is caught by the address sanitizer. */
         std::vector<uint8_t> crop = MakeImage(c.cropRows * IMAGE_STRIDE, 50);
         SetImage(in_->curCam, c.cropRows, crop);
-        algo_->DumpYUV();
+        Dump();
         for (const std::string &name : ListDir(dumpDir_)) {
             if (name.rfind("ORB_right", 0) == 0) {
                 EXPECT_EQ(ReadFile(fs::path(dumpDir_) / name), std::string(crop.begin(), crop.begin() + c.written));
@@ -215,7 +266,7 @@ TEST_F(DumpTest, MissingImageSkipsOnlyItsFile)
 {
     in_->curCam.dmapBuf = nullptr;
     LogCapture log;
-    algo_->DumpYUV();
+    Dump();
     EXPECT_TRUE(log.Has('E', "SaveBuffToFile() Bad Parameter! s=32"));
     const std::vector<std::string> names = ListDir(dumpDir_);
     ASSERT_EQ(names.size(), 2u);
@@ -228,7 +279,7 @@ TEST_F(DumpTest, UncreatableDirectoryAbandonsTheDump)
 {
     SetDumpDir(root_ / "missing" / "tresk");
     LogCapture log;
-    algo_->DumpYUV();
+    Dump();
     EXPECT_TRUE(log.Has('I', "directory " + dumpDir_ + " is not exist, create ..."));
     EXPECT_TRUE(log.Has('E', "[TreskAlgo]create dir " + dumpDir_ + " failed."));
     EXPECT_EQ(log.Lines().size(), 2u);
@@ -239,14 +290,14 @@ TEST_F(DumpTest, UncreatableDirectoryAbandonsTheDump)
 TEST_F(DumpTest, NameThatDoesNotFitAbandonsTheRest)
 {
     /* Ten-digit rectangle fields make the result name the longest, then the right name, then the left one. */
-    algo_->mRefRect = {1000000000, 1000000000, 1000000000, 1000000000};
+    frame_.refRect = {1000000000, 1000000000, 1000000000, 1000000000};
     const DumpStamp stamp = {0, 0, 0, 0, START_COUNT};
     char name[HalCamera::DUMP_NAME_SIZE];
-    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "", stamp, *algo_->mRefCam));
+    ASSERT_TRUE(HalCamera::FormatLeftName(name, sizeof(name), "", stamp, *frame_.refCam));
     const size_t left = std::string(name).size();
-    ASSERT_TRUE(HalCamera::FormatRightName(name, sizeof(name), "", stamp, *algo_->mCropCam, algo_->mCropRect));
+    ASSERT_TRUE(HalCamera::FormatRightName(name, sizeof(name), "", stamp, *frame_.cropCam, frame_.cropRect));
     const size_t right = std::string(name).size();
-    ASSERT_TRUE(HalCamera::FormatResultName(name, sizeof(name), "", stamp, *algo_->mCropCam, algo_->mRefRect));
+    ASSERT_TRUE(HalCamera::FormatResultName(name, sizeof(name), "", stamp, *frame_.cropCam, frame_.refRect));
     const size_t result = std::string(name).size();
     ASSERT_LT(left, right);
     ASSERT_LT(right, result);
@@ -265,7 +316,7 @@ TEST_F(DumpTest, NameThatDoesNotFitAbandonsTheRest)
         ASSERT_GT(dirLength, rootLength);
         SetDumpDir(root_ / std::string(dirLength - rootLength, 'd'));
         LogCapture log;
-        algo_->DumpYUV();
+        Dump();
         EXPECT_TRUE(log.Has('E', c.line)) << c.line;
         EXPECT_EQ(ListDir(dumpDir_).size(), c.files) << c.line;
         EXPECT_EQ(HalCamera::gDumpCount, START_COUNT);
@@ -274,10 +325,10 @@ TEST_F(DumpTest, NameThatDoesNotFitAbandonsTheRest)
 
 TEST_F(DumpTest, SwitchOffWritesAndLogsNothing)
 {
-    algo_->mIsDump = 0;
+    isDump_ = 0;
     LogCapture log;
-    algo_->DumpParamIn(*in_);
-    algo_->DumpYUV();
+    HalCamera::DumpParamIn(isDump_, *in_);
+    Dump();
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_TRUE(ListDir(root_).empty());
     EXPECT_EQ(HalCamera::gDumpCount, START_COUNT);
@@ -302,7 +353,7 @@ TEST_F(DumpTest, ParameterLogIsThreeLines)
         item.id = static_cast<uint8_t>(7 + i);
     }
     LogCapture log;
-    algo_->DumpParamIn(*in_);
+    HalCamera::DumpParamIn(isDump_, *in_);
     ASSERT_EQ(log.Lines().size(), 3u);
     EXPECT_TRUE(log.Has('I', "zoom=3.000000,physicalid(0, 2),logicalid(0, 2),rawWidth(4000,3264),"
                              "rawHeight(3000,2448),cropregion([1000,750,2000,1500],[816,612,1632,1224])"));
@@ -330,15 +381,15 @@ TEST_F(DumpTest, MatchResultTextIsExact)
     in_->kpPairs[0] = {1280, 640, 1300, 650, 17};
     in_->kpPairs[1] = {0, 1, 2, 3, 4};
     in_->kpPairs[2] = {9, 9, 9, 9, 9}; /* past the count: not written */
-    algo_->mHomoMat[2] = 2.5;
-    algo_->mFilteredOrb.matchNum = 2;
-    SetOrbPair(algo_->mFilteredOrb, 0, 12.9, 3.2, 14.99, 0.5);
+    homography_[2] = 2.5;
+    filtered_->matchNum = 2;
+    SetOrbPair(*filtered_, 0, 12.9, 3.2, 14.99, 0.5);
     /* Beyond int, NaN, the largest pixel coordinate of the 1/128 format, and a slightly negative value. */
-    SetOrbPair(algo_->mFilteredOrb, 1, 1e12, std::nan(""), 33554431.99, -0.7);
-    algo_->mRansacedOrb.matchNum = 1;
-    SetOrbPair(algo_->mRansacedOrb, 0, 7.7, 8.8, 9.9, 10.1);
+    SetOrbPair(*filtered_, 1, 1e12, std::nan(""), 33554431.99, -0.7);
+    ransaced_->matchNum = 1;
+    SetOrbPair(*ransaced_, 0, 7.7, 8.8, 9.9, 10.1);
     const fs::path file = root_ / "res.yuv";
-    ASSERT_EQ(algo_->SaveMatchResToFile(file.c_str(), *in_), 0);
+    ASSERT_EQ(HalCamera::SaveMatchResToFile(file.c_str(), *in_, frame_.results), 0);
     EXPECT_EQ(ReadFile(file), "retMatrix:\n"
                               "1.500000, -0.250000, 3.000000\n"
                               "0.000000, 1.000000, -2.125000\n"
@@ -380,9 +431,9 @@ TEST_F(DumpTest, MatchResultSectionsEmptyAndCapped)
 {
     const fs::path file = root_ / "res.yuv";
     in_->matchedKpsNum = 0;
-    algo_->mFilteredOrb.matchNum = 0;
-    algo_->mRansacedOrb.matchNum = -1;
-    ASSERT_EQ(algo_->SaveMatchResToFile(file.c_str(), *in_), 0);
+    filtered_->matchNum = 0;
+    ransaced_->matchNum = -1;
+    ASSERT_EQ(HalCamera::SaveMatchResToFile(file.c_str(), *in_, frame_.results), 0);
     const std::string empty = ReadFile(file);
     const std::string tail = "matcherout:\norbfiltered matchedout:\nransaced matchedout:\n";
     EXPECT_EQ(empty.substr(empty.size() - tail.size()), tail);
@@ -390,9 +441,9 @@ TEST_F(DumpTest, MatchResultSectionsEmptyAndCapped)
 
     /* Counts past the 1600-row tables write the tables' rows only. */
     in_->matchedKpsNum = 1700;
-    algo_->mFilteredOrb.matchNum = 2000;
-    algo_->mRansacedOrb.matchNum = 1601;
-    ASSERT_EQ(algo_->SaveMatchResToFile(file.c_str(), *in_), 0);
+    filtered_->matchNum = 2000;
+    ransaced_->matchNum = 1601;
+    ASSERT_EQ(HalCamera::SaveMatchResToFile(file.c_str(), *in_, frame_.results), 0);
     const std::string capped = ReadFile(file) + "end";
     EXPECT_EQ(LinesBetween(capped, "matcherout:\n", "orbfiltered matchedout:"), 1600u);
     EXPECT_EQ(LinesBetween(capped, "orbfiltered matchedout:\n", "ransaced matchedout:"), 1600u);
@@ -404,25 +455,25 @@ TEST_F(DumpTest, FileErrorsReturnMinusOneWithTheirLines)
     const uint8_t bytes[4] = {1, 2, 3, 4};
     const std::string unopenable = (root_ / "missing" / "file.yuv").string();
     LogCapture log;
-    EXPECT_EQ(algo_->SaveBuffToFile(nullptr, bytes, 4), -1);
+    EXPECT_EQ(HalCamera::SaveBuffToFile(nullptr, bytes, 4), -1);
     EXPECT_TRUE(log.Has('E', "SaveBuffToFile() Bad Parameter! s=4"));
-    EXPECT_EQ(algo_->SaveBuffToFile("x", nullptr, 4), -1);
-    EXPECT_EQ(algo_->SaveBuffToFile("x", bytes, 0), -1);
+    EXPECT_EQ(HalCamera::SaveBuffToFile("x", nullptr, 4), -1);
+    EXPECT_EQ(HalCamera::SaveBuffToFile("x", bytes, 0), -1);
     EXPECT_TRUE(log.Has('E', "SaveBuffToFile() Bad Parameter! s=0"));
-    EXPECT_EQ(algo_->SaveBuffToFile(unopenable.c_str(), bytes, 4), -1);
+    EXPECT_EQ(HalCamera::SaveBuffToFile(unopenable.c_str(), bytes, 4), -1);
     EXPECT_TRUE(log.Has('I', "SaveBuffToFile: fileName=" + unopenable + ", size=4"));
     EXPECT_TRUE(log.Has('E', "SaveBuffToFile() Can't Open file: " + unopenable));
-    EXPECT_EQ(algo_->SaveMatchResToFile(nullptr, *in_), -1);
+    EXPECT_EQ(HalCamera::SaveMatchResToFile(nullptr, *in_, frame_.results), -1);
     EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() fileName or orbRes is nullptr"));
-    EXPECT_EQ(algo_->SaveMatchResToFile(unopenable.c_str(), *in_), -1);
+    EXPECT_EQ(HalCamera::SaveMatchResToFile(unopenable.c_str(), *in_, frame_.results), -1);
     EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() Can't Open file: " + unopenable));
     log.Clear();
-    EXPECT_EQ(algo_->CreateDir(nullptr), -1);
+    EXPECT_EQ(HalCamera::CreateDir(nullptr), -1);
     EXPECT_TRUE(log.Lines().empty());
     EXPECT_TRUE(ListDir(root_).empty());
 
     const std::string good = (root_ / "ok.bin").string();
-    EXPECT_EQ(algo_->SaveBuffToFile(good.c_str(), bytes, 4), 0);
+    EXPECT_EQ(HalCamera::SaveBuffToFile(good.c_str(), bytes, 4), 0);
     EXPECT_TRUE(log.Has('I', "SaveBuffToFile() write buffer success: " + good));
     EXPECT_EQ(ReadFile(good), std::string("\x01\x02\x03\x04"));
 }
@@ -435,8 +486,33 @@ TEST_F(DumpTest, ShortWriteIsReported)
     /* Larger than any stdio buffer, so the write reaches the device and comes back short. */
     const std::vector<uint8_t> big(1u << 20, 0xAB);
     LogCapture log;
-    EXPECT_EQ(algo_->SaveBuffToFile("/dev/full", big.data(), static_cast<unsigned int>(big.size())), -1);
+    EXPECT_EQ(HalCamera::SaveBuffToFile("/dev/full", big.data(), static_cast<unsigned int>(big.size())), -1);
     EXPECT_TRUE(log.Contains("SaveBuffToFile() write buffer failed: size=1048576, real="));
+}
+
+/* The object's dump reads the dump directory, the switch and its members of the matching pass. */
+TEST_F(DumpTest, ObjectDumpsFromItsMembers)
+{
+    auto algo = std::make_unique<TreskAlgo>();
+    algo->mParamIn = in_.get();
+    algo->mRefCam = &in_->targetCam;
+    algo->mCropCam = &in_->curCam;
+    algo->mCropRect = frame_.cropRect;
+    algo->mRefRect = frame_.refRect;
+    algo->mRansacedOrb.matchNum = 0;
+    algo->mFilteredOrb.matchNum = 0;
+    algo->DumpYUV();
+    EXPECT_TRUE(ListDir(root_).empty());
+
+    algo->mIsDump = 1;
+    algo->mHomoMat[2] = 2.5;
+    algo->DumpYUV();
+    const std::vector<std::string> names = ListDir(dumpDir_);
+    ASSERT_EQ(names.size(), 3u);
+    EXPECT_EQ(names[1].rfind("ORB_res", 0), 0u);
+    EXPECT_NE(ReadFile(fs::path(dumpDir_) / names[1]).find("orvelhomomat:\n1.000000, 0.000000, 2.500000\n"),
+              std::string::npos);
+    EXPECT_EQ(HalCamera::gDumpCount, START_COUNT + 1);
 }
 
 } // namespace

@@ -308,7 +308,7 @@ TEST_P(FrameControlTest, DecidesAndAnswers)
     algo_->mIsDump = 1;
 
     LogCapture capture;
-    EXPECT_TRUE(algo_->Process(*in_, c.emptyMatcher ? TreskAlgo::Matcher() : probe.Matcher(), out_));
+    EXPECT_TRUE(algo_->Process(*in_, c.emptyMatcher ? TreskMatcher() : probe.Matcher(), out_));
     EXPECT_EQ(capture.Contains(PARAM_LOG_LINE), c.outcome != Outcome::GUARD);
 
     EXPECT_EQ(out_.valid, c.valid);
@@ -364,8 +364,7 @@ TEST_P(FrameControlTest, DecidesAndAnswers)
     ExpectAnsweredCalib(out_, *in_, c.cropId, storedBefore[c.scene]);
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, FrameControlTest, testing::ValuesIn(FRAME_CASES),
-                         [](const testing::TestParamInfo<FrameCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, FrameControlTest, testing::ValuesIn(FRAME_CASES), TreskTest::CaseName());
 
 struct DefaultCalibCase {
     const char *name;

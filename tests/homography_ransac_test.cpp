@@ -14,6 +14,7 @@
 
 #include "golden/ransac_pairs.h"
 #include "ransac/homography_ransac.h"
+#include "test_support.h"
 
 namespace {
 
@@ -80,8 +81,9 @@ double MaxProjectionGap(const double *a, const double *b)
 
 /*
  * From the all-ones seed the first draws are 5, 50, 99, 34 for 100 pairs; for 4 pairs they are 1, 2, 3, then
- * 2, 3, 2, 1 (each equal to an earlier slot, redrawn) and 0. The sample must hold those pairs in that slot order
- * (the fit is compared bit for bit) and consume exactly that many draws.
+ * 2, 3, 2, 1 (each equal to an earlier slot, redrawn) and 0; for 5 pairs 0, then 0 (equal to slot 0, redrawn) and
+ * 4, then 4 (redrawn) and 3, then 3 (redrawn) and 2. The sample must hold those pairs in that slot order (the fit is
+ * compared bit for bit) and consume exactly that many draws.
  */
 TEST(RansacSampling, FirstSampleFromTheFixedSeed)
 {
@@ -90,7 +92,7 @@ TEST(RansacSampling, FirstSampleFromTheFixedSeed)
         int32_t slots[4];
         int draws;
     };
-    const Case cases[] = {{100, {5, 50, 99, 34}, 4}, {4, {1, 2, 3, 0}, 8}};
+    const Case cases[] = {{100, {5, 50, 99, 34}, 4}, {4, {1, 2, 3, 0}, 8}, {5, {0, 4, 3, 2}, 7}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.pairs);
         auto orb = NewOrb();
@@ -183,8 +185,7 @@ TEST_P(CheckSubsetTest, AcceptsOnlyNonDegenerateConsistentSamples)
     EXPECT_FALSE(HalCamera::CheckSubset(sample, 5));
 }
 
-INSTANTIATE_TEST_SUITE_P(Samples, CheckSubsetTest, testing::ValuesIn(SUBSET_CASES),
-                         [](const testing::TestParamInfo<SubsetCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Samples, CheckSubsetTest, testing::ValuesIn(SUBSET_CASES), TreskTest::CaseName());
 
 /* The exact fit reproduces the matrix behind four pairs in general position, mirror images included. */
 TEST(SolveHomography, ReproducesExactMatrices)

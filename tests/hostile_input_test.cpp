@@ -65,9 +65,7 @@ struct HostileCase {
 
 void SetTranslation(double *m)
 {
-    for (int i = 0; i < 9; ++i) {
-        m[i] = (i % 4 == 0) ? 1.0 : 0.0;
-    }
+    TreskTest::SetIdentity(m);
     m[2] = SHIFT_X;
     m[5] = SHIFT_Y;
 }

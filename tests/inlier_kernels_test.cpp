@@ -11,9 +11,10 @@
 #include <limits>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
-#include "ransac/homography_ransac.h"
+#include "ransac/inlier_kernels.h"
 
 namespace {
 
@@ -22,21 +23,50 @@ using HalCamera::InlierKernel;
 using HalCamera::ORB_CAPACITY;
 using HalCamera::OrbInfo;
 
-constexpr InlierKernel KERNELS[] = {InlierKernel::SCALAR, InlierKernel::PAIRED, InlierKernel::WIDE};
 constexpr double THRESHOLD_SQUARED = 9.0;   /* 3 pixels */
 constexpr double NOISE = 4.0;               /* second points within +-4 pixels of the projection per axis */
 constexpr unsigned char PRESET_BYTE = 0xAB; /* outlier bytes keep it */
 constexpr int32_t LARGEST_TAIL_COUNT = 37;  /* counts 0 .. 37 cover every remainder of 2 and 4 lanes */
 
-std::vector<InlierKernel> AvailableKernels()
+std::string KernelName(InlierKernel kernel)
 {
-    std::vector<InlierKernel> kernels;
-    for (InlierKernel kernel : KERNELS) {
-        if (HalCamera::InlierKernelAvailable(kernel)) {
-            kernels.push_back(kernel);
+    switch (kernel) {
+        case InlierKernel::PAIRED:
+            return "paired";
+        case InlierKernel::WIDE:
+            return "wide";
+        case InlierKernel::SCALAR:
+        default:
+            return "scalar";
+    }
+}
+
+/* Every kernel in turn; one this build or processor cannot run is skipped, and the skip says which. */
+class KernelTest : public testing::TestWithParam<InlierKernel> {
+protected:
+    void SetUp() override
+    {
+        if (!HalCamera::InlierKernelAvailable(GetParam())) {
+            GTEST_SKIP() << "the " << KernelName(GetParam()) << " kernel is not available on this build or processor";
         }
     }
-    return kernels;
+};
+
+/* The vector kernels against the scalar one. */
+class VectorKernelTest : public KernelTest {};
+
+/* The scalar and two-lane kernels run everywhere; the search uses the four-lane one exactly where it runs. */
+TEST(InlierKernelAvailability, ScalarAndPairedEverywhereWideWhereTheSearchUsesIt)
+{
+    EXPECT_TRUE(HalCamera::InlierKernelAvailable(InlierKernel::SCALAR));
+    EXPECT_TRUE(HalCamera::InlierKernelAvailable(InlierKernel::PAIRED));
+    const bool wide = HalCamera::InlierKernelAvailable(InlierKernel::WIDE);
+    EXPECT_EQ(HalCamera::FastestKernel(), wide ? InlierKernel::WIDE : InlierKernel::PAIRED);
+#if defined(__x86_64__)
+    EXPECT_EQ(wide, __builtin_cpu_supports("avx2") != 0);
+#else
+    EXPECT_FALSE(wide);
+#endif
 }
 
 /* First points spread over a 640 x 480 image; second points near the model's projection, so verdicts are mixed. */
@@ -71,8 +101,9 @@ Verdicts Score(InlierKernel kernel, const double *model, const OrbInfo &pairs, i
     return result;
 }
 
-TEST(InlierKernels, AgreeWithTheScalarKernelOnEveryModelAndCount)
+TEST_P(VectorKernelTest, AgreesWithTheScalarKernelOnEveryModelAndCount)
 {
+    const InlierKernel kernel = GetParam();
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     const double models[][HOMOGRAPHY_SIZE] = {
@@ -83,53 +114,46 @@ TEST(InlierKernels, AgreeWithTheScalarKernelOnEveryModelAndCount)
         {1.0, 0.0, 0.0, 0.0, inf, 0.0, 0.0, 0.0, 1.0},                    /* infinite term */
         {1e300, 1e300, 0.0, 1e300, 1e300, 0.0, 1e-300, 1e-300, 1.0},      /* overflowing products */
     };
-    const std::vector<InlierKernel> kernels = AvailableKernels();
     uint32_t seed = 1;
     for (const double *model : models) {
         const std::unique_ptr<OrbInfo> pairs = MakePairs(models[0], seed++);
         for (int32_t count = 0; count <= LARGEST_TAIL_COUNT; ++count) {
             const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, count);
-            for (InlierKernel kernel : kernels) {
-                const Verdicts actual = Score(kernel, model, *pairs, count);
-                EXPECT_EQ(actual.count, expected.count) << static_cast<int>(kernel) << " count " << count;
-                EXPECT_EQ(actual.mask, expected.mask) << static_cast<int>(kernel) << " count " << count;
-            }
+            const Verdicts actual = Score(kernel, model, *pairs, count);
+            EXPECT_EQ(actual.count, expected.count) << "count " << count;
+            EXPECT_EQ(actual.mask, expected.mask) << "count " << count;
         }
         const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, ORB_CAPACITY);
-        for (InlierKernel kernel : kernels) {
-            const Verdicts actual = Score(kernel, model, *pairs, ORB_CAPACITY);
-            EXPECT_EQ(actual.count, expected.count) << static_cast<int>(kernel);
-            EXPECT_EQ(actual.mask, expected.mask) << static_cast<int>(kernel);
-        }
+        const Verdicts actual = Score(kernel, model, *pairs, ORB_CAPACITY);
+        EXPECT_EQ(actual.count, expected.count);
+        EXPECT_EQ(actual.mask, expected.mask);
     }
 }
 
 /* Inlier bytes become 1 and outlier bytes keep what the caller put there, in every kernel and every lane. */
-TEST(InlierKernels, MarkInliersAndLeaveOutlierBytes)
+TEST_P(KernelTest, MarksInliersAndLeavesOutlierBytes)
 {
     const double model[HOMOGRAPHY_SIZE] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
     const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 7);
-    for (InlierKernel kernel : AvailableKernels()) {
-        const Verdicts result = Score(kernel, model, *pairs, ORB_CAPACITY);
-        int32_t marked = 0;
-        for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
-            const double u = pairs->srcX[k] - pairs->dstX[k];
-            const double v = pairs->srcY[k] - pairs->dstY[k];
-            const bool inlier = u * u + v * v <= THRESHOLD_SQUARED;
-            EXPECT_EQ(result.mask[static_cast<size_t>(k)], inlier ? 1 : PRESET_BYTE) << k;
-            marked += inlier ? 1 : 0;
-        }
-        EXPECT_EQ(result.count, marked);
-        EXPECT_GT(marked, 0);
-        EXPECT_LT(marked, ORB_CAPACITY);
+    const Verdicts result = Score(GetParam(), model, *pairs, ORB_CAPACITY);
+    int32_t marked = 0;
+    for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+        const double u = pairs->srcX[k] - pairs->dstX[k];
+        const double v = pairs->srcY[k] - pairs->dstY[k];
+        const bool inlier = u * u + v * v <= THRESHOLD_SQUARED;
+        EXPECT_EQ(result.mask[static_cast<size_t>(k)], inlier ? 1 : PRESET_BYTE) << k;
+        marked += inlier ? 1 : 0;
     }
+    EXPECT_EQ(result.count, marked);
+    EXPECT_GT(marked, 0);
+    EXPECT_LT(marked, ORB_CAPACITY);
 }
 
 /*
  * The term-order case of the scalar test in every lane: for this model and pair the squared error is exactly
  * 0x1.8fccb314fe648p+2, and any reordering or fused multiply-add gives another value.
  */
-TEST(InlierKernels, KeepTheProjectionTermOrderInEveryLane)
+TEST_P(KernelTest, KeepsTheProjectionTermOrderInEveryLane)
 {
     const double model[HOMOGRAPHY_SIZE] = {0x1.3794a0b7b1b98p+0,  0x1.7e160f7f1bbfbp-8,   -0x1.b89cdfa8059a2p+2,
                                            -0x1.8914dafd23af8p-7, 0x1.30f8594d48732p+0,   -0x1.f0b5284140e66p+3,
@@ -145,14 +169,23 @@ TEST(InlierKernels, KeepTheProjectionTermOrderInEveryLane)
         pairs->dstX[k] = 0x1.4d4p+6;
         pairs->dstY[k] = 0x1.e93p+8;
     }
-    for (InlierKernel kernel : AvailableKernels()) {
-        std::vector<unsigned char> mask(ORB_CAPACITY, 0);
-        EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, squaredError, mask.data()), PAIRS);
-        std::fill(mask.begin(), mask.end(), 0);
-        EXPECT_EQ(
-            HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, std::nextafter(squaredError, 0.0), mask.data()),
-            0);
-    }
+    const InlierKernel kernel = GetParam();
+    std::vector<unsigned char> mask(ORB_CAPACITY, 0);
+    EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, squaredError, mask.data()), PAIRS);
+    std::fill(mask.begin(), mask.end(), 0);
+    EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, std::nextafter(squaredError, 0.0), mask.data()),
+              0);
 }
+
+const InlierKernel ALL_KERNELS[] = {InlierKernel::SCALAR, InlierKernel::PAIRED, InlierKernel::WIDE};
+const InlierKernel VECTOR_KERNELS[] = {InlierKernel::PAIRED, InlierKernel::WIDE};
+
+std::string NameOf(const testing::TestParamInfo<InlierKernel> &info)
+{
+    return KernelName(info.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kernels, KernelTest, testing::ValuesIn(ALL_KERNELS), NameOf);
+INSTANTIATE_TEST_SUITE_P(Kernels, VectorKernelTest, testing::ValuesIn(VECTOR_KERNELS), NameOf);
 
 } // namespace

@@ -54,6 +54,20 @@ const char *const CLOSE_ENV = "VENDOR_DEBUG_TRESK_CLOSE";
 const char *const DUMP_ENV = "VENDOR_DEBUG_TRESK_DUMP";
 const char *const USESOFT_ENV = "VENDOR_DEBUG_TRESK_USESOFT";
 
+/*
+ * True when the record holds no pair: count 0 and every coordinate's bytes 0. The padding after the count carries no
+ * value and is left out (value-initialisation need not clear it; clang's sanitizer build leaves heap bytes there).
+ */
+bool IsEmptyOrb(const HalCamera::OrbInfo &orb)
+{
+    static const double zeros[HalCamera::ORB_CAPACITY] = {};
+    bool empty = orb.matchNum == 0;
+    for (const double *values : {orb.srcX, orb.srcY, orb.dstX, orb.dstY}) {
+        empty = empty && std::memcmp(values, zeros, sizeof(zeros)) == 0;
+    }
+    return empty;
+}
+
 bool SameLines(const std::vector<LogLine> &lines, const std::vector<LogLine> &expected)
 {
     if (lines.size() != expected.size()) {
@@ -211,11 +225,9 @@ TEST_F(LifecycleTest, ConstructorSetsInitialValuesAndDestructorLogs)
     EXPECT_FALSE(algo->mCropUseOwnPreview);
     const double identity[9] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0};
     EXPECT_EQ(std::memcmp(algo->mHomoMat, identity, sizeof(identity)), 0);
-    auto zeroOrb = std::make_unique<HalCamera::OrbInfo>();
-    std::memset(zeroOrb.get(), 0, sizeof(HalCamera::OrbInfo));
-    EXPECT_EQ(std::memcmp(&algo->mMatcherOrb, zeroOrb.get(), sizeof(HalCamera::OrbInfo)), 0);
-    EXPECT_EQ(std::memcmp(&algo->mFilteredOrb, zeroOrb.get(), sizeof(HalCamera::OrbInfo)), 0);
-    EXPECT_EQ(std::memcmp(&algo->mRansacedOrb, zeroOrb.get(), sizeof(HalCamera::OrbInfo)), 0);
+    EXPECT_TRUE(IsEmptyOrb(algo->mMatcherOrb));
+    EXPECT_TRUE(IsEmptyOrb(algo->mFilteredOrb));
+    EXPECT_TRUE(IsEmptyOrb(algo->mRansacedOrb));
     const ScalerCropRegion zeroRect {};
     EXPECT_EQ(std::memcmp(&algo->mCropRect, &zeroRect, sizeof(zeroRect)), 0);
     EXPECT_EQ(std::memcmp(&algo->mRefRect, &zeroRect, sizeof(zeroRect)), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "match/match_filter.h"
 #include "test_support.h"
 
 namespace {
@@ -117,6 +118,8 @@ const SplitCase SPLIT_CASES[] = {
     {"NoFractionsReturnsFirst", {3, 8, 9}, 0.7f, 0, 3.0},
     /* Nothing to read: the chain then ends empty. */
     {"EmptyList", {}, 0.7f, 3, 0.0},
+    /* 0.6 would split best (index 6, value 40) but is not a candidate: 0.7 wins, index 7. */
+    {"FirstFractionIsTheStart", {1, 1, 1, 1, 1, 1, 40, 50, 50, 50}, 0.7f, 3, 50.0},
 };
 
 class SplitTest : public FilterFixture, public ::testing::WithParamInterface<SplitCase> {};
@@ -124,11 +127,10 @@ class SplitTest : public FilterFixture, public ::testing::WithParamInterface<Spl
 TEST_P(SplitTest, ReturnsTheValueAtTheBestSplit)
 {
     const SplitCase &c = GetParam();
-    EXPECT_EQ(algo_->GetMaxVar(c.sorted, c.start, c.count), c.cut);
+    EXPECT_EQ(HalCamera::MaxVarianceSplit(c.sorted, c.start, c.count), c.cut);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitTest, ::testing::ValuesIn(SPLIT_CASES),
-                         [](const ::testing::TestParamInfo<SplitCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, SplitTest, ::testing::ValuesIn(SPLIT_CASES), TreskTest::CaseName());
 
 /* ---------------------------------------------------------------- border filter */
 
@@ -173,7 +175,7 @@ TEST_F(FilterFixture, BorderBoundsAreInclusiveOnBothKeypoints)
     SetPairs(pairs);
     std::vector<double> appended;
 
-    algo_->FilterInvalid(*src_, *out_, appended, distances);
+    HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, IMAGE_WIDTH, IMAGE_HEIGHT);
 
     ExpectKept(kept);
     EXPECT_EQ(appended, keptDistances);
@@ -196,11 +198,9 @@ TEST_F(FilterFixture, BorderFilterWithoutPairsOrRoomKeepsNothing)
     for (const RoomCase &c : cases) {
         SCOPED_TRACE(c.name);
         src_->matchNum = c.matchNum;
-        algo_->mDmapWidth = c.width;
-        algo_->mDmapHeight = c.height;
         out_->matchNum = 99;
         std::vector<double> appended;
-        algo_->FilterInvalid(*src_, *out_, appended, distances);
+        HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, c.width, c.height);
         EXPECT_EQ(out_->matchNum, 0);
         EXPECT_TRUE(appended.empty());
     }
@@ -234,6 +234,8 @@ const DescriptorCase DESCRIPTOR_CASES[] = {
     {"EqualDistancesKeepAll", {6, 6, 6, 6, 6}, {0, 1, 2, 3, 4}},
     {"SinglePair", {9}, {0}},
     {"NoPairs", {}, {}},
+    /* The search starts at 0.7: cut 50 keeps all; a start at 0.6 would cut at 40. */
+    {"SplitSearchStartsAtSevenTenths", {50, 1, 40, 1, 50, 1, 1, 50, 1, 1}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}},
 };
 
 class DescriptorTest : public FilterFixture, public ::testing::WithParamInterface<DescriptorCase> {};
@@ -246,12 +248,11 @@ TEST_P(DescriptorTest, KeepsDistancesUpToTheCut)
         pairs.push_back(Displaced(static_cast<double>(i), -static_cast<double>(i)));
     }
     SetPairs(pairs);
-    algo_->FilterByDescriptor(*src_, *out_, c.distances);
+    HalCamera::KeepCloseDescriptors(*src_, *out_, c.distances);
     ExpectKept(c.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DescriptorTest, ::testing::ValuesIn(DESCRIPTOR_CASES),
-                         [](const ::testing::TestParamInfo<DescriptorCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DescriptorTest, ::testing::ValuesIn(DESCRIPTOR_CASES), TreskTest::CaseName());
 
 /* ---------------------------------------------------------------- disparity filter */
 
@@ -304,8 +305,7 @@ TEST_P(DisparityTest, KeepsSignedDisplacementsFromTheCut)
     ExpectKept(c.kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DisparityTest, ::testing::ValuesIn(DISPARITY_CASES),
-                         [](const ::testing::TestParamInfo<DisparityCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, DisparityTest, ::testing::ValuesIn(DISPARITY_CASES), TreskTest::CaseName());
 
 /* ---------------------------------------------------------------- whole chain */
 
@@ -338,6 +338,27 @@ TEST_F(ChainTest, BorderThenDescriptorThenDisparity)
     ExpectKept({4, 7, 8, 9});
     EXPECT_TRUE(
         capture.Has('I', "ori matchnum : 12, valid matchnum : 10, filterdist matchnum : 8, front matchnum : 4"));
+}
+
+/* The layout picks the disparity axis: every pair has a vertical displacement of 0, so along y all 8 stay. */
+TEST_F(ChainTest, CountsAfterEachFilterOnEitherAxis)
+{
+    struct AxisCase {
+        bool vertical;
+        int32_t front;
+        std::vector<int> kept;
+    };
+    const AxisCase cases[] = {{false, 4, {4, 7, 8, 9}}, {true, 8, {0, 1, 2, 3, 4, 7, 8, 9}}};
+    for (const AxisCase &c : cases) {
+        SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
+        HalCamera::FilterCounts counts {};
+        ASSERT_TRUE(
+            HalCamera::RunFilterChain(*src_, *out_, distances_, {IMAGE_WIDTH, IMAGE_HEIGHT, c.vertical}, counts));
+        EXPECT_EQ(counts.valid, 10);
+        EXPECT_EQ(counts.filterDist, 8);
+        EXPECT_EQ(counts.front, c.front);
+        ExpectKept(c.kept);
+    }
 }
 
 TEST_F(ChainTest, NothingInsideTheBorderEndsEmpty)

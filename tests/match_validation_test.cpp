@@ -12,17 +12,20 @@
 #include <string>
 
 #include "algo/tresk_algo.h"
+#include "offset/match_validation.h"
 #include "test_support.h"
 
 namespace {
 
-using HalCamera::FovParamIn;
 using HalCamera::TreskAlgo;
+using HalCamera::ValidationInputs;
 using TreskTest::LogCapture;
 
 constexpr double TIGHT = static_cast<double>(0.2f);
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t NEGATIVE_AS_INT32 = 0x80000000u; /* a count the macro rule reads as INT32_MIN */
+/* (1 + HALF_LOOSE) - (1 - HALF_LOOSE) is exactly (double)0.3f: the scale difference at the loose tolerance. */
+constexpr double HALF_LOOSE = 0.15000000596046448;
 
 enum Preview { SHARED, REF_OWN, CROP_OWN, BOTH_OWN };
 
@@ -75,6 +78,10 @@ const ValidityCase VALIDITY_CASES[] = {
     {"MacroCountIsSigned", 1.0, 1.0, 0.0, 1, 0, NEGATIVE_AS_INT32, 500, 0, SHARED, false},
     /* |INT32_MIN| + |INT32_MIN| does not fit int32; it is far from the centre. */
     {"MacroExtremeCentreOffsets", 1.0, 1.0, 0.0, 1, 0, 101, INT32_MIN, INT32_MIN, SHARED, true},
+    /* Each scale within 0.3f of 1, their difference exactly 0.3f: the strict comparison on dS fails it. */
+    {"ScaleDifferenceAtLooseToleranceFails", 1.0 + HALF_LOOSE, 1.0 - HALF_LOOSE, 0.0, 0, 0, 500, 0, 0, SHARED, false},
+    {"MacroScaleDifferenceAtLooseToleranceFails", 1.0 + HALF_LOOSE, 1.0 - HALF_LOOSE, 0.0, 1, 0, 500, 500, 0, SHARED,
+     false},
 };
 
 class ValidityTest : public testing::TestWithParam<ValidityCase> {};
@@ -82,35 +89,59 @@ class ValidityTest : public testing::TestWithParam<ValidityCase> {};
 TEST_P(ValidityTest, Plausibility)
 {
     const ValidityCase &c = GetParam();
-    auto in = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
-    in->macroMode = c.macroMode;
-    in->apertureMode = c.apertureMode;
-    in->matchedPointsNum = c.points;
-    auto algo = std::make_unique<TreskAlgo>();
-    algo->mParamIn = in.get();
-    algo->mOriOffsetX = c.oriX;
-    algo->mOriOffsetY = c.oriY;
-    algo->mRefUseOwnPreview = (c.preview == REF_OWN || c.preview == BOTH_OWN);
-    algo->mCropUseOwnPreview = (c.preview == CROP_OWN || c.preview == BOTH_OWN);
+    ValidationInputs inputs;
+    inputs.macroMode = c.macroMode;
+    inputs.apertureMode = c.apertureMode;
+    inputs.matchedPointsNum = c.points;
+    inputs.refUseOwnPreview = (c.preview == REF_OWN || c.preview == BOTH_OWN);
+    inputs.cropUseOwnPreview = (c.preview == CROP_OWN || c.preview == BOTH_OWN);
+    inputs.oriOffsetX = c.oriX;
+    inputs.oriOffsetY = c.oriY;
     const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
-    EXPECT_EQ(algo->IsOrbResultValid(h), c.valid);
+    EXPECT_EQ(HalCamera::IsOrbResultValid(h, inputs), c.valid);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ValidityTest, testing::ValuesIn(VALIDITY_CASES),
-                         [](const testing::TestParamInfo<ValidityCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ValidityTest, testing::ValuesIn(VALIDITY_CASES), TreskTest::CaseName());
+
+/* Enough points for the identity and a pure translation; no matrix at all is never plausible. */
+TEST(ValidityGuardTest, NullMatrixIsImplausible)
+{
+    ValidationInputs inputs;
+    inputs.matchedPointsNum = 500;
+    EXPECT_FALSE(HalCamera::IsOrbResultValid(nullptr, inputs));
+    float shiftX = 7.5f;
+    float shiftY = -2.25f;
+    LogCapture log;
+    EXPECT_FALSE(HalCamera::GetCenterShift(640, 480, nullptr, inputs, shiftX, shiftY));
+    EXPECT_EQ(shiftX, 7.5f);
+    EXPECT_EQ(shiftY, -2.25f);
+    EXPECT_TRUE(log.Has('D', "GetCenterShift: invalid orb result"));
+}
+
+/* The object's methods before its first frame: no record to read, so nothing is plausible. */
+TEST(ValidityGuardTest, ObjectWithoutFrameFindsNothingPlausible)
+{
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    auto algo = std::make_unique<TreskAlgo>();
+    EXPECT_FALSE(algo->IsOrbResultValid(identity));
+    float shiftX = 7.5f;
+    float shiftY = 0.0f;
+    LogCapture log;
+    EXPECT_FALSE(algo->GetCenterShift(640, 480, identity, shiftX, shiftY));
+    EXPECT_EQ(shiftX, 7.5f);
+    EXPECT_TRUE(log.Has('D', "GetCenterShift: invalid orb result"));
+}
 
 class CenterShiftTest : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { inputs_.matchedPointsNum = 60; }
+
+    bool Shift(int width, int height, const double *homography, float &shiftX, float &shiftY) const
     {
-        in_ = std::make_unique<FovParamIn>(TreskTest::MakeMainTeleFrame());
-        in_->matchedPointsNum = 60;
-        algo_ = std::make_unique<TreskAlgo>();
-        algo_->mParamIn = in_.get();
+        return HalCamera::GetCenterShift(width, height, homography, inputs_, shiftX, shiftY);
     }
 
-    std::unique_ptr<FovParamIn> in_;
-    std::unique_ptr<TreskAlgo> algo_;
+    ValidationInputs inputs_;
 };
 
 TEST_F(CenterShiftTest, IdentityDoesNotMoveTheCentre)
@@ -120,7 +151,7 @@ TEST_F(CenterShiftTest, IdentityDoesNotMoveTheCentre)
     for (const auto &size : sizes) {
         float shiftX = 9.0f;
         float shiftY = 9.0f;
-        EXPECT_TRUE(algo_->GetCenterShift(size[0], size[1], identity, shiftX, shiftY));
+        EXPECT_TRUE(Shift(size[0], size[1], identity, shiftX, shiftY));
         EXPECT_EQ(shiftX, 0.0f) << size[0];
         EXPECT_EQ(shiftY, 0.0f) << size[1];
     }
@@ -132,7 +163,7 @@ TEST_F(CenterShiftTest, TranslationIsTheShiftAndIsLogged)
     float shiftX = 0.0f;
     float shiftY = 0.0f;
     LogCapture log;
-    ASSERT_TRUE(algo_->GetCenterShift(640, 480, translation, shiftX, shiftY));
+    ASSERT_TRUE(Shift(640, 480, translation, shiftX, shiftY));
     EXPECT_EQ(shiftX, 5.0f);
     EXPECT_EQ(shiftY, -3.0f);
     EXPECT_TRUE(log.Has('D', "GetCenterShift, Orb matchedPoints=60, w/h=640/480, offset=5.000000/-3.000000"));
@@ -144,13 +175,13 @@ TEST_F(CenterShiftTest, ProjectiveTermsAndStoredH8Divide)
     const double halving[9] = {1, 0, 0, 0, 1, 0, 0, 0, 2};
     float shiftX = 0.0f;
     float shiftY = 0.0f;
-    ASSERT_TRUE(algo_->GetCenterShift(640, 480, halving, shiftX, shiftY));
+    ASSERT_TRUE(Shift(640, 480, halving, shiftX, shiftY));
     EXPECT_EQ(shiftX, -160.0f);
     EXPECT_EQ(shiftY, -120.0f);
 
     /* (352, 264) / 1.032 - (320, 240). */
     const double projective[9] = {1.1, 0, 0, 0, 1.1, 0, 0.0001, 0, 1};
-    ASSERT_TRUE(algo_->GetCenterShift(640, 480, projective, shiftX, shiftY));
+    ASSERT_TRUE(Shift(640, 480, projective, shiftX, shiftY));
     EXPECT_NEAR(shiftX, 21.0853f, 1e-3f);
     EXPECT_NEAR(shiftY, 15.8140f, 1e-3f);
 }
@@ -161,7 +192,7 @@ TEST_F(CenterShiftTest, FailedTestLeavesShiftsUntouched)
     float shiftX = 7.5f;
     float shiftY = -2.25f;
     LogCapture log;
-    EXPECT_FALSE(algo_->GetCenterShift(640, 480, implausible, shiftX, shiftY));
+    EXPECT_FALSE(Shift(640, 480, implausible, shiftX, shiftY));
     EXPECT_EQ(shiftX, 7.5f);
     EXPECT_EQ(shiftY, -2.25f);
     EXPECT_TRUE(log.Has('D', "GetCenterShift: invalid orb result"));
@@ -174,7 +205,7 @@ TEST_F(CenterShiftTest, ZeroDenominatorGivesNonFiniteShift)
     const double degenerate[9] = {1, 0, 0, 0, 1, 0, 0, 0, 0};
     float shiftX = 0.0f;
     float shiftY = 0.0f;
-    ASSERT_TRUE(algo_->GetCenterShift(640, 480, degenerate, shiftX, shiftY));
+    ASSERT_TRUE(Shift(640, 480, degenerate, shiftX, shiftY));
     EXPECT_FALSE(std::isfinite(shiftX));
     EXPECT_FALSE(std::isfinite(shiftY));
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "match/match_window.h"
+#include "match/matching_pass.h"
 #include "test_support.h"
 
 namespace {
@@ -24,6 +26,7 @@ using HalCamera::FovParamIn;
 using HalCamera::OrbInfo;
 using HalCamera::Point2D;
 using HalCamera::TreskAlgo;
+using HalCamera::WindowFit;
 using TreskTest::LogCapture;
 using TreskTest::MatcherProbe;
 
@@ -120,6 +123,12 @@ const WindowCase WINDOW_CASES[] = {
      {1920, 1080},
      {1, 2, 3, 4},
      "RectifyCropRegion: invalid sensorHeight(3000) and Width(0"},
+    {"SensorHeightZeroCopiesCrop",
+     {1, 2, 3, 4},
+     {4000, 0},
+     {1920, 1080},
+     {1, 2, 3, 4},
+     "RectifyCropRegion: invalid sensorHeight(0) and Width(4000"},
     {"SensorHeightNegativeCopiesCrop",
      {1, 2, 3, 4},
      {4000, -1},
@@ -140,6 +149,20 @@ const WindowCase WINDOW_CASES[] = {
      "RectifyCropRegion: invalid sensorHeight(3000) and Width(4000"},
     /* Scaled sizes -7999 and -4495: nothing is written. */
     {"BothSizesNegativeWritesNothing", {1000, 750, -8000, -6000}, {4000, 3000}, {1920, 1080}, UNTOUCHED, nullptr},
+    /* Same-shape preview (scale 1): 126 blocks around centre 3496 end exactly on the far edge 4000 and stay. */
+    {"FarEdgeOnTheSensorEdgeRoundsUp",
+     {2996, 750, 1000, 1500},
+     {4000, 3000},
+     {4000, 3000},
+     {2992, 748, 1008, 1504},
+     nullptr},
+    /* Height -1 scales to 0 (trunc(-0.75 + 1)): one size below zero and the other zero is still computed. */
+    {"NegativeWidthZeroScaledHeightIsComputed",
+     {1000, 750, -8000, -1},
+     {4000, 3000},
+     {1920, 1080},
+     {996, 748, -7992, 0},
+     nullptr},
     /* Only the width negative: the window is computed as written, with a negative width. */
     {"OnlyWidthNegativeIsComputed",
      {1000, 750, -8000, 1500},
@@ -161,6 +184,18 @@ class WindowTest : public PassFixture, public ::testing::WithParamInterface<Wind
 TEST_P(WindowTest, BuildsTheMatchWindow)
 {
     const WindowCase &c = GetParam();
+    ScalerCropRegion rect = UNTOUCHED;
+    const WindowFit fit = HalCamera::FitMatchWindow(c.crop, c.sensor, c.preview, rect);
+    EXPECT_TRUE(SameRect(rect, c.rect)) << RectText(rect);
+    const WindowFit expected = (c.errorLine != nullptr)      ? WindowFit::INVALID_SIZE
+                               : SameRect(c.rect, UNTOUCHED) ? WindowFit::NO_WINDOW
+                                                             : WindowFit::FITTED;
+    EXPECT_EQ(fit, expected);
+}
+
+TEST_P(WindowTest, RectifyCropRegionWritesAndLogsTheWindow)
+{
+    const WindowCase &c = GetParam();
     ScalerCropRegion crop = c.crop;
     ScalerCropRegion rect = UNTOUCHED;
     Point2D sensor = c.sensor;
@@ -180,8 +215,7 @@ TEST_P(WindowTest, BuildsTheMatchWindow)
     EXPECT_EQ(capture.Lines().empty(), wroteNothing);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, WindowTest, ::testing::ValuesIn(WINDOW_CASES),
-                         [](const ::testing::TestParamInfo<WindowCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, WindowTest, ::testing::ValuesIn(WINDOW_CASES), TreskTest::CaseName());
 
 TEST_F(PassFixture, WindowDebugLineCarriesCropWindowSensorAndPreview)
 {
@@ -196,22 +230,19 @@ TEST_F(PassFixture, WindowDebugLineCarriesCropWindowSensorAndPreview)
 }
 
 /* Extreme sizes never overflow (the sanitizer build checks) and a computed window is made of whole blocks. */
-TEST_F(PassFixture, ExtremeSizesGiveWholeBlocksOrNothing)
+TEST(MatchWindow, ExtremeSizesGiveWholeBlocksOrNothing)
 {
     const int32_t cropValues[] = {I32_MIN, -1, 0, 4000, I32_MAX};
     const int32_t sizeValues[] = {1, 3000, I32_MAX};
-    LogCapture capture;
     for (int32_t left : cropValues) {
         for (int32_t width : cropValues) {
             for (int32_t sensorSize : sizeValues) {
                 for (int32_t previewSize : sizeValues) {
-                    ScalerCropRegion crop = {left, width, width, left};
+                    const ScalerCropRegion crop = {left, width, width, left};
                     ScalerCropRegion rect = UNTOUCHED;
-                    Point2D sensor = {sensorSize, 3000};
-                    Point2D preview = {previewSize, 1080};
-                    algo_->RectifyCropRegion(crop, rect, sensor, preview);
-                    capture.Clear();
-                    if (SameRect(rect, UNTOUCHED)) {
+                    const WindowFit fit =
+                        HalCamera::FitMatchWindow(crop, {sensorSize, 3000}, {previewSize, 1080}, rect);
+                    if (fit != WindowFit::FITTED) {
                         continue;
                     }
                     SCOPED_TRACE(RectText(crop) + " sensor " + std::to_string(sensorSize) + " preview " +
@@ -349,8 +380,7 @@ TEST_P(CentreTest, OffsetsAndLimits)
     EXPECT_EQ(capture.Contains("center error"), c.errorLine != nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CentreTest, ::testing::ValuesIn(CENTRE_CASES),
-                         [](const ::testing::TestParamInfo<CentreCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, CentreTest, ::testing::ValuesIn(CENTRE_CASES), TreskTest::CaseName());
 
 TEST_F(PassFixture, WindowOfZeroWidthOrHeightGivesNoCentreOffset)
 {
@@ -451,8 +481,7 @@ TEST_P(RoleTest, CropCameraIsTheOneWithTheCropId)
     EXPECT_EQ(algo_->mDmapHeight, crop->dmapHeight);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, RoleTest, ::testing::ValuesIn(ROLE_CASES),
-                         [](const ::testing::TestParamInfo<RoleCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, RoleTest, ::testing::ValuesIn(ROLE_CASES), TreskTest::CaseName());
 
 /* ---------------------------------------------------------------- own preview */
 
@@ -477,6 +506,7 @@ const OwnPreviewCase OWN_PREVIEW_CASES[] = {
     {"AnyNonzeroFlag", 0x80, {1920, 1080}, {1440, 1080}, true, true},
     {"FlagOffUsesGlobal", 0, {1920, 1080}, {1440, 1080}, false, true},
     {"OwnHeightZeroUsesGlobal", 1, {1920, 1080}, {1440, 0}, false, true},
+    {"OwnWidthZeroUsesGlobal", 1, {1920, 1080}, {0, 1080}, false, true},
     {"OwnWidthNegativeUsesGlobal", 1, {1920, 1080}, {-1440, 1080}, false, true},
     /* Single precision: 1.1f - 1.0f is just above 0.1f, 1.099f - 1.0f below. */
     {"AspectGapOfOneTenthUsesOwn", 1, {1000, 1000}, {1100, 1000}, true, false},
@@ -502,6 +532,7 @@ TEST_P(OwnPreviewTest, DecidedPerCamera)
         in_->previewWidth = c.global.width;
         in_->previewHeight = c.global.height;
         LogCapture capture;
+        EXPECT_EQ(HalCamera::UsesOwnPreview(cam, c.global.width, c.global.height), c.usesOwn);
 
         (void)algo_->MainProcess(*in_);
 
@@ -516,35 +547,55 @@ TEST_P(OwnPreviewTest, DecidedPerCamera)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OwnPreviewTest, ::testing::ValuesIn(OWN_PREVIEW_CASES),
-                         [](const ::testing::TestParamInfo<OwnPreviewCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, OwnPreviewTest, ::testing::ValuesIn(OWN_PREVIEW_CASES), TreskTest::CaseName());
 
 /* ---------------------------------------------------------------- zoom ratio */
 
-TEST_F(PassFixture, ZoomRatioFromTheCropItemsEndZoom)
+TEST(MatcherInputs, ZoomRatioFromTheEndZoom)
 {
     struct ZoomCase {
-        int32_t cropId;
         float endZoom;
         float ratio;
     };
     const float notANumber = std::numeric_limits<float>::quiet_NaN();
     const float infinity = std::numeric_limits<float>::infinity();
     const ZoomCase cases[] = {
-        {0, 4.5f, 3.0f / 4.5f}, {0, 0.5f, 0.0f},     {0, 0.50000006f, 3.0f / 0.50000006f},
-        {0, -2.0f, -1.5f},      {0, -0.5f, 0.0f},    {0, 0.0f, 0.0f},
-        {0, notANumber, 0.0f},  {0, infinity, 0.0f}, {1, 0.8f, 3.0f / 0.8f},
+        {4.5f, 3.0f / 4.5f}, {0.5f, 0.0f},     {0.50000006f, 3.0f / 0.50000006f},
+        {-2.0f, -1.5f},      {-0.5f, 0.0f},    {0.0f, 0.0f},
+        {notANumber, 0.0f},  {infinity, 0.0f}, {0.8f, 3.0f / 0.8f},
     };
     for (const ZoomCase &c : cases) {
         SCOPED_TRACE(c.endZoom);
-        algo_->mCropId = c.cropId;
+        EXPECT_EQ(HalCamera::MatcherInputsFor({}, 3.0f, c.endZoom).zoomRatio, c.ratio);
+    }
+}
+
+TEST(MatcherInputs, EndZoomOfTheCropItem)
+{
+    HalCamera::CalibInfo calib {};
+    calib.item[0].endZoom = 4.5f;
+    calib.item[1].endZoom = 0.8f;
+    calib.item[HalCamera::CALIB_ITEM_CAPACITY - 1].endZoom = 9.0f;
+    EXPECT_EQ(HalCamera::EndZoomOf(calib, 0), 4.5f);
+    EXPECT_EQ(HalCamera::EndZoomOf(calib, 1), 0.8f);
+    EXPECT_EQ(HalCamera::EndZoomOf(calib, HalCamera::CALIB_ITEM_CAPACITY - 1), 9.0f);
+    /* Outside the item table there is no zoom range. */
+    EXPECT_EQ(HalCamera::EndZoomOf(calib, -1), 0.0f);
+    EXPECT_EQ(HalCamera::EndZoomOf(calib, HalCamera::CALIB_ITEM_CAPACITY), 0.0f);
+}
+
+TEST_F(PassFixture, ZoomRatioUsesTheFramesCopyOfTheCropItem)
+{
+    for (int32_t cropId : {0, 1}) {
+        SCOPED_TRACE(cropId);
+        algo_->mCropId = cropId;
         /* The frame's copy of the calibration counts, not the record. */
-        in_->calib.item[c.cropId].endZoom = 100.0f;
-        algo_->mCalib.item[c.cropId].endZoom = c.endZoom;
+        in_->calib.item[cropId].endZoom = 100.0f;
+        algo_->mCalib.item[cropId].endZoom = -2.0f;
         in_->zoomRatio = -7.0f;
         LogCapture capture;
         (void)algo_->MainProcess(*in_);
-        EXPECT_EQ(in_->zoomRatio, c.ratio);
+        EXPECT_EQ(in_->zoomRatio, -1.5f);
     }
 }
 
@@ -582,7 +633,7 @@ TEST_F(PassFixture, MatcherFailuresFailThePassAfterTheMatcherInputsAreWritten)
         in_->softOrbEnable = 1;
         algo_->mHomoMat[0] = STALE_HOMOGRAPHY;
         MatcherProbe probe(c.result);
-        algo_->mArFeatureFunc = c.installed ? probe.Matcher() : TreskAlgo::Matcher();
+        algo_->mArFeatureFunc = c.installed ? probe.Matcher() : TreskMatcher();
         LogCapture capture;
 
         EXPECT_FALSE(algo_->MainProcess(*in_));
@@ -683,7 +734,6 @@ TEST_P(StageTest, RunsOnlyWhenSoftOrbEnableIsOne)
     EXPECT_EQ(algo_->mRansacedOrb.matchNum, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, StageTest, ::testing::ValuesIn(STAGE_CASES),
-                         [](const ::testing::TestParamInfo<StageCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, StageTest, ::testing::ValuesIn(STAGE_CASES), TreskTest::CaseName());
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "golden/ransac_pairs.h"
 #include "ransac/homography_ransac.h"
 #include "test_support.h"
+#include "testkit/bit_hash.h"
 
 namespace {
 
@@ -28,33 +29,23 @@ using HalCamera::HOMOGRAPHY_SIZE;
 using HalCamera::ORB_CAPACITY;
 using HalCamera::OrbInfo;
 using RansacGolden::GoldenResult;
+using TreskTest::Fnv1a;
 
-constexpr uint64_t FNV_OFFSET = 0xCBF29CE484222325ULL;
-constexpr uint64_t FNV_PRIME = 0x100000001B3ULL;
 constexpr int BUDGET = 200;
 constexpr uint32_t INLIER_DISTANCE = 20;  /* descriptor distances of the stage rows: inliers 20 .. 39 */
 constexpr uint32_t OUTLIER_DISTANCE = 45; /* outliers 45 .. 74 */
 constexpr uint32_t DISTANCE_SPAN = 20;
 constexpr uint32_t OUTLIER_DISTANCE_SPAN = 30;
 
-uint64_t Fnv1a(uint64_t hash, const void *data, size_t size)
-{
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ bytes[i]) * FNV_PRIME;
-    }
-    return hash;
-}
-
 /* Hash of the first matchNum pairs, array by array. */
 uint64_t HashPairs(const OrbInfo &orb)
 {
     const size_t bytes = static_cast<size_t>(orb.matchNum) * sizeof(double);
-    uint64_t hash = Fnv1a(FNV_OFFSET, &orb.matchNum, sizeof(orb.matchNum));
-    hash = Fnv1a(hash, orb.srcX, bytes);
-    hash = Fnv1a(hash, orb.srcY, bytes);
-    hash = Fnv1a(hash, orb.dstX, bytes);
-    return Fnv1a(hash, orb.dstY, bytes);
+    uint64_t hash = Fnv1a(&orb.matchNum, sizeof(orb.matchNum));
+    hash = Fnv1a(orb.srcX, bytes, hash);
+    hash = Fnv1a(orb.srcY, bytes, hash);
+    hash = Fnv1a(orb.dstX, bytes, hash);
+    return Fnv1a(orb.dstY, bytes, hash);
 }
 
 uint64_t Bits(double value)
@@ -132,7 +123,7 @@ TEST(RansacGolden, EstimatorResults)
         HalCamera::FindHomoByRansac(h, mask, *orb, BUDGET, input.threshold);
         HalCamera::CompactOrb(*orb, mask, *kept);
         EXPECT_EQ(CountSet(mask), kept->matchNum);
-        ExpectGolden(*golden, h, kept->matchNum, Fnv1a(FNV_OFFSET, mask, ORB_CAPACITY), HashPairs(*kept));
+        ExpectGolden(*golden, h, kept->matchNum, Fnv1a(mask, ORB_CAPACITY), HashPairs(*kept));
     }
 }
 
@@ -187,8 +178,8 @@ void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSet &pairs)
         row.firstY = static_cast<uint32_t>(orb->srcY[i] * RansacTest::UNITS_PER_PIXEL);
         row.secondX = static_cast<uint32_t>(orb->dstX[i] * RansacTest::UNITS_PER_PIXEL);
         row.secondY = static_cast<uint32_t>(orb->dstY[i] * RansacTest::UNITS_PER_PIXEL);
-        row.distance = truthMask[i] != 0 ? INLIER_DISTANCE + rng() % DISTANCE_SPAN
-                                         : OUTLIER_DISTANCE + rng() % OUTLIER_DISTANCE_SPAN;
+        row.distance = truthMask[i] != 0 ? INLIER_DISTANCE + static_cast<uint32_t>(rng() % DISTANCE_SPAN)
+                                         : OUTLIER_DISTANCE + static_cast<uint32_t>(rng() % OUTLIER_DISTANCE_SPAN);
     }
     in.matchedKpsNum = static_cast<uint32_t>(pairs.count);
 }

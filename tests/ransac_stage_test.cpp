@@ -5,7 +5,7 @@
  * The rows are built so that the chain's result is known: pairs inside the border all share one descriptor
  * distance and one horizontal displacement (so the descriptor and disparity filters keep all of them), pairs in
  * the 10-pixel margin are dropped by the border filter. The inside pairs follow a pure translation, except pair 0
- * whose second point lies 3.5 pixels off it: an inlier at 4 pixels, an outlier at 3.
+ * whose second point lies a case's distance off it (3.5 pixels: an inlier at 4 pixels, an outlier at 3).
  */
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "ransac/ransac_stage.h"
 #include "test_support.h"
 
 namespace {
@@ -36,7 +37,12 @@ constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL; /* first points of inside 
 constexpr uint32_t INSIDE_SPAN_X = 520 * UNITS_PER_PIXEL;
 constexpr uint32_t INSIDE_SPAN_Y = 400 * UNITS_PER_PIXEL;
 constexpr uint32_t SHIFT_X = 16 * UNITS_PER_PIXEL; /* second point = first point - 16 pixels in x */
+/* Vertical offsets of pair 0, 1/128 pixel: each side of both thresholds. */
 constexpr uint32_t ODD_OFFSET_Y = 448;             /* 3.5 pixels */
+constexpr uint32_t STRICT_INSIDE = 377;            /* about 2.95 pixels */
+constexpr uint32_t STRICT_OUTSIDE = 390;           /* about 3.05 pixels */
+constexpr uint32_t LENIENT_INSIDE = 505;           /* about 3.95 pixels */
+constexpr uint32_t LENIENT_OUTSIDE = 518;          /* about 4.05 pixels */
 constexpr uint32_t MARGIN_X = 5 * UNITS_PER_PIXEL; /* inside the 10-pixel border margin */
 constexpr uint32_t DISTANCE = 30;
 constexpr double TRANSLATION_X = -16.0; /* pixels */
@@ -51,6 +57,7 @@ struct StageCase {
     const char *line;      /* the stage's Info line */
     int32_t ransaced;
     bool oddKept;
+    uint32_t oddOffsetY = ODD_OFFSET_Y; /* pair 0's distance from the translation, 1/128 pixel */
 };
 
 std::ostream &operator<<(std::ostream &os, const StageCase &c)
@@ -67,6 +74,19 @@ const StageCase STAGE_CASES[] = {
     {"filter_leaves_3", 3, 148, 0, 3, "filter and soft ransac, ransaced matchnum : 0", 0, false},
     /* More rows reported than kpPairs holds: only the first 1600 are converted. */
     {"rows_over_capacity", 1600, 0, 5000, 1600, "filter and hard ransac, ransaced matchnum : 1599", 1599, false},
+    /* Pair 0 just inside and just outside each threshold. */
+    {"direct_4px_keeps_3_95", 150, 0, 0, 0, "soft ransac, ori matchnum : 150, ransaced matchnum : 150", 150, true,
+     LENIENT_INSIDE},
+    {"direct_4px_drops_4_05", 150, 0, 0, 0, "soft ransac, ori matchnum : 150, ransaced matchnum : 149", 149, false,
+     LENIENT_OUTSIDE},
+    {"filter_3px_keeps_2_95", 100, 51, 0, 100, "filter and hard ransac, ransaced matchnum : 100", 100, true,
+     STRICT_INSIDE},
+    {"filter_3px_drops_3_05", 100, 51, 0, 100, "filter and hard ransac, ransaced matchnum : 99", 99, false,
+     STRICT_OUTSIDE},
+    {"filter_4px_keeps_3_95", 99, 52, 0, 99, "filter and soft ransac, ransaced matchnum : 99", 99, true,
+     LENIENT_INSIDE},
+    {"filter_4px_drops_4_05", 99, 52, 0, 99, "filter and soft ransac, ransaced matchnum : 98", 98, false,
+     LENIENT_OUTSIDE},
 };
 
 class RansacStageFixture : public testing::Test {
@@ -92,17 +112,31 @@ protected:
         std::mt19937 rng(7);
         for (uint32_t i = 0; i < c.inside + c.margin; ++i) {
             KpPair &row = in_->kpPairs[i];
-            row.firstX = i < c.inside ? INSIDE_MIN + rng() % INSIDE_SPAN_X : MARGIN_X;
-            row.firstY = INSIDE_MIN + rng() % INSIDE_SPAN_Y;
+            row.firstX = i < c.inside ? INSIDE_MIN + static_cast<uint32_t>(rng() % INSIDE_SPAN_X) : MARGIN_X;
+            row.firstY = INSIDE_MIN + static_cast<uint32_t>(rng() % INSIDE_SPAN_Y);
             row.secondX = row.firstX - (i < c.inside ? SHIFT_X : 0);
-            row.secondY = row.firstY + (i == 0 ? ODD_OFFSET_Y : 0);
+            row.secondY = row.firstY + (i == 0 ? c.oddOffsetY : 0);
             row.distance = DISTANCE;
         }
         in_->matchedKpsNum = c.reportedRows != 0 ? c.reportedRows : c.inside + c.margin;
     }
 
+    /* The stage on records of its own, with the object's filter chain over 640 x 480 matching images. */
+    void RunStage()
+    {
+        const HalCamera::FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> distances) {
+            algo_->FilterOrb(pairs, kept, std::move(distances));
+        };
+        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {}, chain);
+    }
+
     std::unique_ptr<FovParamIn> in_;
     std::unique_ptr<TreskAlgo> algo_;
+    /* What the matching pass presets: empty records and an all-zero matrix. */
+    std::unique_ptr<OrbInfo> matcher_ = std::make_unique<OrbInfo>();
+    std::unique_ptr<OrbInfo> filtered_ = std::make_unique<OrbInfo>();
+    std::unique_ptr<OrbInfo> ransaced_ = std::make_unique<OrbInfo>();
+    double homography_[HalCamera::HOMOGRAPHY_SIZE] = {};
 };
 
 class RansacStageTest : public RansacStageFixture, public testing::WithParamInterface<StageCase> {};
@@ -126,28 +160,28 @@ TEST_P(RansacStageTest, PathThresholdCompactionAndLog)
     const StageCase &c = GetParam();
     FillRows(c);
     LogCapture log;
-    algo_->FilterByRansac(*in_, algo_->mMatcherOrb, algo_->mFilteredOrb, algo_->mRansacedOrb, {});
+    RunStage();
 
     const uint32_t converted = std::min(in_->matchedKpsNum, HalCamera::KP_PAIR_CAPACITY);
-    EXPECT_EQ(algo_->mMatcherOrb.matchNum, static_cast<int32_t>(converted));
-    EXPECT_EQ(algo_->mFilteredOrb.matchNum, c.filtered);
+    EXPECT_EQ(matcher_->matchNum, static_cast<int32_t>(converted));
+    EXPECT_EQ(filtered_->matchNum, c.filtered);
     EXPECT_TRUE(log.Has('I', c.line));
     EXPECT_EQ(CountLinesWith(log, "ransaced matchnum"), 1);
 
-    const OrbInfo &ransaced = algo_->mRansacedOrb;
+    const OrbInfo &ransaced = *ransaced_;
     ASSERT_EQ(ransaced.matchNum, c.ransaced);
     if (c.ransaced == 0) {
-        for (double h : algo_->mHomoMat) {
+        for (double h : homography_) {
             EXPECT_EQ(h, 0.0);
         }
         return;
     }
     const double translation[9] = {1, 0, TRANSLATION_X, 0, 1, 0, 0, 0, 1};
     for (int i = 0; i < 9; ++i) {
-        EXPECT_NEAR(algo_->mHomoMat[i], translation[i], MATRIX_TOLERANCE) << i;
+        EXPECT_NEAR(homography_[i], translation[i], MATRIX_TOLERANCE) << i;
     }
-    /* The verified pairs in their order, pair 0 dropped at the strict threshold. */
-    const OrbInfo &verified = c.filtered > 0 ? algo_->mFilteredOrb : algo_->mMatcherOrb;
+    /* The verified pairs in their order, pair 0 dropped when it lies outside the threshold. */
+    const OrbInfo &verified = c.filtered > 0 ? *filtered_ : *matcher_;
     const int32_t skip = c.oddKept ? 0 : 1;
     for (int32_t k = 0; k < ransaced.matchNum; ++k) {
         ASSERT_TRUE(SamePair(ransaced, k, verified, k + skip)) << k;
@@ -168,7 +202,6 @@ TEST_F(RansacStageFixture, HomographyAlwaysGoesToTheMember)
     EXPECT_EQ(algo_->mRansacedOrb.matchNum, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, RansacStageTest, testing::ValuesIn(STAGE_CASES),
-                         [](const testing::TestParamInfo<StageCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Paths, RansacStageTest, testing::ValuesIn(STAGE_CASES), TreskTest::CaseName());
 
 } // namespace

@@ -176,7 +176,7 @@ TEST_P(ReservedBytesTest, StayAsTheHostPutThem)
     auto algo = std::make_unique<TreskAlgo>();
     algo->mIsUseSoft = 1;
 
-    TreskAlgo::Matcher matcher;
+    TreskMatcher matcher;
     if (c.matcher == MATCH_OK) {
         matcher = SucceedingMatcher;
     } else if (c.matcher > 0) {
@@ -193,7 +193,6 @@ TEST_P(ReservedBytesTest, StayAsTheHostPutThem)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, ReservedBytesTest, testing::ValuesIn(RESERVED_CASES),
-                         [](const testing::TestParamInfo<ReservedCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Frames, ReservedBytesTest, testing::ValuesIn(RESERVED_CASES), TreskTest::CaseName());
 
 } // namespace

@@ -16,8 +16,11 @@
 #include <string>
 
 #include "algo/tresk_algo.h"
+#include "cli/command_line.h"
 #include "golden/golden_support.h"
 #include "ransac/homography_ransac.h"
+#include "testkit/bit_hash.h"
+#include "testkit/synthetic_pairs.h"
 
 using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
@@ -45,12 +48,12 @@ void RunEstimatorCases()
         return;
     }
     for (const EstimatorCase &c : ESTIMATOR_CASES) {
-        GoldenTest::MakeOrbPairs(*pairs, c.pairs, c.outliers, c.seed);
+        TreskTest::MakeOrbPairs(*pairs, c.pairs, c.outliers, c.seed);
         double homography[9] = {0.0};
         unsigned char mask[HalCamera::ORB_CAPACITY] = {0};
         HalCamera::FindHomoByRansac(homography, mask, *pairs, ITERATION_BUDGET, c.threshold);
         std::printf("estimator pairs=%d outliers=%d threshold=%s\n", c.pairs, c.outliers,
-                    GoldenTest::Hex(c.threshold).c_str());
+                    TreskTest::Hex(c.threshold).c_str());
         GoldenTest::PrintMatrix("  H", homography);
         GoldenTest::PrintMask("  mask", mask, HalCamera::ORB_CAPACITY);
     }
@@ -103,8 +106,8 @@ void RunCenterShiftCases(TreskAlgo &algo, HalCamera::FovParamIn &record)
             float shiftX = 0.0f;
             float shiftY = 0.0f;
             const bool ok = algo.GetCenterShift(size[0], size[1], matrix, shiftX, shiftY);
-            std::printf("shift %dx%d ok=%d x=%s y=%s\n", size[0], size[1], ok ? 1 : 0, GoldenTest::Hex(shiftX).c_str(),
-                        GoldenTest::Hex(shiftY).c_str());
+            std::printf("shift %dx%d ok=%d x=%s y=%s\n", size[0], size[1], ok ? 1 : 0, TreskTest::Hex(shiftX).c_str(),
+                        TreskTest::Hex(shiftY).c_str());
         }
     }
     algo.mParamIn = nullptr;
@@ -119,15 +122,34 @@ void RunSplitSearchCases(TreskAlgo &algo)
     };
     for (const std::vector<double> &values : lists) {
         std::printf("split n=%zu high=%s low=%s\n", values.size(),
-                    GoldenTest::Hex(algo.GetMaxVar(values, 0.7f, 3)).c_str(),
-                    GoldenTest::Hex(algo.GetMaxVar(values, 0.1f, 5)).c_str());
+                    TreskTest::Hex(algo.GetMaxVar(values, 0.7f, 3)).c_str(),
+                    TreskTest::Hex(algo.GetMaxVar(values, 0.1f, 5)).c_str());
     }
 }
 
+const TreskCli::ToolInfo TOOL = {
+    "tresk_golden_dump",
+    "",
+    "Prints the bit-exact results of fixed inputs (estimator, match window, centre shift, split search and full\n"
+    "Start / Process / Stop sequences) on standard output; two builds agree when their outputs are equal byte for\n"
+    "byte. Every library log line is part of the output (\"log <level> <text>\").",
+    {},
+    0,
+    0,
+    "",
+    "",
+    "exit codes: 0 success, 1 the fixed inputs could not be run, 2 usage error\n",
+};
+
 } // namespace
 
-int main()
+int main(int argc, char **argv)
 {
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
+    if (!parsed.run) {
+        return parsed.exitCode;
+    }
     char root[] = "/tmp/tresk-golden-XXXXXX";
     if (mkdtemp(root) == nullptr) {
         return EXIT_FAILURE;

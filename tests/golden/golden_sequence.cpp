@@ -21,14 +21,17 @@
 #include "algo/tresk_algo.h"
 #include "golden/golden_support.h"
 #include "interface/tresk_algo_api.h"
+#include "testkit/bit_hash.h"
+#include "testkit/frame_builder.h"
+#include "testkit/synthetic_pairs.h"
 
 namespace GoldenTest {
 namespace {
 
-constexpr uint32_t DMAP_WIDTH = 640; /* matching-image pixels */
-constexpr uint32_t DMAP_HEIGHT = 480;
-constexpr uint32_t DMAP_STRIDE = 648; /* bytes per row, with 8 bytes of row padding */
-constexpr size_t DMAP_BYTES = static_cast<size_t>(DMAP_HEIGHT) * DMAP_STRIDE;
+/* 640 x 480 matching images with 8 bytes of row padding (648 bytes per row). */
+constexpr TreskTest::MatchingImage IMAGE = {640, 480, 648};
+constexpr size_t DMAP_BYTES = static_cast<size_t>(IMAGE.height) * IMAGE.stride;
+constexpr float ZOOM = 3.25f;
 
 /* One frame of a sequence: the camera pair and modes, what the matcher reports, where the crop sits. */
 struct FramePlan {
@@ -86,27 +89,13 @@ const std::vector<Session> &Sessions()
     return sessions;
 }
 
-void SetCamera(HalCamera::CamParam &cam, int32_t id, uint8_t *image)
-{
-    const bool tele = (id == HalCamera::CAM_TELE);
-    cam.physicalId = id;
-    cam.logicalId = id + 1;
-    cam.rawWidth = tele ? 3264 : 4000;
-    cam.rawHeight = tele ? 2448 : 3000;
-    cam.cropRegion = {cam.rawWidth / 4, cam.rawHeight / 4, cam.rawWidth / 2, cam.rawHeight / 2};
-    cam.dmapWidth = DMAP_WIDTH;
-    cam.dmapHeight = DMAP_HEIGHT;
-    cam.dmapStride = DMAP_STRIDE;
-    cam.dmapBuf = image;
-}
-
 /* The host's own matrices: near the truth, with a frame-dependent translation so each frame differs. */
 void WriteHostMatrices(HalCamera::FovParamIn &in, int32_t frame)
 {
     for (int i = 0; i < 9; ++i) {
-        in.homoMatrix[i] = TRUTH_HOMOGRAPHY[i];
-        in.retMatrix[i] = TRUTH_HOMOGRAPHY[i] * 0.5;
-        in.matCenter[i] = TRUTH_HOMOGRAPHY[i];
+        in.homoMatrix[i] = TreskTest::TRUTH_HOMOGRAPHY[i];
+        in.retMatrix[i] = TreskTest::TRUTH_HOMOGRAPHY[i] * 0.5;
+        in.matCenter[i] = TreskTest::TRUTH_HOMOGRAPHY[i];
     }
     in.homoMatrix[2] += 0.375 * frame;
     in.matCenter[2] -= 1.5;
@@ -115,25 +104,23 @@ void WriteHostMatrices(HalCamera::FovParamIn &in, int32_t frame)
 
 void FillFrame(HalCamera::FovParamIn &in, const FramePlan &plan, std::vector<uint8_t> &images)
 {
-    std::memset(&in, 0, sizeof(in));
-    SetCamera(in.curCam, plan.curId, images.data());
-    SetCamera(in.targetCam, plan.targetId, images.data() + DMAP_BYTES);
+    TreskTest::FillSwitchFrame(in, plan.curId, plan.targetId, IMAGE);
+    /* Logical ids one above the physical ones, so the dump shows which of the two a field carries. */
+    in.curCam.logicalId = plan.curId + 1;
+    in.targetCam.logicalId = plan.targetId + 1;
+    in.curCam.dmapBuf = images.data();
+    in.targetCam.dmapBuf = images.data() + DMAP_BYTES;
     HalCamera::CamParam &crop = (plan.curId == HalCamera::CAM_TELE) ? in.targetCam : in.curCam;
     crop.cropRegion.left += plan.cropShiftX;
     crop.cropRegion.top += plan.cropShiftY;
-    in.zoom = 3.25f;
-    in.previewWidth = 1920;
-    in.previewHeight = 1080;
-    in.calib.count = 2;
+    in.zoom = ZOOM;
+    /* Calibration items that start at zoom 0 and carry offsets: the recorded answers depend on both. */
+    in.calib.item[0].startZoom = 0.0f;
     in.calib.item[0].xOffset = 30;
     in.calib.item[0].yOffset = -12;
-    in.calib.item[0].endZoom = 4.5f;
+    in.calib.item[1].startZoom = 0.0f;
     in.calib.item[1].xOffset = -20;
-    in.calib.item[1].endZoom = 0.8f;
-    in.calib.item[1].id = 1;
     in.duringT = plan.duringT;
-    in.currentId = plan.curId;
-    in.targetId = plan.targetId;
     in.macroMode = plan.macroMode;
     in.apertureMode = plan.apertureMode;
 }
@@ -144,7 +131,7 @@ TreskMatcher MakeMatcher(const FramePlan &plan, int32_t frame)
         WriteHostMatrices(*in, frame);
         in->matchedPointsNum = plan.matchedPoints;
         in->matchedKpsNum = static_cast<uint32_t>(plan.rows);
-        MakeRows(in->kpPairs, plan.rows, plan.outliers, static_cast<uint64_t>(frame) + 1);
+        TreskTest::MakeRows(in->kpPairs, plan.rows, plan.outliers, static_cast<uint64_t>(frame) + 1);
         in->softOrbEnable = plan.softOrbEnable;
         in->moduleLayout = frame % 3;
         return plan.matcherResult;
@@ -158,7 +145,7 @@ void PrintAnswer(int32_t frame, const HalCamera::FovParamIn &in, const HalCamera
         std::printf(" (%d,%d)", item.xOffset, item.yOffset);
     }
     std::printf(" isCrop=%u/%u centre=%d/%d zoomRatio=%s\n", in.curIsCrop, in.targetIsCrop, in.centerOffsetX,
-                in.centerOffsetY, Hex(in.zoomRatio).c_str());
+                in.centerOffsetY, TreskTest::Hex(in.zoomRatio).c_str());
 }
 
 std::vector<std::string> ListFiles(const std::string &dir)
@@ -190,7 +177,7 @@ void DrainDumps(const std::string &root, const std::string &dir)
         std::ifstream stream(file.second, std::ios::binary);
         const std::string content((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
         std::printf("file %s size=%zu fnv=%016" PRIx64 "\n", file.first.c_str(), content.size(),
-                    Fnv1a(content.data(), content.size()));
+                    TreskTest::Fnv1a(content.data(), content.size()));
         if (file.first.find("ORB_res") != std::string::npos) {
             std::printf("%s", content.c_str());
         }
