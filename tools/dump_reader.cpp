@@ -7,27 +7,26 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
 #include <map>
-#include <sstream>
+
+#include "text_scanner.h"
 
 namespace TreskTools {
 namespace {
 
-constexpr int MATRIX_SIZE = 9;
 constexpr int MATRIX_ROWS = 3;
-constexpr int STAMP_CHARS = 9; /* HHMMSSmmm */
+constexpr size_t STAMP_CHARS = 9; /* HHMMSSmmm */
 constexpr int32_t PAIR_CAPACITY = static_cast<int32_t>(HalCamera::KP_PAIR_CAPACITY);
 
-/* Lines of a text file with their numbers, read one after the other. */
+/* Lines of a text held in memory with their numbers, read one after the other. */
 class LineReader {
 public:
-    explicit LineReader(const std::string &path) : path_(path) {}
+    LineReader(const std::string &path, const std::string &text);
 
-    bool Load(std::string &error);
     bool AtEnd() const { return next_ >= lines_.size(); }
-    const std::string &Peek() const { return lines_[next_]; }
     /* The next line, or false with `error` when the file has ended. */
     bool Next(std::string &line, const std::string &what, std::string &error);
     /* Message for the line just read. */
@@ -40,17 +39,14 @@ private:
     size_t next_ = 0;
 };
 
-bool LineReader::Load(std::string &error)
+LineReader::LineReader(const std::string &path, const std::string &text) : path_(path)
 {
-    std::ifstream file(path_);
-    if (!file) {
-        error = path_ + ": cannot open";
-        return false;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines_.push_back(text.substr(start, end - start));
+        start = end + 1;
     }
-    for (std::string line; std::getline(file, line);) {
-        lines_.push_back(line);
-    }
-    return true;
 }
 
 bool LineReader::Next(std::string &line, const std::string &what, std::string &error)
@@ -60,6 +56,40 @@ bool LineReader::Next(std::string &line, const std::string &what, std::string &e
         return false;
     }
     line = lines_[next_++];
+    return true;
+}
+
+/* The whole file, refused when it is not a regular file or larger than `maxBytes`; checked before allocating. */
+bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes, std::string &error)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = path + ": not a regular file";
+        return false;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > maxBytes) {
+        error = path + ": file size " + std::to_string(size) + " bytes is more than the largest accepted, " +
+                std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    bytes.resize(static_cast<size_t>(size));
+    const size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), file);
+    const bool more = std::fgetc(file) != EOF;
+    (void)std::fclose(file);
+    if (got != bytes.size() || more) {
+        error = path + ": file changed size while it was read";
+        return false;
+    }
     return true;
 }
 
@@ -86,10 +116,10 @@ bool ReadMatrix(LineReader &reader, const std::string &name, double *m, std::str
         if (!reader.Next(line, "a row of " + name, error)) {
             return false;
         }
-        int used = 0;
         double *row = m + r * MATRIX_ROWS;
-        if (std::sscanf(line.c_str(), "%lf, %lf, %lf%n", &row[0], &row[1], &row[2], &used) != MATRIX_ROWS ||
-            static_cast<size_t>(used) != line.size()) {
+        TextScanner s(line);
+        if (!s.Double(row[0]) || !s.Literal(", ") || !s.Double(row[1]) || !s.Literal(", ") || !s.Double(row[2]) ||
+            !s.AtEnd()) {
             error = reader.Where() + "a row of " + name + " needs three numbers, found \"" + line + "\"";
             return false;
         }
@@ -97,20 +127,33 @@ bool ReadMatrix(LineReader &reader, const std::string &name, double *m, std::str
     return true;
 }
 
-/* "key<value>" with an integer value. */
-bool ReadCount(LineReader &reader, const std::string &key, long &value, std::string &error)
+/* "key<value>" with an integer value in [min, max]. */
+bool ReadCount(LineReader &reader, const std::string &key, int64_t min, int64_t max, int64_t &value, std::string &error)
 {
     std::string line;
     if (!reader.Next(line, "\"" + key + "\"", error)) {
         return false;
     }
-    int used = 0;
-    if (line.rfind(key, 0) != 0 || std::sscanf(line.c_str() + key.size(), "%ld%n", &value, &used) != 1 ||
-        key.size() + static_cast<size_t>(used) != line.size()) {
+    TextScanner s(line);
+    if (!s.Literal(key.c_str()) || !s.Int(INT64_MIN / 2, INT64_MAX / 2, value) || !s.AtEnd()) {
         error = reader.Where() + "expected \"" + key + "<number>\", found \"" + line + "\"";
         return false;
     }
+    if (value < min || value > max) {
+        error = reader.Where() + key + std::to_string(value) + " is outside " + std::to_string(min) + " to " +
+                std::to_string(max);
+        return false;
+    }
     return true;
+}
+
+bool ParseHostRow(const std::string &line, uint32_t i, HalCamera::KpPair &p)
+{
+    TextScanner s(line);
+    uint32_t index = 0;
+    return s.Uint32(index) && index == i && s.Literal(", ") && s.Uint32(p.firstX) && s.Literal(", ") &&
+           s.Uint32(p.firstY) && s.Literal(", ") && s.Uint32(p.secondX) && s.Literal(", ") && s.Uint32(p.secondY) &&
+           s.Literal(", ") && s.Uint32(p.distance) && s.AtEnd();
 }
 
 bool ReadHostRows(LineReader &reader, uint32_t count, std::vector<HalCamera::KpPair> &rows, std::string &error)
@@ -124,12 +167,8 @@ bool ReadHostRows(LineReader &reader, uint32_t count, std::vector<HalCamera::KpP
         if (!reader.Next(line, "row " + std::to_string(i) + " of " + std::to_string(expected), error)) {
             return false;
         }
-        unsigned int index = 0;
         HalCamera::KpPair p {};
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%u, %u, %u, %u, %u, %u%n", &index, &p.firstX, &p.firstY, &p.secondX, &p.secondY,
-                        &p.distance, &used) != 6 ||
-            static_cast<size_t>(used) != line.size() || index != i) {
+        if (!ParseHostRow(line, i, p)) {
             error =
                 reader.Where() + "expected host row " + std::to_string(i) + " (six numbers), found \"" + line + "\"";
             return false;
@@ -137,6 +176,14 @@ bool ReadHostRows(LineReader &reader, uint32_t count, std::vector<HalCamera::KpP
         rows.push_back(p);
     }
     return true;
+}
+
+bool ParsePair(const std::string &line, int32_t j, DumpedPair &p)
+{
+    TextScanner s(line);
+    int32_t index = 0;
+    return s.Int32(index) && index == j && s.Literal(", ") && s.Int32(p.srcX) && s.Literal(", ") && s.Int32(p.srcY) &&
+           s.Literal(", ") && s.Int32(p.dstX) && s.Literal(", ") && s.Int32(p.dstY) && s.AtEnd();
 }
 
 bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std::vector<DumpedPair> &pairs,
@@ -151,11 +198,8 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
         if (!reader.Next(line, "pair " + std::to_string(j) + " of " + std::to_string(expected), error)) {
             return false;
         }
-        int index = 0;
         DumpedPair p {};
-        int used = 0;
-        if (std::sscanf(line.c_str(), "%d, %d, %d, %d, %d%n", &index, &p.srcX, &p.srcY, &p.dstX, &p.dstY, &used) != 5 ||
-            static_cast<size_t>(used) != line.size() || index != j) {
+        if (!ParsePair(line, j, p)) {
             error = reader.Where() + "expected pair " + std::to_string(j) + " (five numbers), found \"" + line + "\"";
             return false;
         }
@@ -166,15 +210,17 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
 
 bool ReadHeader(LineReader &reader, MatchResultFile &r, std::string &error)
 {
-    long points = 0;
-    long rows = 0;
-    long filtered = 0;
-    long ransaced = 0;
+    constexpr int64_t U32_MAX = UINT32_MAX;
+    int64_t points = 0;
+    int64_t rows = 0;
+    int64_t filtered = 0;
+    int64_t ransaced = 0;
     if (!ReadMatrix(reader, "retMatrix", r.retMatrix, error) ||
-        !ReadCount(reader, "matchedPointsNum: ", points, error) ||
-        !ReadMatrix(reader, "matCenter", r.matCenter, error) || !ReadCount(reader, "matchedKpsNum: ", rows, error) ||
-        !ReadCount(reader, "orbfilteredKpsNum: ", filtered, error) ||
-        !ReadCount(reader, "ransacedKpsNum:", ransaced, error) ||
+        !ReadCount(reader, "matchedPointsNum: ", 0, U32_MAX, points, error) ||
+        !ReadMatrix(reader, "matCenter", r.matCenter, error) ||
+        !ReadCount(reader, "matchedKpsNum: ", 0, U32_MAX, rows, error) ||
+        !ReadCount(reader, "orbfilteredKpsNum: ", INT32_MIN, INT32_MAX, filtered, error) ||
+        !ReadCount(reader, "ransacedKpsNum:", INT32_MIN, INT32_MAX, ransaced, error) ||
         !ReadMatrix(reader, "orvelhomomat", r.softHomography, error)) {
         return false;
     }
@@ -185,24 +231,42 @@ bool ReadHeader(LineReader &reader, MatchResultFile &r, std::string &error)
     return true;
 }
 
+/* "%04d" of a region, as the library writes it: "0996x0936x2008x1128". */
+bool ScanRegion(TextScanner &s, ScalerCropRegion &r)
+{
+    return s.Int32(r.left) && s.Literal("x") && s.Int32(r.top) && s.Literal("x") && s.Int32(r.width) &&
+           s.Literal("x") && s.Int32(r.height);
+}
+
+/* "<stamp>_<counter>_<height>x<width>x<id>_" after the kind's prefix. */
+bool ScanNameHead(TextScanner &s, DumpName &name)
+{
+    return s.Digits(STAMP_CHARS, name.stamp) && s.Literal("_") && s.Int32(name.counter) && s.Literal("_") &&
+           s.Uint32(name.dmapHeight) && s.Literal("x") && s.Uint32(name.dmapWidth) && s.Literal("x") &&
+           s.Int32(name.physicalId) && s.Literal("_") && ScanRegion(s, name.rect);
+}
+
 int32_t KindOrder(DumpKind kind)
 {
     return kind == DumpKind::LEFT ? 0 : (kind == DumpKind::RIGHT ? 1 : 2);
 }
 
-std::vector<std::string> ListFiles(const std::string &dir)
+/* Entry names of a directory, sorted, without "." and ".."; false when it cannot be opened. */
+bool ListEntries(const std::string &dir, std::vector<std::string> &names)
 {
-    std::vector<std::string> names;
     DIR *d = opendir(dir.c_str());
     if (d == nullptr) {
-        return names;
+        return false;
     }
     for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
-        names.emplace_back(e->d_name);
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
     }
     (void)closedir(d);
     std::sort(names.begin(), names.end());
-    return names;
+    return true;
 }
 
 /* The three names of one frame; a slot is empty until its file is seen. */
@@ -237,40 +301,50 @@ bool ReadFrameFiles(const std::string &dir, DumpFrame &frame, std::string &error
            ParseMatchResult(dir + "/" + frame.result.file, frame.match, error);
 }
 
+bool ParseArgsLine(const std::string &line, RunArgs &args)
+{
+    TextScanner s(line);
+    if (s.Literal("--truth ")) {
+        args.hasTruth = s.Int32(args.truthX) && s.Literal(",") && s.Int32(args.truthY) && s.AtEnd();
+        return args.hasTruth;
+    }
+    if (s.Literal("--combo ")) {
+        args.combination = s.Until(' ');
+        return !args.combination.empty() && s.AtEnd();
+    }
+    return line.empty();
+}
+
 } // namespace
 
 bool ParseDumpName(const std::string &fileName, DumpName &name)
 {
-    char stamp[STAMP_CHARS + 1] = {0};
-    int used = 0;
-    ScalerCropRegion &r = name.rect;
-    const char *s = fileName.c_str();
-    if (std::sscanf(s, "ORB_left%9[0-9]_%d_%ux%ux%d_%dx%dx%dx%d.yuv%n", stamp, &name.counter, &name.dmapHeight,
-                    &name.dmapWidth, &name.physicalId, &r.left, &r.top, &r.width, &r.height, &used) == 9 &&
-        static_cast<size_t>(used) == fileName.size()) {
-        name.kind = DumpKind::LEFT;
-    } else if (std::sscanf(s, "ORB_right%9[0-9]_%d_%ux%ux%d_%dx%dx%dx%dx%ux%u.yuv%n", stamp, &name.counter,
-                           &name.dmapHeight, &name.dmapWidth, &name.physicalId, &r.left, &r.top, &r.width, &r.height,
-                           &name.rawHeight, &name.rawWidth, &used) == 11 &&
-               static_cast<size_t>(used) == fileName.size()) {
-        name.kind = DumpKind::RIGHT;
-    } else if (std::sscanf(s, "ORB_res%9[0-9]_%d_%ux%ux%d_%dx%dx%dx%d.yuv%n", stamp, &name.counter, &name.dmapHeight,
-                           &name.dmapWidth, &name.physicalId, &r.left, &r.top, &r.width, &r.height, &used) == 9 &&
-               static_cast<size_t>(used) == fileName.size()) {
-        name.kind = DumpKind::RESULT;
-    } else {
+    TextScanner s(fileName);
+    DumpName parsed;
+    bool ok = false;
+    if (s.Literal("ORB_left")) {
+        parsed.kind = DumpKind::LEFT;
+        ok = ScanNameHead(s, parsed);
+    } else if (s.Literal("ORB_right")) {
+        parsed.kind = DumpKind::RIGHT;
+        ok = ScanNameHead(s, parsed) && s.Literal("x") && s.Uint32(parsed.rawHeight) && s.Literal("x") &&
+             s.Uint32(parsed.rawWidth);
+    } else if (s.Literal("ORB_res")) {
+        parsed.kind = DumpKind::RESULT;
+        ok = ScanNameHead(s, parsed);
+    }
+    if (!ok || !s.Literal(".yuv") || !s.AtEnd()) {
         return false;
     }
-    name.stamp = stamp;
-    name.file = fileName;
-    return name.stamp.size() == static_cast<size_t>(STAMP_CHARS);
+    parsed.file = fileName;
+    name = parsed;
+    return true;
 }
 
-bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::string &error)
+bool ParseMatchResultText(const std::string &path, const std::string &text, MatchResultFile &result, std::string &error)
 {
-    LineReader reader(path);
-    if (!reader.Load(error) || !ReadHeader(reader, result, error) ||
-        !ReadHostRows(reader, result.matchedKpsNum, result.rows, error) ||
+    LineReader reader(path, text);
+    if (!ReadHeader(reader, result, error) || !ReadHostRows(reader, result.matchedKpsNum, result.rows, error) ||
         !ReadPairs(reader, "orbfiltered matchedout:", result.filteredNum, result.filtered, error) ||
         !ReadPairs(reader, "ransaced matchedout:", result.ransacedNum, result.ransaced, error)) {
         return false;
@@ -284,48 +358,132 @@ bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::str
     return true;
 }
 
-bool ReadDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error)
+bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::string &error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = path + ": cannot open";
-        return false;
-    }
-    image.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    const size_t size = image.bytes.size();
-    if (height == 0 || width == 0 || size % height != 0 || size / height < width) {
+    std::string text;
+    return ReadWholeFile(path, MAX_MATCH_RESULT_BYTES, text, error) && ParseMatchResultText(path, text, result, error);
+}
+
+bool ImageStride(const std::string &path, uint64_t size, uint32_t width, uint32_t height, uint32_t &stride,
+                 std::string &error)
+{
+    if (height == 0 || width == 0 || size % height != 0 || size / height < width ||
+        size / height > static_cast<uint64_t>(UINT32_MAX)) {
         error = path + ": " + std::to_string(size) + " bytes are not " + std::to_string(height) + " rows of at least " +
                 std::to_string(width) + " bytes (truncated?)";
         return false;
     }
+    stride = static_cast<uint32_t>(size / height);
+    return true;
+}
+
+bool ReadDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error)
+{
+    std::string bytes;
+    uint32_t stride = 0;
+    if (!ReadWholeFile(path, MAX_IMAGE_BYTES, bytes, error) ||
+        !ImageStride(path, bytes.size(), width, height, stride, error)) {
+        return false;
+    }
+    image.bytes.assign(bytes.begin(), bytes.end());
     image.width = width;
     image.height = height;
-    image.stride = static_cast<uint32_t>(size / height);
+    image.stride = stride;
     return true;
+}
+
+bool ParseRunArgsText(const std::string &path, const std::string &text, RunArgs &args, std::string &error)
+{
+    LineReader reader(path, text);
+    std::string line;
+    while (!reader.AtEnd()) {
+        (void)reader.Next(line, "", error);
+        if (!ParseArgsLine(line, args)) {
+            error = reader.Where() + "expected \"--truth X,Y\" or \"--combo NAME\", found \"" + line + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadRunArgs(const std::string &runDir, RunArgs &args, std::string &error)
+{
+    std::string dir = runDir;
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    const std::string path = dir + ".args";
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return true;
+    }
+    std::string text;
+    return ReadWholeFile(path, MAX_ARGS_BYTES, text, error) && ParseRunArgsText(path, text, args, error);
+}
+
+DirListing ListDumpDirectory(const std::string &dir)
+{
+    DirListing listing;
+    struct stat info {};
+    if (stat(dir.c_str(), &info) != 0) {
+        listing.state = DirState::MISSING;
+        return listing;
+    }
+    std::vector<std::string> names;
+    if (!S_ISDIR(info.st_mode)) {
+        listing.state = DirState::NOT_DIRECTORY;
+    } else if (!ListEntries(dir, names)) {
+        listing.state = DirState::UNREADABLE;
+    } else if (names.empty()) {
+        listing.state = DirState::EMPTY;
+    } else {
+        DumpName name;
+        for (const std::string &file : names) {
+            (ParseDumpName(file, name) ? listing.dumpFiles : listing.otherFiles).push_back(file);
+        }
+        listing.state = listing.dumpFiles.empty() ? DirState::NO_DUMP_FILES : DirState::DUMP_FILES;
+    }
+    return listing;
+}
+
+std::string DirProblem(const std::string &dir, const DirListing &listing)
+{
+    switch (listing.state) {
+        case DirState::MISSING:
+            return dir + ": no such directory";
+        case DirState::NOT_DIRECTORY:
+            return dir + ": not a directory";
+        case DirState::UNREADABLE:
+            return dir + ": directory cannot be read (permission?)";
+        case DirState::EMPTY:
+            return dir + ": directory is empty";
+        case DirState::NO_DUMP_FILES:
+            return dir + ": no dump files (ORB_left/ORB_right/ORB_res...yuv) among its " +
+                   std::to_string(listing.otherFiles.size()) + " entries, nor in a subdirectory";
+        case DirState::DUMP_FILES:
+            break;
+    }
+    return "";
 }
 
 bool HasDumpFiles(const std::string &dir)
 {
-    DumpName name;
-    for (const std::string &file : ListFiles(dir)) {
-        if (ParseDumpName(file, name)) {
-            return true;
-        }
-    }
-    return false;
+    return ListDumpDirectory(dir).state == DirState::DUMP_FILES;
 }
 
-std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors)
+std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors,
+                                         std::vector<std::string> &ignored)
 {
+    const DirListing listing = ListDumpDirectory(dir);
+    ignored.insert(ignored.end(), listing.otherFiles.begin(), listing.otherFiles.end());
     /* Keyed by time stamp, then counter: chronological also when several processes dumped into one directory. */
     std::map<std::pair<std::string, int32_t>, FrameFiles> byFrame;
-    for (const std::string &file : ListFiles(dir)) {
+    for (const std::string &file : listing.dumpFiles) {
         DumpName name;
-        if (ParseDumpName(file, name)) {
-            FrameFiles &f = byFrame[{name.stamp, name.counter}];
-            f.have[KindOrder(name.kind)] = true;
-            f.names[KindOrder(name.kind)] = name;
-        }
+        (void)ParseDumpName(file, name);
+        FrameFiles &f = byFrame[{name.stamp, name.counter}];
+        f.have[KindOrder(name.kind)] = true;
+        f.names[KindOrder(name.kind)] = name;
     }
     std::vector<DumpFrame> frames;
     for (const auto &entry : byFrame) {
@@ -338,6 +496,12 @@ std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std
         frames.push_back(std::move(frame));
     }
     return frames;
+}
+
+std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors)
+{
+    std::vector<std::string> ignored;
+    return ReadDumpDirectory(dir, errors, ignored);
 }
 
 } // namespace TreskTools

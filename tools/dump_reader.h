@@ -4,11 +4,16 @@
  * One dumped frame is three files sharing a time stamp and counter: ORB_left... (the reference camera's matching
  * image, named with its size, id and crop region), ORB_right... (the crop camera's image, named with its size, id,
  * match window and sensor size) and ORB_res... (the match-result text, named with the crop camera's size and id and
- * the reference camera's match window). Sizes in the names are height before width.
+ * the reference camera's match window). Sizes in the names are height before width. Beside a simulator run's
+ * directory RUN lies RUN.args with the settings the simulator ran it with.
+ *
+ * Nothing here trusts a file: sizes are checked before anything is allocated, every number is range-checked, and
+ * every error names the file and the field (and the line of a text file).
  */
 #ifndef TOOLS_DUMP_READER_H
 #define TOOLS_DUMP_READER_H
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +21,11 @@
 #include "interface/fov_param.h"
 
 namespace TreskTools {
+
+/* Largest files the reader accepts; anything larger is not a dump of this library. */
+constexpr size_t MAX_MATCH_RESULT_BYTES = 1u << 20; /* 1600 rows and 2 x 1600 pairs take about 400 KiB */
+constexpr size_t MAX_IMAGE_BYTES = 64u << 20;       /* an 8192 x 8192 matching image */
+constexpr size_t MAX_ARGS_BYTES = 4096;
 
 enum class DumpKind { LEFT, RIGHT, RESULT };
 
@@ -46,20 +56,23 @@ struct DumpedPair {
 
 /* Contents of the match-result text file. */
 struct MatchResultFile {
-    double retMatrix[9] = {};
+    double retMatrix[HalCamera::HOMOGRAPHY_SIZE] = {};
     uint32_t matchedPointsNum = 0;
-    double matCenter[9] = {};
+    double matCenter[HalCamera::HOMOGRAPHY_SIZE] = {};
     uint32_t matchedKpsNum = 0;
     int32_t filteredNum = 0;
     int32_t ransacedNum = 0;
-    double softHomography[9] = {}; /* six decimals, as written */
+    double softHomography[HalCamera::HOMOGRAPHY_SIZE] = {}; /* six decimals, as written */
     std::vector<HalCamera::KpPair> rows;
     std::vector<DumpedPair> filtered;
     std::vector<DumpedPair> ransaced;
 };
 
-/* Parses the text; false with `error` = "FILE:LINE: what" on the first malformed or missing line. */
+/* Reads and parses the file; false with `error` = "FILE:LINE: what" on the first malformed or missing line. */
 bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::string &error);
+/* The same on text already read; `path` only names the file in errors. */
+bool ParseMatchResultText(const std::string &path, const std::string &text, MatchResultFile &result,
+                          std::string &error);
 
 struct DumpImage {
     std::vector<uint8_t> bytes;
@@ -70,10 +83,26 @@ struct DumpImage {
 
 /* Reads a raw image of `height` rows of at least `width` bytes; false with `error` naming the file. */
 bool ReadDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error);
+/* The row stride of an image file of `size` bytes; false with `error` naming the file and the size. */
+bool ImageStride(const std::string &path, uint64_t size, uint32_t width, uint32_t height, uint32_t &stride,
+                 std::string &error);
+
+/* What the simulator wrote beside a run: the known misalignment and the camera combination. */
+struct RunArgs {
+    bool hasTruth = false;
+    int32_t truthX = 0; /* crop camera sensor pixels */
+    int32_t truthY = 0;
+    std::string combination; /* "main-tele", ...; empty when not given */
+};
+
+/* Parses "--truth X,Y" and "--combo NAME" lines; false with `error` = "FILE:LINE: what". */
+bool ParseRunArgsText(const std::string &path, const std::string &text, RunArgs &args, std::string &error);
+/* Reads RUN.args beside the run directory `runDir`; true with nothing set when there is none. */
+bool ReadRunArgs(const std::string &runDir, RunArgs &args, std::string &error);
 
 /* One dumped frame, all three files read. */
 struct DumpFrame {
-    int32_t counter = 0;
+    int32_t counter = 0; /* the frame number in the file names */
     std::string stamp;
     DumpName left;
     DumpName right;
@@ -86,9 +115,24 @@ struct DumpFrame {
 /*
  * Every complete frame of a directory, in the order of its time stamp, then counter (a run across midnight sorts
  * wrongly). A frame with a missing, malformed or truncated file is left out and one message per problem is
- * appended to `errors`.
+ * appended to `errors`; names of files that are not dump files go to `ignored`.
  */
+std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors,
+                                         std::vector<std::string> &ignored);
 std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors);
+
+/* What a directory given on the command line holds. */
+enum class DirState { MISSING, NOT_DIRECTORY, UNREADABLE, EMPTY, NO_DUMP_FILES, DUMP_FILES };
+
+struct DirListing {
+    DirState state = DirState::MISSING;
+    std::vector<std::string> dumpFiles;
+    std::vector<std::string> otherFiles; /* entries that are not dump files (subdirectories included) */
+};
+
+DirListing ListDumpDirectory(const std::string &dir);
+/* The message for a directory that cannot be replayed, naming it; empty for DUMP_FILES. */
+std::string DirProblem(const std::string &dir, const DirListing &listing);
 
 /* True when the directory holds dump files itself. */
 bool HasDumpFiles(const std::string &dir);

@@ -11,6 +11,7 @@
 #include "algo/tresk_algo.h"
 #include "host_matcher.h"
 #include "interface/tresk_algo_api.h"
+#include "offset/crop_offset.h"
 #include "sim_render.h"
 
 namespace TreskTools {
@@ -56,15 +57,20 @@ void SetSwitch(const char *name, int value)
 
 } // namespace
 
-std::string MatrixUsed(const FrameLog &log, int softOrbEnable, int useSoft)
+std::string MatrixUsed(const FrameLog &log, uint8_t softOrbEnable, int useSoft, int32_t sceneId)
 {
     if (log.softOk < 0) {
         return "-";
     }
-    if (softOrbEnable == 1) {
-        return (log.softOk == 1 && useSoft == 1) ? "soft" : "homo";
+    switch (HalCamera::ChooseHomography(softOrbEnable, log.softOk == 1, useSoft == 1, sceneId)) {
+        case HalCamera::HomographySource::SOFT:
+            return "soft";
+        case HalCamera::HomographySource::CENTRE:
+            return "matCenter";
+        case HalCamera::HomographySource::HOST:
+        default:
+            return "homo";
     }
-    return (useSoft == 1 && log.scene == "MAIN_TELE") ? "matCenter" : "homo";
 }
 
 bool FrameRunner::Begin(const Switches &switches)
@@ -103,12 +109,14 @@ FrameRow FrameRunner::Run(HalCamera::FovParamIn &in, const std::function<int(Hal
     row.stageRan = log.stageRan;
     row.filtered = log.stageRan ? log.filtered : -1;
     row.ransaced = log.stageRan ? log.ransaced : -1;
-    row.matrix = MatrixUsed(log, in.softOrbEnable, switches_.useSoft);
+    const int32_t sceneId = (HalCamera::gTreskAlgo != nullptr) ? HalCamera::gTreskAlgo->mSceneId : -1;
+    row.matrix = MatrixUsed(log, in.softOrbEnable, switches_.useSoft, sceneId);
     row.valid = out->valid != 0;
     row.offsetX = out->calib.item[cropId].xOffset;
     row.offsetY = out->calib.item[cropId].yOffset;
     row.error = std::numeric_limits<double>::quiet_NaN();
     row.outcome = log.outcome;
+    row.reason = log.reason;
     row.dumpIndex = HalCamera::gDumpCount != dumpBefore ? dumpBefore : -1;
     if (log.stageRan && HalCamera::gTreskAlgo != nullptr) {
         std::copy(HalCamera::gTreskAlgo->mHomoMat, HalCamera::gTreskAlgo->mHomoMat + HOMOGRAPHY_SIZE, row.homo);
@@ -130,6 +138,7 @@ void FrameRunner::Capture(const HalCamera::FovParamIn &in, int32_t cropId, const
     snap.cropImage = CopyImage(curIsCrop ? in.curCam : in.targetCam);
     snap.refImage = CopyImage(curIsCrop ? in.targetCam : in.curCam);
     snap.rows = FromRows(in);
+    snap.log = log_.Lines();
     if (algo == nullptr) {
         return;
     }

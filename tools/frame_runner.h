@@ -7,6 +7,7 @@
 #ifndef TOOLS_FRAME_RUNNER_H
 #define TOOLS_FRAME_RUNNER_H
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,11 +46,13 @@ struct FrameSnapshot {
     ScalerCropRegion cropWindow {};
     ScalerCropRegion refWindow {};
     FrameRow row;
+    std::vector<CollectedLine> log; /* the library's log lines of the frame */
 };
 
 class FrameRunner {
 public:
-    FrameRunner() = default;
+    /* `logEcho`: lowest level of the library's log lines echoed to standard error (NO_ECHO: none). */
+    explicit FrameRunner(char logEcho = NO_ECHO) : log_(logEcho) {}
 
     /* Sets the switches and the dump directory, then Start. False when Start fails. */
     bool Begin(const Switches &switches);
@@ -69,8 +72,11 @@ private:
     Switches switches_;
 };
 
-/* The matrix name of a frame, from the rule the library applies (soft, homo, matCenter) or "-" when none ran. */
-std::string MatrixUsed(const FrameLog &log, int softOrbEnable, int useSoft);
+/*
+ * The matrix name of a frame (soft, homo, matCenter) from the library's own choice over the frame's softOrbEnable,
+ * the logged usability of the software result, the usesoft switch and the scene id; "-" when no offset ran.
+ */
+std::string MatrixUsed(const FrameLog &log, uint8_t softOrbEnable, int useSoft, int32_t sceneId);
 
 } // namespace TreskTools
 

@@ -5,60 +5,248 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
+#include "text_scanner.h"
+
 namespace TreskTools {
 namespace {
 
-constexpr int CSV_FIXED_FIELDS = 19; /* fields before the nine homography entries */
+/* Columns of frames.csv, in order. */
+enum CsvColumn {
+    COL_RUN,
+    COL_FRAME,
+    COL_ZOOM,
+    COL_SCENE,
+    COL_ROWS,
+    COL_FILTERED,
+    COL_RANSACED,
+    COL_HOST,
+    COL_MATRIX,
+    COL_VALID,
+    COL_OFFSET_X,
+    COL_OFFSET_Y,
+    COL_TRUTH_X,
+    COL_TRUTH_Y,
+    COL_ERROR,
+    COL_OUTCOME,
+    COL_DUMP,
+    COL_STAGE,
+    COL_H0,
+    COL_BITS = COL_H0 + HOMOGRAPHY_SIZE,
+    COL_COUNT,
+};
+
+const char *const COLUMN_NAMES[COL_COUNT] = {
+    "run",
+    "frame",
+    "zoom_factor",
+    "scene",
+    "host_rows",
+    "filtered_pairs",
+    "ransac_inliers",
+    "host_inliers",
+    "matrix",
+    "valid",
+    "offset_x_sensor_px",
+    "offset_y_sensor_px",
+    "truth_x_sensor_px",
+    "truth_y_sensor_px",
+    "error_sensor_px",
+    "outcome",
+    "dump_frame",
+    "stage_ran",
+    "soft_h0",
+    "soft_h1",
+    "soft_h2_match_px",
+    "soft_h3",
+    "soft_h4",
+    "soft_h5_match_px",
+    "soft_h6_per_match_px",
+    "soft_h7_per_match_px",
+    "soft_h8",
+    "soft_h_bits_hex",
+};
+
+constexpr size_t MAX_CSV_BYTES = 256u << 20;
 
 std::string CountText(int value)
 {
     return value < 0 ? "-" : std::to_string(value);
 }
 
-std::string Field(std::istringstream &line)
+std::vector<std::string> SplitFields(const std::string &line)
 {
-    std::string field;
-    std::getline(line, field, ',');
-    return field;
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t comma = line.find(','); comma != std::string::npos; comma = line.find(',', start)) {
+        fields.push_back(line.substr(start, comma - start));
+        start = comma + 1;
+    }
+    fields.push_back(line.substr(start));
+    return fields;
 }
 
-bool ParseCsvRow(const std::string &text, FrameRow &row)
+/* The fields of one CSV line, read with errors that name the line and the column. */
+class CsvLine {
+public:
+    CsvLine(const std::string &where, const std::string &line) : where_(where), fields_(SplitFields(line)) {}
+
+    bool Complete(std::string &error) const;
+    const std::string &Text(int col) const { return fields_[static_cast<size_t>(col)]; }
+    /* An integer; an empty field gives `missing` when `optional`. */
+    bool Int(int col, int &value, bool optional, int missing, std::string &error) const;
+    /* A finite decimal number; an empty field gives NaN when `optional`. */
+    bool Real(int col, double &value, bool optional, std::string &error) const;
+    bool Flag(int col, bool &value, std::string &error) const;
+
+private:
+    bool Bad(int col, const char *what, std::string &error) const;
+
+    std::string where_;
+    std::vector<std::string> fields_;
+};
+
+bool CsvLine::Complete(std::string &error) const
 {
-    std::istringstream line(text);
-    std::vector<std::string> f;
-    for (std::string field = Field(line); !line.fail(); field = Field(line)) {
-        f.push_back(field);
-    }
-    if (f.size() != static_cast<size_t>(CSV_FIXED_FIELDS + HOMOGRAPHY_SIZE)) {
+    if (fields_.size() != static_cast<size_t>(COL_COUNT)) {
+        error = where_ + std::to_string(fields_.size()) + " fields instead of " + std::to_string(COL_COUNT);
         return false;
     }
-    row.run = f[0];
-    row.frame = std::stoi(f[1]);
-    row.zoom = std::stof(f[2]);
-    row.scene = f[3];
-    row.rows = std::stoi(f[4]);
-    row.filtered = std::stoi(f[5]);
-    row.ransaced = std::stoi(f[6]);
-    row.hostInliers = std::stoi(f[7]);
-    row.matrix = f[8];
-    row.valid = f[9] == "1";
-    row.offsetX = std::stoi(f[10]);
-    row.offsetY = std::stoi(f[11]);
-    row.hasTruth = f[12] == "1";
-    row.truthX = std::stod(f[13]);
-    row.truthY = std::stod(f[14]);
-    row.error = std::stod(f[15]);
-    row.outcome = f[16];
-    row.dumpIndex = std::stoi(f[17]);
-    row.stageRan = f[18] == "1";
-    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
-        row.homo[i] = std::strtod(f[static_cast<size_t>(CSV_FIXED_FIELDS + i)].c_str(), nullptr);
+    return true;
+}
+
+bool CsvLine::Bad(int col, const char *what, std::string &error) const
+{
+    error = where_ + "column " + COLUMN_NAMES[col] + ": \"" + Text(col) + "\" is not " + what;
+    return false;
+}
+
+bool CsvLine::Int(int col, int &value, bool optional, int missing, std::string &error) const
+{
+    if (optional && Text(col).empty()) {
+        value = missing;
+        return true;
+    }
+    TextScanner s(Text(col));
+    int32_t parsed = 0;
+    if (!s.Int32(parsed) || !s.AtEnd()) {
+        return Bad(col, "an integer", error);
+    }
+    value = parsed;
+    return true;
+}
+
+bool CsvLine::Real(int col, double &value, bool optional, std::string &error) const
+{
+    if (optional && Text(col).empty()) {
+        value = std::numeric_limits<double>::quiet_NaN();
+        return true;
+    }
+    TextScanner s(Text(col));
+    if (!s.Double(value) || !s.AtEnd() || !std::isfinite(value)) {
+        return Bad(col, "a finite number", error);
     }
     return true;
+}
+
+bool CsvLine::Flag(int col, bool &value, std::string &error) const
+{
+    if (Text(col) != "0" && Text(col) != "1") {
+        return Bad(col, "0 or 1", error);
+    }
+    value = Text(col) == "1";
+    return true;
+}
+
+bool ParseCounts(const CsvLine &l, FrameRow &row, std::string &error)
+{
+    double zoom = 0.0;
+    if (!l.Int(COL_FRAME, row.frame, false, 0, error) || !l.Real(COL_ZOOM, zoom, false, error) ||
+        !l.Int(COL_ROWS, row.rows, false, 0, error) || !l.Int(COL_FILTERED, row.filtered, true, -1, error) ||
+        !l.Int(COL_RANSACED, row.ransaced, true, -1, error) || !l.Int(COL_HOST, row.hostInliers, false, 0, error)) {
+        return false;
+    }
+    row.zoom = static_cast<float>(zoom);
+    return true;
+}
+
+bool ParseResults(const CsvLine &l, FrameRow &row, std::string &error)
+{
+    double truthY = 0.0;
+    if (!l.Flag(COL_VALID, row.valid, error) || !l.Int(COL_OFFSET_X, row.offsetX, false, 0, error) ||
+        !l.Int(COL_OFFSET_Y, row.offsetY, false, 0, error) || !l.Real(COL_TRUTH_X, row.truthX, true, error) ||
+        !l.Real(COL_TRUTH_Y, truthY, true, error) || !l.Real(COL_ERROR, row.error, true, error) ||
+        !l.Int(COL_DUMP, row.dumpIndex, true, -1, error) || !l.Flag(COL_STAGE, row.stageRan, error)) {
+        return false;
+    }
+    row.hasTruth = !std::isnan(row.truthX) && !std::isnan(truthY);
+    row.truthX = row.hasTruth ? row.truthX : 0.0;
+    row.truthY = row.hasTruth ? truthY : 0.0;
+    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
+        if (!l.Real(COL_H0 + i, row.homo[i], false, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ParseCsvRow(const std::string &where, const std::string &text, FrameRow &row, std::string &error)
+{
+    const CsvLine l(where, text);
+    if (!l.Complete(error) || !ParseCounts(l, row, error) || !ParseResults(l, row, error)) {
+        return false;
+    }
+    row.run = l.Text(COL_RUN);
+    row.scene = l.Text(COL_SCENE);
+    row.matrix = l.Text(COL_MATRIX);
+    row.outcome = l.Text(COL_OUTCOME);
+    return true;
+}
+
+std::string Optional(double value)
+{
+    char text[32] = "";
+    if (!std::isnan(value)) {
+        std::snprintf(text, sizeof(text), "%.17g", value);
+    }
+    return text;
+}
+
+std::string OptionalCount(int value)
+{
+    return value < 0 ? "" : std::to_string(value);
+}
+
+std::string HomographyBits(const double *h)
+{
+    std::string bits;
+    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
+        uint64_t word = 0;
+        std::memcpy(&word, &h[i], sizeof(word));
+        char hex[24];
+        std::snprintf(hex, sizeof(hex), "%s%016llx", i == 0 ? "" : " ", static_cast<unsigned long long>(word));
+        bits += hex;
+    }
+    return bits;
+}
+
+void WriteCsvRow(std::FILE *file, const FrameRow &r)
+{
+    std::fprintf(file, "%s,%d,%.9g,%s,%d,%s,%s,%d,%s,%d,%d,%d,%s,%s,%s,%s,%s,%d", r.run.c_str(), r.frame,
+                 static_cast<double>(r.zoom), r.scene.c_str(), r.rows, OptionalCount(r.filtered).c_str(),
+                 OptionalCount(r.ransaced).c_str(), r.hostInliers, r.matrix.c_str(), r.valid ? 1 : 0, r.offsetX,
+                 r.offsetY, Optional(r.hasTruth ? r.truthX : NAN).c_str(),
+                 Optional(r.hasTruth ? r.truthY : NAN).c_str(), Optional(r.error).c_str(), r.outcome.c_str(),
+                 OptionalCount(r.dumpIndex).c_str(), r.stageRan ? 1 : 0);
+    for (double h : r.homo) {
+        std::fprintf(file, ",%.17g", h);
+    }
+    std::fprintf(file, ",%s\n", HomographyBits(r.homo).c_str());
 }
 
 } // namespace
@@ -92,7 +280,8 @@ RunSummary Summarise(const std::vector<FrameRow> &rows)
     RunSummary s;
     std::vector<double> errors;
     for (const FrameRow &row : rows) {
-        if (row.frame < SETTLE_FRAMES) {
+        ++s.frames;
+        if (row.position < SETTLE_FRAMES) {
             continue;
         }
         ++s.settled;
@@ -115,6 +304,14 @@ RunSummary Summarise(const std::vector<FrameRow> &rows)
 
 void PrintSummary(std::FILE *out, const std::string &label, const RunSummary &s, double tolerance)
 {
+    if (s.settled == 0) {
+        std::fprintf(out,
+                     "summary %-32s nothing settled: %d frame%s, and a frame counts only once the history has had %d "
+                     "frames to fill%s\n",
+                     label.c_str(), s.frames, s.frames == 1 ? "" : "s", SETTLE_FRAMES,
+                     std::isinf(tolerance) ? "" : "  FAIL");
+        return;
+    }
     std::fprintf(out, "summary %-32s settled %3d  with offset %3d  median error %6.2f  max error %6.2f", label.c_str(),
                  s.settled, s.withOffset, s.median, s.max);
     if (std::isinf(tolerance)) {
@@ -125,45 +322,66 @@ void PrintSummary(std::FILE *out, const std::string &label, const RunSummary &s,
     std::fprintf(out, "  tolerance %5.1f  %s\n", tolerance, pass ? "PASS" : "FAIL");
 }
 
+std::string CsvHeaderText()
+{
+    std::string header;
+    for (int c = 0; c < COL_COUNT; ++c) {
+        header += std::string(c == 0 ? "" : ",") + COLUMN_NAMES[c];
+    }
+    return header;
+}
+
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows)
 {
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return false;
     }
-    std::fprintf(file, "run,frame,zoom,scene,rows,filtered,ransaced,host,matrix,valid,offx,offy,hastruth,truthx,"
-                       "truthy,error,outcome,dump,stage,h0,h1,h2,h3,h4,h5,h6,h7,h8\n");
+    std::fprintf(file, "%s\n", CsvHeaderText().c_str());
     for (const FrameRow &r : rows) {
-        std::fprintf(file, "%s,%d,%.9g,%s,%d,%d,%d,%d,%s,%d,%d,%d,%d,%.17g,%.17g,%.17g,%s,%d,%d", r.run.c_str(),
-                     r.frame, static_cast<double>(r.zoom), r.scene.c_str(), r.rows, r.filtered, r.ransaced,
-                     r.hostInliers, r.matrix.c_str(), r.valid ? 1 : 0, r.offsetX, r.offsetY, r.hasTruth ? 1 : 0,
-                     r.truthX, r.truthY, r.error, r.outcome.c_str(), r.dumpIndex, r.stageRan ? 1 : 0);
-        for (double h : r.homo) {
-            std::fprintf(file, ",%a", h);
-        }
-        std::fprintf(file, "\n");
+        WriteCsvRow(file, r);
     }
     return std::fclose(file) == 0;
 }
 
-bool ReadCsv(const std::string &path, std::vector<FrameRow> &rows, std::string &error)
+bool ParseCsvText(const std::string &path, const std::string &text, std::vector<FrameRow> &rows, std::string &error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot open";
+    std::istringstream lines(text);
+    std::string line;
+    if (!std::getline(lines, line) || line != CsvHeaderText()) {
+        error = path + ":1: not a frames.csv of these tools (its first line is not the column list)";
         return false;
     }
-    std::string text;
-    std::getline(file, text);
-    for (int lineNo = 2; std::getline(file, text); ++lineNo) {
+    for (int lineNo = 2; std::getline(lines, line); ++lineNo) {
         FrameRow row;
-        if (!ParseCsvRow(text, row)) {
-            error = path + ":" + std::to_string(lineNo) + ": not a frame row";
+        if (!ParseCsvRow(path + ":" + std::to_string(lineNo) + ": ", line, row, error)) {
             return false;
         }
         rows.push_back(row);
     }
     return true;
+}
+
+bool ReadCsv(const std::string &path, std::vector<FrameRow> &rows, std::string &error)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        error = path + ": cannot open";
+        return false;
+    }
+    const std::streamoff size = file.tellg();
+    if (size < 0 || static_cast<uint64_t>(size) > MAX_CSV_BYTES) {
+        error = path + ": file size " + std::to_string(size) + " bytes is more than the largest accepted, " +
+                std::to_string(MAX_CSV_BYTES) + " bytes";
+        return false;
+    }
+    std::string text(static_cast<size_t>(size), '\0');
+    file.seekg(0);
+    if (!file.read(&text[0], size)) {
+        error = path + ": cannot read";
+        return false;
+    }
+    return ParseCsvText(path, text, rows, error);
 }
 
 } // namespace TreskTools

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "algo/tresk_log.h"
 #include "hilog/log.h"
 
 namespace TreskTools {
@@ -16,20 +17,12 @@ int Rank(char level)
     return level == 'D' ? 0 : (level == 'E' ? 2 : 1);
 }
 
-/* Rank of the lowest level echoed to standard error, or -1 when nothing is echoed. */
-int EchoRank()
-{
-    const char *env = std::getenv("TRESK_LOG_LEVEL");
-    if (env == nullptr || env[0] == '\0') {
-        return -1;
-    }
-    return Rank(env[0]);
-}
+constexpr unsigned int PRINTED_DOMAIN_MASK = 0xFFFFF; /* the host log prints the domain's low 20 bits */
 
 const char *const SCENE_PREFIX = "processing ";
 
-/* The outcome of the offset step, from the most specific line present. */
-std::string Outcome(const LogCollector &log)
+/* The outcome of the offset step, from the most specific line present, and that line as its reason. */
+std::string Outcome(const std::vector<CollectedLine> &lines, std::string &reason)
 {
     static const std::pair<const char *, const char *> RULES[] = {
         {"center error", "limits"},
@@ -41,22 +34,41 @@ std::string Outcome(const LogCollector &log)
         {"deltaOffsetX=", "stored"},
     };
     for (const auto &rule : RULES) {
-        if (log.Contains(rule.first)) {
-            return rule.second;
+        for (const CollectedLine &line : lines) {
+            if (line.text.find(rule.first) != std::string::npos) {
+                reason = line.text;
+                return rule.second;
+            }
         }
+    }
+    for (const CollectedLine &line : lines) {
+        reason = line.level == 'E' ? line.text : reason;
     }
     return "-";
 }
 
 } // namespace
 
-LogCollector::LogCollector()
+std::string FormatLogLine(char level, const std::string &text)
 {
-    const int echo = EchoRank();
+    char head[64];
+    std::snprintf(head, sizeof(head), "%c C%05X/%s: ", level, HalCamera::TRESK_LOG_LABEL.domain & PRINTED_DOMAIN_MASK,
+                  HalCamera::TRESK_LOG_LABEL.tag);
+    return head + text;
+}
+
+char EchoLevelFromName(const std::string &name)
+{
+    return name == "debug" ? 'D' : (name == "info" ? 'I' : (name == "error" ? 'E' : NO_ECHO));
+}
+
+LogCollector::LogCollector(char echoLevel)
+{
+    const int echo = echoLevel == NO_ECHO ? -1 : Rank(echoLevel);
     OHOS::HiviewDFX::SetHostLogSink([this, echo](char level, const std::string &text) {
         lines_.push_back({level, text});
         if (echo >= 0 && Rank(level) >= echo) {
-            std::fprintf(stderr, "%c TreskAlgo: %s\n", level, text.c_str());
+            std::fprintf(stderr, "%s\n", FormatLogLine(level, text).c_str());
         }
     });
 }
@@ -99,7 +111,7 @@ FrameLog LogCollector::Parse() const
     log.filtered = static_cast<int>(FindNumber("front matchnum : "));
     log.ransaced = static_cast<int>(FindNumber("ransaced matchnum : "));
     log.softOk = static_cast<int>(FindNumber("isusesoftorb :"));
-    log.outcome = Outcome(*this);
+    log.outcome = Outcome(lines_, log.reason);
     return log;
 }
 

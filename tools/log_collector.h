@@ -1,8 +1,8 @@
 /*
  * Collects the library's log lines in the tool and reads the per-frame facts out of them.
  *
- * While a collector lives it is the host log sink. Lines are kept for the current frame; when TRESK_LOG_LEVEL is
- * set (D, I or E) the lines at or above that level are also written to standard error, as the host log would.
+ * While a collector lives it is the host log sink. Lines are kept for the current frame; the lines at or above the
+ * echo level are also written to standard error, each as the host log writes it ("I C02BA1/TreskAlgo: text").
  */
 #ifndef TOOLS_LOG_COLLECTOR_H
 #define TOOLS_LOG_COLLECTOR_H
@@ -25,11 +25,21 @@ struct FrameLog {
     int ransaced = -1;     /* RANSAC inliers ("ransaced matchnum") */
     int softOk = -1;       /* the software homography may be used ("isusesoftorb"); set only when an offset ran */
     std::string outcome;   /* how the offset came about: newest, mean, stored, implausible, limits, matcher, ... */
+    std::string reason;    /* the line the outcome was read from; without an outcome the frame's last error line */
 };
+
+/* Lowest level echoed to standard error: 'D', 'I' or 'E'; NO_ECHO echoes nothing. */
+constexpr char NO_ECHO = '\0';
+
+/* The line as the host log writes it: level, log type and domain, tag, text. */
+std::string FormatLogLine(char level, const std::string &text);
+
+/* "debug", "info", "error" as an echo level; NO_ECHO for anything else. */
+char EchoLevelFromName(const std::string &name);
 
 class LogCollector {
 public:
-    LogCollector();
+    explicit LogCollector(char echoLevel = NO_ECHO);
     ~LogCollector();
     LogCollector(const LogCollector &) = delete;
     LogCollector &operator=(const LogCollector &) = delete;

@@ -37,6 +37,7 @@ constexpr int TEXT_MARGIN = 6;     /* report pixels from the left edge to text *
 constexpr int TITLE_BASELINE = 18; /* report pixels */
 constexpr double TITLE_FONT_SCALE = 0.55;
 constexpr int INFO_LINE_STEP = 19; /* report pixels between the baselines of the info lines */
+constexpr int SWATCH_SIZE = 10;    /* report pixels of a legend colour square */
 constexpr int CROSS_ARM = 8;       /* report pixels of each arm of a centre cross */
 constexpr int MARK_RADIUS = 4;     /* report pixels of the moved-centre mark */
 constexpr int MARK_THICKNESS = 2;
@@ -146,24 +147,42 @@ std::string RectText(const ScalerCropRegion &r)
            std::to_string(r.height) + "]";
 }
 
+/* One swatch and name per colour of the image panels, on the baseline `baseline`. */
+void DrawLegend(cv::Mat &canvas, int baseline)
+{
+    static const std::pair<const cv::Scalar *, const char *> ENTRIES[] = {
+        {&RED, "host rows"},        {&YELLOW, "filter-kept pairs"},
+        {&GREEN, "RANSAC inliers"}, {&CYAN, "reference outline via H"},
+        {&WHITE, "image centres"},  {&MAGENTA, "centre shift"},
+    };
+    int x = TEXT_MARGIN;
+    for (const auto &entry : ENTRIES) {
+        cv::rectangle(canvas, cv::Rect(x, baseline - SWATCH_SIZE, SWATCH_SIZE, SWATCH_SIZE), *entry.first, cv::FILLED);
+        x += SWATCH_SIZE + LABEL_PAD;
+        int base = 0;
+        const cv::Size size = cv::getTextSize(entry.second, FONT, SMALL_FONT_SCALE, 1, &base);
+        cv::putText(canvas, entry.second, cv::Point(x, baseline), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
+        x += size.width + LEGEND_GAP;
+    }
+}
+
 void DrawInfo(cv::Mat &canvas, const FrameSnapshot &snap, int top)
 {
     const FrameRow &r = snap.row;
     char line1[256];
     std::snprintf(line1, sizeof(line1),
-                  "frame %d  zoom %.2f  rows %zu (red)  filtered %zu (yellow)  inliers %zu (green)  matrix %s  "
+                  "frame %d  zoom %.2f  host rows %zu  filter-kept %zu  RANSAC inliers %zu  matrix %s  "
                   "offset (%d, %d)",
                   r.frame, static_cast<double>(r.zoom), snap.rows.first.size(), snap.filtered.first.size(),
                   snap.inliers.first.size(), r.matrix.c_str(), r.offsetX, r.offsetY);
     const std::string line2 =
         "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " + RectText(snap.cropWindow);
-    const std::string line3 =
-        "white: image centres  cyan: reference image through H  magenta: where H moves the centre";
     int baseline = top;
-    for (const std::string &text : {std::string(line1), line2, line3}) {
+    for (const std::string &text : {std::string(line1), line2}) {
         baseline += INFO_LINE_STEP;
         cv::putText(canvas, text, cv::Point(TEXT_MARGIN, baseline), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
     }
+    DrawLegend(canvas, baseline + INFO_LINE_STEP);
 }
 
 struct PlotFrame {

@@ -29,6 +29,19 @@ ScalerCropRegion CropRegionFor(const CameraModel &cam, float zoom, int32_t shift
     return {left, top, width, height};
 }
 
+/* The fields of a camera record that its match window depends on; the own preview is the simulator's 4:3 one. */
+HalCamera::CamParam CameraRecord(const CameraModel &model, const ScalerCropRegion &crop, bool ownPreview)
+{
+    HalCamera::CamParam cam {};
+    cam.rawWidth = model.rawWidth;
+    cam.rawHeight = model.rawHeight;
+    cam.cropRegion = crop;
+    cam.hasOwnPreview = ownPreview ? 1 : 0;
+    cam.ownPreviewWidth = OWN_PREVIEW_WIDTH;
+    cam.ownPreviewHeight = OWN_PREVIEW_HEIGHT;
+    return cam;
+}
+
 /* Matching-image pixel -> sensor pixel of the window's own camera. */
 cv::Matx23d ImageToSensor(const ScalerCropRegion &window)
 {
@@ -87,17 +100,14 @@ FrameGeometry ComputeGeometry(const Combination &comb, float zoom, WindowFunctio
                               bool refOwnPreview)
 {
     const HalCamera::Point2D preview = {PREVIEW_WIDTH, PREVIEW_HEIGHT};
-    const HalCamera::Point2D own = {OWN_PREVIEW_WIDTH, OWN_PREVIEW_HEIGHT};
     FrameGeometry g {};
     g.crop.ownPreview = cropOwnPreview;
     g.crop.cropRegion = CropRegionFor(comb.cropCam, zoom, comb.cropShiftX, comb.cropShiftY);
-    g.crop.window = windows.Window(g.crop.cropRegion, {comb.cropCam.rawWidth, comb.cropCam.rawHeight},
-                                   cropOwnPreview ? own : preview);
+    g.crop.window = windows.Window(CameraRecord(comb.cropCam, g.crop.cropRegion, cropOwnPreview), preview);
     g.crop.toCropSensor = ImageToSensor(g.crop.window);
     g.ref.ownPreview = refOwnPreview;
     g.ref.cropRegion = CropRegionFor(comb.refCam, zoom, 0, 0);
-    g.ref.window =
-        windows.Window(g.ref.cropRegion, {comb.refCam.rawWidth, comb.refCam.rawHeight}, refOwnPreview ? own : preview);
+    g.ref.window = windows.Window(CameraRecord(comb.refCam, g.ref.cropRegion, refOwnPreview), preview);
     const cv::Matx23d refToCrop = RefToCropSensor(comb);
     g.ref.toCropSensor = Compose(refToCrop, ImageToSensor(g.ref.window));
     const cv::Vec3d centre(g.ref.window.left + g.ref.window.width / 2.0, g.ref.window.top + g.ref.window.height / 2.0,

@@ -6,8 +6,6 @@
  * options with the defaults of the usage text. The crop camera's crop region is not in the files: the replay
  * takes one that the library's window function maps exactly onto the recorded window.
  */
-#include <dirent.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,50 +17,81 @@
 
 #include <opencv2/core.hpp>
 
+#include "cli/command_line.h"
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "html_report.h"
+#include "match/match_window.h"
+#include "output_dir.h"
 #include "report_image.h"
+#include "sim_camera.h"
 #include "sim_render.h"
-#include "tool_args.h"
 #include "window_inverse.h"
 
 using namespace TreskTools;
 
 namespace {
 
-const char *const USAGE =
-    "usage: tresk-replay DIR [options]\n"
-    "DIR holds dump files, or subdirectories that each hold one run of them.\n"
-    "  --preview WxH        global preview size (1920x1080)\n"
-    "  --ref-raw WxH        reference camera sensor (main 4000x3000, wide 4608x3456, tele 3264x2448 by id)\n"
-    "  --zoom Z             zoom factor (1.0; only passed on to the matcher)\n"
-    "  --macro 0|1|auto     macro mode (auto: 1 for the wide-tele pair, 0 otherwise)\n"
-    "  --aperture N         apertureMode (0)\n"
-    "  --soft-orb N|auto    softOrbEnable (auto: 1 on frames whose software results changed, else 0)\n"
-    "  --layout N           moduleLayout (0, side by side)\n"
-    "  --during N           duringT (1)\n"
-    "  --cur crop|ref       which camera is curCam (crop)\n"
-    "  (a camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of\n"
-    "   the window's size)\n"
-    "  --calib-count N      calibration item count (2; items carry the default zoom ranges)\n"
-    "  --calib-offset X,Y   calibrated offset of the crop camera's item, sensor px (0,0)\n"
-    "  --usesoft N --close N  switches vendor.debug.tresk.usesoft (1) and .close (0)\n"
-    "  --truth X,Y          known offset, for the error column\n"
-    "  --out DIR            reports and frames.csv (out/replay)\n"
-    "  --compare CSV        check against a simulator's frames.csv: software homography and offsets\n"
-    "  --quiet              no per-frame table\n"
-    "The matcher plays back the host's homography from retMatrix: the dump holds no homoMatrix.\n";
-
 constexpr int32_t DEFAULT_PREVIEW_WIDTH = 1920;
 constexpr int32_t DEFAULT_PREVIEW_HEIGHT = 1080;
 constexpr int CAM_WIDE = 1;
 constexpr int CAM_TELE = 2;
-constexpr float OWN_PREVIEW_ASPECT_STEP = 0.1f; /* aspect difference from which an own preview counts */
-constexpr int HOST_MATRIX_TOLERANCE = 2;        /* sensor px; host matrices are dumped with six decimals */
+constexpr int HOST_MATRIX_TOLERANCE = 2; /* sensor px; host matrices are dumped with six decimals */
 constexpr int32_t CALIB_ITEMS = 2;
 constexpr float DEFAULT_ITEM_START[CALIB_ITEMS] = {2.95f, 0.61f}; /* default calibration, zoom units */
 constexpr float DEFAULT_ITEM_END[CALIB_ITEMS] = {4.5f, 0.8f};
+
+constexpr int MAX_IMAGE_SIDE = 16384;  /* preview sizes, pixels */
+constexpr int MAX_SENSOR_SIDE = 65535; /* sensor sizes, pixels */
+constexpr int MAX_OFFSET = 100000;     /* offsets, sensor pixels */
+constexpr int MAX_BYTE = 255;
+
+using TreskCli::ValueKind;
+
+const TreskCli::ToolInfo TOOL = {
+    "tresk-replay",
+    "DIR [options]",
+    "Runs a directory of the library's dump files through Process again, with a matcher that plays back the\n"
+    "recorded rows and matrices, and prints the per-frame table. DIR holds dump files, or subdirectories that each\n"
+    "hold one run of them; RUN.args beside a run (written by tresk-sim) gives its truth and combination.",
+    {
+        {"preview", ValueKind::SIZE, "WxH", "global preview size (1920x1080)", 1, MAX_IMAGE_SIDE},
+        {"ref-raw", ValueKind::SIZE, "WxH", "reference sensor (by id: main 4000x3000, wide 4608x3456, tele 3264x2448)",
+         1, MAX_SENSOR_SIDE},
+        {"zoom", ValueKind::NUMBER, "Z", "zoom factor, only passed on to the matcher (1.0)", 0.01, 1000},
+        {"macro", ValueKind::CHOICE, "0|1|auto", "macro mode (auto: 1 for the wide-tele pair)", 0, 0, "0|1|auto"},
+        {"aperture", ValueKind::INT, "N", "apertureMode (0)", 0, MAX_BYTE},
+        {"soft-orb", ValueKind::CHOICE, "0|1|auto", "softOrbEnable (auto: 1 on frames whose software results changed)",
+         0, 0, "0|1|auto"},
+        {"layout", ValueKind::INT, "N", "moduleLayout (0, side by side)", 0, MAX_BYTE},
+        {"during", ValueKind::INT, "N", "duringT (1)", 0, MAX_BYTE},
+        {"cur", ValueKind::CHOICE, "crop|ref", "which camera is curCam (crop)", 0, 0, "crop|ref"},
+        {"calib-count", ValueKind::INT, "N", "calibration item count (2)", 0, HalCamera::CALIB_ITEM_CAPACITY},
+        {"calib-offset", ValueKind::PAIR, "X,Y", "calibrated offset of the crop camera's item, sensor px (0,0)",
+         -MAX_OFFSET, MAX_OFFSET},
+        {"usesoft", ValueKind::INT, "N", "switch vendor.debug.tresk.usesoft (1)", 0, 1},
+        {"close", ValueKind::INT, "N", "switch vendor.debug.tresk.close (0)", 0, 1},
+        {"truth", ValueKind::PAIR, "X,Y", "known offset, sensor px, for the error column (default: RUN.args)",
+         -MAX_OFFSET, MAX_OFFSET},
+        {"out", ValueKind::TEXT, "DIR",
+         "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
+        {"frame", ValueKind::INT, "N", "the frame number the PNG draws (the middle frame)", 0, INT32_MAX},
+        {"force", ValueKind::FLAG, "", "write into a non-empty OUT, replacing this tool's files"},
+        {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame"},
+        {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
+         "debug|info|error"},
+        {"quiet", ValueKind::FLAG, "", "no per-frame table"},
+    },
+    1,
+    1,
+    "DIR",
+    "A camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of the\n"
+    "window's size. The matcher plays back the host's homography from retMatrix: the dump holds no homoMatrix.\n"
+    "Frames keep the numbers of their file names; missing numbers are reported as gaps. Exit code 3 also when a\n"
+    "frame's files cannot be read (the other frames are still replayed) or a report cannot be written; exit code 2\n"
+    "when --frame names a frame that a run does not have.\n",
+};
 
 struct ReplayOptions {
     HalCamera::Point2D preview = {DEFAULT_PREVIEW_WIDTH, DEFAULT_PREVIEW_HEIGHT};
@@ -79,12 +108,15 @@ struct ReplayOptions {
     int calibX = 0;
     int calibY = 0;
     Switches switches;
-    bool hasTruth = false;
+    bool hasTruth = false; /* given on the command line: overrides RUN.args */
     int truthX = 0;
     int truthY = 0;
     std::string outDir = "out/replay";
+    bool force = false;
     std::string compare;
+    char logLevel = 'E';
     bool quiet = false;
+    int pngFrame = -1; /* the frame number the PNG report draws; -1: the middle frame */
 };
 
 HalCamera::Point2D DefaultRaw(int32_t physicalId)
@@ -149,14 +181,14 @@ HalCamera::Point2D SetOwnPreview(HalCamera::CamParam &cam, const ScalerCropRegio
     if (window.width < 1 || window.height < 1 || preview.width < 1 || preview.height < 1) {
         return preview;
     }
-    const float global = static_cast<float>(preview.width) / static_cast<float>(preview.height);
-    const float own = static_cast<float>(window.width) / static_cast<float>(window.height);
-    if (std::fabs(global - own) < OWN_PREVIEW_ASPECT_STEP) {
+    HalCamera::CamParam candidate = cam;
+    candidate.hasOwnPreview = 1;
+    candidate.ownPreviewWidth = window.width;
+    candidate.ownPreviewHeight = window.height;
+    if (!HalCamera::UsesOwnPreview(candidate, preview.width, preview.height)) {
         return preview;
     }
-    cam.hasOwnPreview = 1;
-    cam.ownPreviewWidth = window.width;
-    cam.ownPreviewHeight = window.height;
+    cam = candidate;
     return {window.width, window.height};
 }
 
@@ -224,36 +256,215 @@ std::string BaseName(const std::string &dir)
     return d.substr(d.find_last_of('/') + 1);
 }
 
-void FinishRow(FrameRow &row, const std::string &run, int index, const DumpFrame &f, const ReplayOptions &opt)
+/* The truth and tolerance of one run: the command line's truth, else RUN.args. */
+struct RunTruth {
+    bool hasTruth = false;
+    int truthX = 0;
+    int truthY = 0;
+    double tolerance = HUGE_VAL; /* from the combination named in RUN.args; infinite: no verdict */
+};
+
+RunTruth TruthOfRun(const std::string &dir, const ReplayOptions &opt, std::vector<std::string> &errors)
+{
+    RunTruth truth;
+    RunArgs args;
+    std::string error;
+    if (!ReadRunArgs(dir, args, error)) {
+        errors.push_back(error);
+    }
+    truth.hasTruth = opt.hasTruth || args.hasTruth;
+    truth.truthX = opt.hasTruth ? opt.truthX : args.truthX;
+    truth.truthY = opt.hasTruth ? opt.truthY : args.truthY;
+    for (const Combination &c : Combinations()) {
+        if (!opt.hasTruth && args.combination == c.name) {
+            truth.tolerance = c.tolerance;
+        }
+    }
+    return truth;
+}
+
+void FinishRow(FrameRow &row, const std::string &run, size_t position, const DumpFrame &f, const RunTruth &truth)
 {
     row.run = run;
-    row.frame = index;
+    row.frame = f.counter;
+    row.position = static_cast<int>(position);
     row.dumpIndex = f.counter;
-    row.hasTruth = opt.hasTruth;
-    row.truthX = opt.truthX;
-    row.truthY = opt.truthY;
-    if (opt.hasTruth && row.valid) {
-        row.error = std::hypot(row.offsetX - opt.truthX, row.offsetY - opt.truthY);
+    row.hasTruth = truth.hasTruth;
+    row.truthX = truth.truthX;
+    row.truthY = truth.truthY;
+    if (truth.hasTruth && row.valid) {
+        row.error = std::hypot(row.offsetX - truth.truthX, row.offsetY - truth.truthY);
     }
 }
 
-/* Replays one directory as one Start ... Stop; false when a frame had to be left out. */
-bool ReplayRun(const std::string &dir, const ReplayOptions &opt, FrameRunner &runner, WindowFunction &windows,
-               std::vector<FrameRow> &all)
+bool SameBits(const double *a, const double *b)
 {
-    std::vector<std::string> errors;
-    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir, errors);
-    const std::string run = BaseName(dir);
-    std::printf("\n== replay %s: %zu frames\n", run.c_str(), frames.size());
-    if (!opt.quiet) {
-        PrintTableHeader(stdout);
+    return std::memcmp(a, b, sizeof(double) * HOMOGRAPHY_SIZE) == 0;
+}
+
+std::string Number(double value)
+{
+    char text[40];
+    std::snprintf(text, sizeof(text), "%.17g", value);
+    return text;
+}
+
+std::string OffsetText(const FrameRow &r)
+{
+    return r.valid ? "(" + std::to_string(r.offsetX) + ", " + std::to_string(r.offsetY) + ")" : "invalid";
+}
+
+/* How one replayed frame differs from the simulator's: "field: replay A, simulator B"; empty when it agrees. */
+std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
+{
+    if (sim.stageRan != rep.stageRan) {
+        return std::string("RANSAC stage ran: replay ") + (rep.stageRan ? "yes" : "no") + ", simulator " +
+               (sim.stageRan ? "yes" : "no");
     }
-    if (!runner.Begin(opt.switches)) {
-        std::fprintf(stderr, "%s: Start failed\n", run.c_str());
+    for (int i = 0; sim.stageRan && !SameBits(sim.homo, rep.homo) && i < HOMOGRAPHY_SIZE; ++i) {
+        if (std::memcmp(&sim.homo[i], &rep.homo[i], sizeof(double)) != 0) {
+            return "software homography h" + std::to_string(i) + ": replay " + Number(rep.homo[i]) + ", simulator " +
+                   Number(sim.homo[i]);
+        }
+    }
+    if (sim.matrix != rep.matrix) {
+        return "matrix: replay " + rep.matrix + ", simulator " + sim.matrix;
+    }
+    const int allowed = sim.matrix == "soft" ? 0 : HOST_MATRIX_TOLERANCE;
+    if (sim.valid != rep.valid || std::abs(sim.offsetX - rep.offsetX) > allowed ||
+        std::abs(sim.offsetY - rep.offsetY) > allowed) {
+        return "offset (sensor px, within " + std::to_string(allowed) + "): replay " + OffsetText(rep) +
+               ", simulator " + OffsetText(sim);
+    }
+    return "";
+}
+
+/* The check against a simulator's frames.csv: each replayed frame as it is met, then the frames never met. */
+class Comparison {
+public:
+    bool Load(const std::string &csv, std::string &error);
+    bool Active() const { return !csv_.empty(); }
+    void Check(const FrameRow &replayed);
+    /* Prints the frames of the replayed runs that the CSV has and the replay had not, then the summary; true when
+     * everything agreed. */
+    bool Finish();
+
+private:
+    void Mismatch(const std::string &run, int frame, const std::string &what);
+
+    std::string csv_;
+    std::map<int, FrameRow> byDump_; /* the CSV's dumped frames by dump frame number */
+    std::map<int, bool> met_;
+    std::map<std::string, bool> runsMet_;
+    int checked_ = 0;
+    int bad_ = 0;
+};
+
+bool Comparison::Load(const std::string &csv, std::string &error)
+{
+    std::vector<FrameRow> rows;
+    if (!ReadCsv(csv, rows, error)) {
         return false;
     }
+    csv_ = csv;
+    for (const FrameRow &r : rows) {
+        if (r.dumpIndex >= 0) {
+            byDump_[r.dumpIndex] = r;
+        }
+    }
+    return true;
+}
+
+void Comparison::Mismatch(const std::string &run, int frame, const std::string &what)
+{
+    ++bad_;
+    std::printf("mismatch: %s frame %d: %s\n", run.c_str(), frame, what.c_str());
+    std::fflush(stdout);
+}
+
+void Comparison::Check(const FrameRow &replayed)
+{
+    ++checked_;
+    runsMet_[replayed.run] = true;
+    const auto it = byDump_.find(replayed.dumpIndex);
+    if (it == byDump_.end()) {
+        Mismatch(replayed.run, replayed.frame, "not in " + csv_);
+        return;
+    }
+    met_[replayed.dumpIndex] = true;
+    const std::string diff = CompareRow(it->second, replayed);
+    if (!diff.empty()) {
+        Mismatch(replayed.run, replayed.frame, diff);
+    }
+}
+
+bool Comparison::Finish()
+{
+    for (const auto &entry : byDump_) {
+        const FrameRow &sim = entry.second;
+        if (met_.count(entry.first) == 0 && runsMet_.count(sim.run) != 0) {
+            ++checked_;
+            Mismatch(sim.run, sim.dumpIndex,
+                     "in " + csv_ + " (sweep frame " + std::to_string(sim.frame) + ") but not replayed");
+        }
+    }
+    std::printf("compare with %s: %d dumped frames, %d differ\n", csv_.c_str(), checked_, bad_);
+    return bad_ == 0 && checked_ > 0;
+}
+
+/* Names what is not a frame once, and the frame numbers missing between two read frames. */
+void ReportIgnoredAndGaps(const std::string &run, const std::vector<std::string> &ignored,
+                          const std::vector<DumpFrame> &frames)
+{
+    if (!ignored.empty()) {
+        std::string names;
+        for (const std::string &name : ignored) {
+            names += (names.empty() ? "" : ", ") + name;
+        }
+        std::printf("%s: ignored (not dump files): %s\n", run.c_str(), names.c_str());
+    }
+    for (size_t i = 1; i < frames.size(); ++i) {
+        const int64_t before = frames[i - 1].counter;
+        const int64_t after = frames[i].counter;
+        if (after > before + 1) {
+            const std::string missing =
+                after == before + 2 ? "frame " + std::to_string(before + 1)
+                                    : "frames " + std::to_string(before + 1) + " to " + std::to_string(after - 1);
+            std::printf("%s: gap: no %s between frames %lld and %lld\n", run.c_str(), missing.c_str(),
+                        static_cast<long long>(before), static_cast<long long>(after));
+        }
+    }
+}
+
+/* What one run's replay gave. */
+struct RunOutcome {
+    bool complete = true;      /* every frame could be read and rebuilt */
+    bool pass = true;          /* within the combination's tolerance, when one is known */
+    bool reported = true;      /* the PNG and the HTML page were written */
+    bool frameMissing = false; /* --frame names a frame the run does not have */
+};
+
+/* The snapshot of frame number `frame`, or of the middle frame when `frame` is negative; null when there is none. */
+const FrameSnapshot *PickFrame(const std::vector<FrameSnapshot> &snapshots, int frame)
+{
+    if (frame < 0) {
+        return snapshots.empty() ? nullptr : &snapshots[snapshots.size() / 2];
+    }
+    for (const FrameSnapshot &s : snapshots) {
+        if (s.row.frame == frame) {
+            return &s;
+        }
+    }
+    return nullptr;
+}
+
+/* Replays the frames of one run; snapshots[i] is the drill-down of the i-th row returned. */
+std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<DumpFrame> &frames,
+                                   const ReplayOptions &opt, const RunTruth &truth, FrameRunner &runner,
+                                   WindowFunction &windows, Comparison &comparison, std::vector<std::string> &errors,
+                                   std::vector<FrameSnapshot> &snapshots)
+{
     std::vector<FrameRow> rows;
-    FrameSnapshot snapshot;
     for (size_t i = 0; i < frames.size(); ++i) {
         std::unique_ptr<HalCamera::FovParamIn> in(new HalCamera::FovParamIn());
         SetIdentity(in->homoMatrix);
@@ -263,126 +474,139 @@ bool ReplayRun(const std::string &dir, const ReplayOptions &opt, FrameRunner &ru
             errors.push_back(error);
             continue;
         }
-        const int32_t cropId = frames[i].right.physicalId;
-        FrameRow row = runner.Run(*in, Playback(frames[i].match), cropId, i == frames.size() / 2 ? &snapshot : nullptr);
-        FinishRow(row, run, static_cast<int>(i), frames[i], opt);
-        snapshot.row = i == frames.size() / 2 ? row : snapshot.row;
+        snapshots.emplace_back();
+        FrameRow row = runner.Run(*in, Playback(frames[i].match), frames[i].right.physicalId, &snapshots.back());
+        FinishRow(row, run, rows.size(), frames[i], truth);
+        snapshots.back().row = row;
         if (!opt.quiet) {
             PrintTableRow(stdout, row);
         }
+        if (comparison.Active()) {
+            comparison.Check(row);
+        }
         rows.push_back(row);
     }
+    return rows;
+}
+
+/* Replays one directory as one Start ... Stop. */
+RunOutcome ReplayRun(const std::string &dir, const ReplayOptions &opt, FrameRunner &runner, WindowFunction &windows,
+                     Comparison &comparison, std::vector<FrameRow> &all, HtmlReports &reports)
+{
+    RunOutcome outcome;
+    std::vector<std::string> errors;
+    std::vector<std::string> ignored;
+    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir, errors, ignored);
+    const std::string run = BaseName(dir);
+    const RunTruth truth = TruthOfRun(dir, opt, errors);
+    std::printf("\n== replay %s: %zu frames\n", run.c_str(), frames.size());
+    ReportIgnoredAndGaps(run, ignored, frames);
+    if (!opt.quiet) {
+        PrintTableHeader(stdout);
+    }
+    if (!runner.Begin(opt.switches)) {
+        std::fprintf(stderr, "%s: Start failed\n", run.c_str());
+        outcome.complete = false;
+        return outcome;
+    }
+    std::vector<FrameSnapshot> snapshots;
+    const std::vector<FrameRow> rows =
+        ReplayFrames(run, frames, opt, truth, runner, windows, comparison, errors, snapshots);
     runner.End();
     for (const std::string &e : errors) {
         std::fprintf(stderr, "error: %s\n", e.c_str());
     }
-    if (opt.hasTruth) {
-        PrintSummary(stdout, run, Summarise(rows), HUGE_VAL);
+    if (truth.hasTruth) {
+        const RunSummary summary = Summarise(rows);
+        PrintSummary(stdout, run, summary, truth.tolerance);
+        outcome.pass = std::isinf(truth.tolerance) || (summary.settled > 0 && summary.max <= truth.tolerance);
     }
     const std::string png = opt.outDir + "/replay-" + run + ".png";
-    if (!rows.empty() && !WriteReport(png, "replay of " + run, snapshot, {{run, SeriesColour(0), rows}})) {
+    const FrameSnapshot *snapshot = PickFrame(snapshots, opt.pngFrame);
+    bool reported = true;
+    if (snapshot == nullptr && !rows.empty()) {
+        std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", opt.pngFrame,
+                     run.c_str(), opt.pngFrame);
+        outcome.frameMissing = true;
+    } else if (snapshot != nullptr &&
+               !WriteReport(png, "replay of " + run, *snapshot, {{run, SeriesColour(0), rows}})) {
         std::fprintf(stderr, "cannot write %s\n", png.c_str());
+        reported = false;
     }
+    const std::string title = "replay of " + dir + ": " + std::to_string(rows.size()) + " frames";
+    reported = reports.Add({run, title, truth.tolerance, rows, std::move(snapshots)}) && reported;
     all.insert(all.end(), rows.begin(), rows.end());
-    return errors.empty();
+    outcome.complete = errors.empty();
+    outcome.reported = reported;
+    return outcome;
 }
 
-std::vector<std::string> RunDirectories(const std::string &dir)
+/* The run directories of DIR: DIR itself when it holds dump files, else its subdirectories that do. */
+bool RunDirectories(const std::string &dir, std::vector<std::string> &runs)
 {
-    if (HasDumpFiles(dir)) {
-        return {dir};
+    const DirListing listing = ListDumpDirectory(dir);
+    if (listing.state == DirState::DUMP_FILES) {
+        runs.push_back(dir);
+        return true;
     }
-    std::vector<std::string> runs;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return runs;
-    }
-    for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
-        const std::string sub = dir + "/" + e->d_name;
-        if (e->d_name[0] != '.' && HasDumpFiles(sub)) {
-            runs.push_back(sub);
+    if (listing.state == DirState::NO_DUMP_FILES) {
+        for (const std::string &name : listing.otherFiles) {
+            if (name[0] != '.' && HasDumpFiles(dir + "/" + name)) {
+                runs.push_back(dir + "/" + name);
+            }
         }
     }
-    (void)closedir(d);
-    std::sort(runs.begin(), runs.end());
-    return runs;
+    if (runs.empty()) {
+        std::fprintf(stderr, "tresk-replay: %s\n", DirProblem(dir, listing).c_str());
+    }
+    return !runs.empty();
 }
 
-bool SameBits(const double *a, const double *b)
+void ReadModes(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 {
-    return std::memcmp(a, b, sizeof(double) * HOMOGRAPHY_SIZE) == 0;
-}
-
-/* One replayed frame against the simulator's: empty when it agrees, else what differs. */
-std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
-{
-    if (sim.stageRan != rep.stageRan || (sim.stageRan && !SameBits(sim.homo, rep.homo))) {
-        return "software homography differs";
-    }
-    if (sim.matrix != rep.matrix) {
-        return "matrix " + rep.matrix + " instead of " + sim.matrix;
-    }
-    const int dx = std::abs(sim.offsetX - rep.offsetX);
-    const int dy = std::abs(sim.offsetY - rep.offsetY);
-    const int allowed = sim.matrix == "soft" ? 0 : HOST_MATRIX_TOLERANCE;
-    if (sim.valid != rep.valid || dx > allowed || dy > allowed) {
-        return "offset (" + std::to_string(rep.offsetX) + ", " + std::to_string(rep.offsetY) + ") instead of (" +
-               std::to_string(sim.offsetX) + ", " + std::to_string(sim.offsetY) + ")";
-    }
-    return "";
-}
-
-/* Every dumped frame of the simulator's CSV must have been replayed and agree. */
-bool Compare(const std::string &csv, const std::vector<FrameRow> &replayed)
-{
-    std::vector<FrameRow> sim;
-    std::string error;
-    if (!ReadCsv(csv, sim, error)) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
-        return false;
-    }
-    std::map<int, const FrameRow *> byDump;
-    for (const FrameRow &r : replayed) {
-        byDump[r.dumpIndex] = &r;
-    }
-    int checked = 0;
-    int bad = 0;
-    for (const FrameRow &s : sim) {
-        if (s.dumpIndex < 0) {
-            continue;
-        }
-        const auto it = byDump.find(s.dumpIndex);
-        const std::string diff = it == byDump.end() ? "not replayed" : CompareRow(s, *it->second);
-        ++checked;
-        if (!diff.empty()) {
-            ++bad;
-            std::printf("mismatch: %s frame %d (dump %04d): %s\n", s.run.c_str(), s.frame, s.dumpIndex, diff.c_str());
-        }
-    }
-    std::printf("compare with %s: %d dumped frames, %d differ\n", csv.c_str(), checked, bad);
-    return bad == 0 && checked > 0;
-}
-
-bool ReadSwitchesAndModes(ToolArgs &args, ReplayOptions &opt)
-{
-    args.Pair("preview", 'x', opt.preview.width, opt.preview.height);
-    opt.hasRefRaw = args.Pair("ref-raw", 'x', opt.refRaw.width, opt.refRaw.height);
+    (void)args.Two("preview", opt.preview.width, opt.preview.height);
+    opt.hasRefRaw = args.Two("ref-raw", opt.refRaw.width, opt.refRaw.height);
     opt.zoom = static_cast<float>(args.Number("zoom", 1.0));
-    opt.macro = args.Text("macro", "auto") == "auto" ? -1 : args.Int("macro", 0);
-    opt.softOrb = args.Text("soft-orb", "auto") == "auto" ? -1 : args.Int("soft-orb", 1);
+    const std::string macro = args.Text("macro", "auto");
+    opt.macro = macro == "auto" ? -1 : (macro == "1" ? 1 : 0);
+    const std::string softOrb = args.Text("soft-orb", "auto");
+    opt.softOrb = softOrb == "auto" ? -1 : (softOrb == "1" ? 1 : 0);
     opt.aperture = args.Int("aperture", 0);
     opt.layout = args.Int("layout", 0);
     opt.during = args.Int("during", 1);
     opt.curIsCrop = args.Text("cur", "crop") != "ref";
     opt.calibCount = args.Int("calib-count", 2);
-    (void)args.Pair("calib-offset", ',', opt.calibX, opt.calibY);
+    (void)args.Two("calib-offset", opt.calibX, opt.calibY);
+}
+
+void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
+{
     opt.switches.useSoft = args.Int("usesoft", 1);
     opt.switches.close = args.Int("close", 0);
-    opt.hasTruth = args.Pair("truth", ',', opt.truthX, opt.truthY);
+    opt.hasTruth = args.Two("truth", opt.truthX, opt.truthY);
     opt.outDir = args.Text("out", opt.outDir);
+    opt.force = args.Has("force");
     opt.compare = args.Text("compare", "");
+    opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
-    return args.Ok();
+    opt.pngFrame = args.Int("frame", -1);
+}
+
+/* What tresk-replay writes into OUT: frames.csv, index.html, one PNG per run and report.html in each run's folder. */
+bool PrepareOut(const ReplayOptions &opt)
+{
+    const OwnedFiles owned = {[](const std::string &name) {
+                                  return name == "frames.csv" || name == "index.html" ||
+                                         (StartsWith(name, "replay-") && EndsWith(name, ".png"));
+                              },
+                              [](const std::string &name) { return name == "report.html"; }};
+    std::string error;
+    int cleared = 0;
+    if (!PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error)) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -390,28 +614,52 @@ bool ReadSwitchesAndModes(ToolArgs &args, ReplayOptions &opt)
 int main(int argc, char **argv)
 {
     cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
-    ToolArgs args(argc, argv, {"quiet", "help"});
-    args.RejectUnknown({"preview", "ref-raw", "zoom", "macro", "aperture", "soft-orb", "layout", "during", "cur",
-                        "calib-count", "calib-offset", "usesoft", "close", "truth", "out", "compare", "quiet", "help"});
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
+    if (!parsed.run) {
+        return parsed.exitCode;
+    }
     ReplayOptions opt;
-    if (!ReadSwitchesAndModes(args, opt) || args.Has("help") || args.Positional().size() != 1) {
-        std::fprintf(stderr, "%s%s", args.Ok() ? "" : (args.Error() + "\n").c_str(), USAGE);
-        return 2;
+    ReadModes(args, opt);
+    ReadOutputs(args, opt);
+    std::vector<std::string> runs;
+    if (!RunDirectories(args.Positional()[0], runs)) {
+        return TreskCli::EXIT_UNREADABLE;
     }
-    const std::vector<std::string> runs = RunDirectories(args.Positional()[0]);
-    if (runs.empty()) {
-        std::fprintf(stderr, "error: %s holds no dump files\n", args.Positional()[0].c_str());
-        return 1;
+    Comparison comparison;
+    std::string error;
+    if (!opt.compare.empty() && !comparison.Load(opt.compare, error)) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+        return TreskCli::EXIT_UNREADABLE;
     }
-    (void)MakeDirs(opt.outDir);
-    FrameRunner runner; /* first: its log sink also takes the window function's lines */
+    if (!PrepareOut(opt)) {
+        return TreskCli::EXIT_USAGE;
+    }
+    FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
-    bool complete = true;
+    HtmlReports reports(opt.outDir, "tresk-replay runs");
+    RunOutcome total;
     for (const std::string &dir : runs) {
-        complete = ReplayRun(dir, opt, runner, windows, all) && complete;
+        const RunOutcome o = ReplayRun(dir, opt, runner, windows, comparison, all, reports);
+        total.complete = total.complete && o.complete;
+        total.pass = total.pass && o.pass;
+        total.reported = total.reported && o.reported;
+        total.frameMissing = total.frameMissing || o.frameMissing;
     }
-    (void)WriteCsv(opt.outDir + "/frames.csv", all);
-    const bool agrees = opt.compare.empty() || Compare(opt.compare, all);
-    return (complete && agrees) ? 0 : 1;
+    total.reported = reports.WriteIndex() && total.reported;
+    if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
+        std::fprintf(stderr, "tresk-replay: cannot write %s/frames.csv\n", opt.outDir.c_str());
+    }
+    const bool agrees = !comparison.Active() || comparison.Finish();
+    if (!total.complete) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    if (total.frameMissing) {
+        return TreskCli::EXIT_USAGE;
+    }
+    if (!total.reported) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    return (agrees && total.pass) ? TreskCli::EXIT_OK : TreskCli::EXIT_OUT_OF_TOLERANCE;
 }

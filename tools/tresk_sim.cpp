@@ -14,13 +14,16 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "cli/command_line.h"
+#include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
 #include "host_matcher.h"
+#include "html_report.h"
+#include "output_dir.h"
 #include "report_image.h"
 #include "sim_camera.h"
 #include "sim_render.h"
-#include "tool_args.h"
 
 using namespace TreskTools;
 
@@ -39,12 +42,34 @@ constexpr float DEFAULT_ITEM1_START = 0.61f;
 constexpr float DEFAULT_ITEM1_END = 0.8f;
 constexpr int32_t CALIB_ITEMS = 2; /* items 0 (main-tele) and 1 (pairs with the wide camera) */
 
-const char *const USAGE =
-    "usage: tresk-sim [--scene building|fruits|all|FILE] [--combo main-tele|main-wide|wide-tele|all]\n"
-    "                 [--soft 1|0|both] [--frames N] [--out DIR] [--dump DIR] [--quiet]\n"
+constexpr int MAX_FRAMES = 100000;
+
+const TreskCli::ToolInfo TOOL = {
+    "tresk-sim",
+    "[options]",
     "Runs a zoom sweep per camera combination through the library and checks the crop offset against the\n"
-    "built-in misalignment. Writes OUT/report-<combo>-<scene>.png and OUT/frames.csv (OUT defaults to out).\n"
-    "With --dump DIR the library's dump files go to DIR/<combo>-<scene>-soft<N>/.\n";
+    "built-in misalignment. Writes OUT/report-<combo>-<scene>.png (of frame N, default the middle one),\n"
+    "OUT/<combo>-<scene>-soft<N>/report.html per run, OUT/index.html and OUT/frames.csv.",
+    {
+        {"scene", TreskCli::ValueKind::TEXT, "NAME", "building, fruits, all, or an image FILE (building)"},
+        {"combo", TreskCli::ValueKind::CHOICE, "NAME", "camera combination (all)", 0, 0,
+         "main-tele|main-wide|wide-tele|all"},
+        {"soft", TreskCli::ValueKind::CHOICE, "1|0|both", "softOrbEnable of the runs (both)", 0, 0, "1|0|both"},
+        {"frames", TreskCli::ValueKind::INT, "N", "frames per sweep (24)", 1, MAX_FRAMES},
+        {"frame", TreskCli::ValueKind::INT, "N", "the frame the PNG reports draw (the middle one)", 0, MAX_FRAMES - 1},
+        {"out", TreskCli::ValueKind::TEXT, "DIR", "reports and frames.csv (out)"},
+        {"dump", TreskCli::ValueKind::TEXT, "DIR", "the library's dump files, in DIR/<combo>-<scene>-soft<N>/"},
+        {"force", TreskCli::ValueKind::FLAG, "", "write into non-empty OUT and DUMP, replacing this tool's files"},
+        {"log-level", TreskCli::ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
+         "debug|info|error"},
+        {"quiet", TreskCli::ValueKind::FLAG, "", "no per-frame table"},
+    },
+    0,
+    0,
+    "",
+    "A run passes when every settled frame (from the third of a sweep on) has an offset within the combination's\n"
+    "tolerance; the exit code is 1 when one does not.\n",
+};
 
 struct Scene {
     std::string name;
@@ -56,8 +81,11 @@ struct SimOptions {
     std::vector<const Combination *> combos;
     std::vector<int> softModes;
     int frames = DEFAULT_FRAMES;
+    int pngFrame = -1; /* the frame the PNG report draws; -1: the middle one */
     std::string outDir = "out";
     std::string dumpDir;
+    bool force = false;
+    char logLevel = 'E';
     bool quiet = false;
 };
 
@@ -70,7 +98,7 @@ struct SimFrame {
 
 struct RunResult {
     std::vector<FrameRow> rows;
-    FrameSnapshot snapshot;
+    std::vector<FrameSnapshot> frames; /* one per row */
 };
 
 void FillCamera(HalCamera::CamParam &cam, const CameraModel &model, const CameraView &view,
@@ -174,7 +202,8 @@ void WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combin
     }
     std::FILE *file = std::fopen((opt.dumpDir + "/" + run + ".args").c_str(), "w");
     if (file != nullptr) {
-        std::fprintf(file, "--truth %d,%d\n", static_cast<int>(comb.misalignX), static_cast<int>(comb.misalignY));
+        std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
+                     static_cast<int>(comb.misalignY), comb.name);
         (void)std::fclose(file);
     }
 }
@@ -199,18 +228,21 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         SimFrame f;
         RenderFrame(f, scene, comb, g, i, stride);
         FillRecord(f, comb, g, zoom, 2 * i < opt.frames, stride, soft);
-        FrameRow row = runner.Run(*f.in, callback, comb.cropId, i == opt.frames / 2 ? &result.snapshot : nullptr);
+        FrameSnapshot snap;
+        FrameRow row = runner.Run(*f.in, callback, comb.cropId, &snap);
         row.run = run;
         row.frame = i;
+        row.position = i;
         row.hasTruth = true;
         row.truthX = g.truthX;
         row.truthY = g.truthY;
         row.error = row.valid ? std::hypot(row.offsetX - g.truthX, row.offsetY - g.truthY) : row.error;
-        result.snapshot.row = i == opt.frames / 2 ? row : result.snapshot.row;
         if (!opt.quiet) {
             PrintTableRow(stdout, row);
         }
         result.rows.push_back(row);
+        snap.row = row;
+        result.frames.push_back(std::move(snap));
     }
     runner.End();
     WriteReplayArgs(opt, run, comb);
@@ -232,18 +264,20 @@ bool LoadScene(const std::string &sceneArg, std::vector<Scene> &scenes)
     return true;
 }
 
-bool ParseOptions(int argc, char **argv, SimOptions &opt)
+/* Parses the command line; false with the exit code set when the tool is not to run. */
+bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
 {
-    ToolArgs args(argc, argv, {"quiet", "help"});
-    args.RejectUnknown({"scene", "combo", "soft", "frames", "out", "dump", "quiet", "help"});
-    if (args.Has("help") || !args.Ok() || !args.Positional().empty()) {
-        std::fprintf(stderr, "%s%s\n", args.Ok() ? "" : (args.Error() + "\n").c_str(), USAGE);
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
+    exitCode = parsed.exitCode;
+    if (!parsed.run) {
         return false;
     }
     const std::string scene = args.Text("scene", "building");
     for (const std::string &s :
          scene == "all" ? std::vector<std::string> {"building", "fruits"} : std::vector<std::string> {scene}) {
         if (!LoadScene(s, opt.scenes)) {
+            exitCode = TreskCli::EXIT_UNREADABLE;
             return false;
         }
     }
@@ -256,19 +290,59 @@ bool ParseOptions(int argc, char **argv, SimOptions &opt)
     const std::string soft = args.Text("soft", "both");
     opt.softModes = soft == "both" ? std::vector<int> {1, 0} : std::vector<int> {soft == "0" ? 0 : 1};
     opt.frames = args.Int("frames", DEFAULT_FRAMES);
+    opt.pngFrame = args.Int("frame", -1);
     opt.outDir = args.Text("out", "out");
     opt.dumpDir = args.Text("dump", "");
+    opt.force = args.Has("force");
+    opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
-    if (opt.combos.empty() || opt.frames < 1 || !args.Ok()) {
-        std::fprintf(stderr, "%s\n%s", args.Error().c_str(), USAGE);
+    if (args.Has("frame") && opt.pngFrame >= opt.frames) {
+        std::fprintf(stderr, "tresk-sim: --frame %d: the PNG can draw frames 0 to %d of a %d-frame sweep\n",
+                     opt.pngFrame, opt.frames - 1, opt.frames);
+        exitCode = TreskCli::EXIT_USAGE;
         return false;
     }
     return true;
 }
 
+/*
+ * What tresk-sim writes: frames.csv, report PNGs and index.html in OUT, and report.html in each run's folder of OUT;
+ * RUN.args and RUN/ of dump files in DUMP.
+ */
+bool PrepareOutputs(const SimOptions &opt)
+{
+    const OwnedFiles outFiles = {[](const std::string &name) {
+                                     return name == "frames.csv" || name == "index.html" ||
+                                            (StartsWith(name, "report-") && EndsWith(name, ".png"));
+                                 },
+                                 [](const std::string &name) { return name == "report.html"; }};
+    const OwnedFiles dumpFiles = {
+        [](const std::string &name) { return EndsWith(name, "-soft0.args") || EndsWith(name, "-soft1.args"); },
+        [](const std::string &name) {
+            DumpName ignored;
+            return ParseDumpName(name, ignored);
+        }};
+    std::string error;
+    int cleared = 0;
+    if (!PrepareOutputDir(opt.outDir, opt.force, outFiles, cleared, error) ||
+        (!opt.dumpDir.empty() && !PrepareOutputDir(opt.dumpDir, opt.force, dumpFiles, cleared, error))) {
+        std::fprintf(stderr, "tresk-sim: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string RunTitle(const Combination &comb, const Scene &scene, int soft)
+{
+    return std::string(comb.name) + " on " + scene.name + ", softOrbEnable " + std::to_string(soft) + ": crop camera " +
+           comb.cropCam.name + ", reference " + comb.refCam.name + ", misalignment (" +
+           std::to_string(static_cast<int>(comb.misalignX)) + ", " + std::to_string(static_cast<int>(comb.misalignY)) +
+           ") crop sensor px";
+}
+
 /* All runs of one combination on one scene, their summaries and the report; false when a run misses the tolerance. */
 bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combination &comb, FrameRunner &runner,
-                         WindowFunction &windows, std::vector<FrameRow> &all)
+                         WindowFunction &windows, std::vector<FrameRow> &all, HtmlReports &reports)
 {
     bool pass = true;
     std::vector<PlotSeries> series;
@@ -284,9 +358,11 @@ bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         const RunSummary s = Summarise(r.rows);
         PrintSummary(stdout, run, s, comb.tolerance);
         pass = pass && s.settled > 0 && s.max <= comb.tolerance;
-        if (!snapshot.present || soft == 1) {
-            snapshot = r.snapshot;
+        const size_t pick = static_cast<size_t>(opt.pngFrame >= 0 ? opt.pngFrame : opt.frames / 2);
+        if (pick < r.frames.size() && (!snapshot.present || soft == 1)) {
+            snapshot = r.frames[pick];
         }
+        (void)reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames)});
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
         all.insert(all.end(), r.rows.begin(), r.rows.end());
     }
@@ -321,30 +397,32 @@ int main(int argc, char **argv)
 {
     cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
     SimOptions opt;
-    if (!ParseOptions(argc, argv, opt)) {
-        return 2;
+    int exitCode = TreskCli::EXIT_OK;
+    if (!ParseOptions(argc, argv, opt, exitCode)) {
+        return exitCode;
     }
-    if (!MakeDirs(opt.outDir) || (!opt.dumpDir.empty() && !MakeDirs(opt.dumpDir))) {
-        std::fprintf(stderr, "cannot create %s or %s\n", opt.outDir.c_str(), opt.dumpDir.c_str());
-        return 2;
+    if (!PrepareOutputs(opt)) {
+        return TreskCli::EXIT_USAGE;
     }
-    FrameRunner runner; /* first: its log sink also takes the window function's lines */
+    FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
+    HtmlReports reports(opt.outDir, "tresk-sim runs");
     bool pass = true;
     for (const Scene &scene : opt.scenes) {
         for (const Combination *comb : opt.combos) {
-            pass = SimulateCombination(opt, scene, *comb, runner, windows, all) && pass;
+            pass = SimulateCombination(opt, scene, *comb, runner, windows, all, reports) && pass;
         }
     }
+    (void)reports.WriteIndex();
     PrintCombinationSummaries(opt, all);
     if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
         std::fprintf(stderr, "cannot write %s/frames.csv\n", opt.outDir.c_str());
     }
-    std::printf("\nreports and frames.csv in %s/\n", opt.outDir.c_str());
+    std::printf("\nreports (index.html), frames.csv in %s/\n", opt.outDir.c_str());
     if (!pass) {
-        std::printf("an error exceeds its tolerance\n");
-        return 1;
+        std::printf("a run has an error beyond its tolerance or no settled frame\n");
+        return TreskCli::EXIT_OUT_OF_TOLERANCE;
     }
-    return 0;
+    return TreskCli::EXIT_OK;
 }

@@ -1,6 +1,5 @@
 /*
- * The match-window function of the library, reached through one algorithm object of its own, and a search for a
- * crop region that produces a given window.
+ * The host's window function of the library, and a search for a crop region that produces a given window.
  */
 #include "window_inverse.h"
 
@@ -8,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "algo/tresk_algo.h"
+#include "interface/match_window.h"
 
 namespace TreskTools {
 namespace {
@@ -46,19 +45,19 @@ std::vector<int32_t> CentreCandidates(int32_t edge, int32_t size, int32_t step)
 
 } // namespace
 
-WindowFunction::WindowFunction() : algo_(new HalCamera::TreskAlgo())
-{
-}
-
-WindowFunction::~WindowFunction() = default;
-
 ScalerCropRegion WindowFunction::Window(const ScalerCropRegion &crop, HalCamera::Point2D sensor,
                                         HalCamera::Point2D preview)
 {
-    ScalerCropRegion in = crop;
-    ScalerCropRegion rect {};
-    algo_->RectifyCropRegion(in, rect, sensor, preview);
-    return rect;
+    HalCamera::CamParam cam {};
+    cam.rawWidth = sensor.width;
+    cam.rawHeight = sensor.height;
+    cam.cropRegion = crop;
+    return HalCamera::MatchWindowFor(cam, preview.width, preview.height);
+}
+
+ScalerCropRegion WindowFunction::Window(const HalCamera::CamParam &cam, HalCamera::Point2D globalPreview)
+{
+    return HalCamera::MatchWindowFor(cam, globalPreview.width, globalPreview.height);
 }
 
 bool SameRegion(const ScalerCropRegion &a, const ScalerCropRegion &b)

@@ -1,5 +1,5 @@
 /*
- * The library's own match-window function, and its inverse for the replay.
+ * The host's window function (MatchWindowFor, the library's own source), and its inverse for the replay.
  *
  * A match window is the part of a camera's crop region, in sensor pixels, that its matching image shows. The
  * simulator renders each matching image from the window this function returns, so that the host side of the
@@ -9,25 +9,17 @@
 #ifndef TOOLS_WINDOW_INVERSE_H
 #define TOOLS_WINDOW_INVERSE_H
 
-#include <memory>
-
 #include "interface/fov_param.h"
-
-namespace HalCamera {
-class TreskAlgo;
-}
 
 namespace TreskTools {
 
 class WindowFunction {
 public:
-    WindowFunction();
-    ~WindowFunction();
-    WindowFunction(const WindowFunction &) = delete;
-    WindowFunction &operator=(const WindowFunction &) = delete;
-
     /* Match window of `crop` on a sensor of the given size following a preview of the given size. */
     ScalerCropRegion Window(const ScalerCropRegion &crop, HalCamera::Point2D sensor, HalCamera::Point2D preview);
+
+    /* Match window of the camera record on a frame with this global preview size (own preview decided as Process). */
+    ScalerCropRegion Window(const HalCamera::CamParam &cam, HalCamera::Point2D globalPreview);
 
     /*
      * A crop region whose window on this sensor and preview is exactly `window`; false when none is found.
@@ -35,9 +27,6 @@ public:
      */
     bool FindCropRegion(const ScalerCropRegion &window, HalCamera::Point2D sensor, HalCamera::Point2D preview,
                         ScalerCropRegion &crop);
-
-private:
-    std::unique_ptr<HalCamera::TreskAlgo> algo_;
 };
 
 bool SameRegion(const ScalerCropRegion &a, const ScalerCropRegion &b);

@@ -2,6 +2,10 @@
  * Reading back what the library's dump code writes: file names, the match-result text, and the errors for
  * malformed or truncated files.
  */
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,19 +18,14 @@
 
 #include "algo/tresk_algo.h"
 #include "diag/dump_names.h"
+#include "dump_file_input.h"
 #include "dump_reader.h"
 #include "log_collector.h"
+#include "testkit/host_probes.h"
 
 using namespace TreskTools;
 
 namespace {
-
-std::string MakeTempDir()
-{
-    char pattern[] = "/tmp/tresk-dump-test-XXXXXX";
-    const char *dir = mkdtemp(pattern);
-    return dir != nullptr ? dir : "/tmp";
-}
 
 std::vector<std::string> ReadLines(const std::string &path)
 {
@@ -51,7 +50,8 @@ class MatchResultFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = MakeTempDir();
+        dir_ = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-");
+        ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv";
         auto algo = std::make_unique<HalCamera::TreskAlgo>();
         auto in = std::make_unique<HalCamera::FovParamIn>();
@@ -115,6 +115,12 @@ TEST_F(MatchResultFileTest, MalformedOrTruncatedFileNamesFileAndLine)
         {"rows out of order", 20, "1, 1282, 1280, 1302, 1300, 22", "expected host row 2"},
         {"a missing heading", 17, "matcher out:", "expected \"matcherout:\""},
         {"a line after the end", 26, "0, 1, 2, 3, 4", "unexpected line after the last section"},
+        {"a negative row count", 10, "matchedKpsNum: -1", "matchedKpsNum: -1 is outside 0 to 4294967295"},
+        {"a row count beyond 32 bits", 10, "matchedKpsNum: 4294967296", "is outside 0 to 4294967295"},
+        {"a pair count beyond int", 11, "orbfilteredKpsNum: 2147483648", "is outside -2147483648 to 2147483647"},
+        {"a count too long for any integer", 5, "matchedPointsNum: 99999999999999999999999", "<number>"},
+        {"a host coordinate beyond 32 bits", 18, "0, 4294967296, 0, 1300, 0, 20", "expected host row 0"},
+        {"a pair coordinate beyond int", 22, "0, 0, 2147483648, 0, 0", "expected pair 0"},
     };
     const std::vector<std::string> good = ReadLines(path_);
     ASSERT_EQ(good.size(), 25u);
@@ -181,8 +187,11 @@ TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
     std::ofstream(dir_ + "/ORB_res090507100_0004_480x640x0_0000x0304x3264x1840.yuv") << std::ifstream(path_).rdbuf();
     writeImage("ORB_left090507150_0005_480x640x2_0000x0000x3264x2448.yuv", image.size());
     writeImage("ORB_right090507150_0005_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size());
+    std::ofstream(dir_ + "/notes.txt") << "not a frame";
     std::vector<std::string> errors;
-    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir_, errors);
+    std::vector<std::string> ignored;
+    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir_, errors, ignored);
+    EXPECT_EQ(ignored, std::vector<std::string> {"notes.txt"});
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].counter, 3);
     EXPECT_EQ(frames[0].cropImage.stride, 640u);
@@ -191,6 +200,112 @@ TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
     EXPECT_NE(errors[0].find("ORB_right090507100_0004"), std::string::npos) << errors[0];
     EXPECT_NE(errors[0].find("truncated"), std::string::npos) << errors[0];
     EXPECT_NE(errors[1].find("frame 5 has no ORB_res file"), std::string::npos) << errors[1];
+}
+
+TEST_F(MatchResultFileTest, OversizedFileIsRefusedBeforeItIsRead)
+{
+    const std::string big = dir_ + "/big.yuv";
+    std::ofstream(big) << std::string(MAX_MATCH_RESULT_BYTES + 1, '0');
+    MatchResultFile r;
+    std::string error;
+    EXPECT_FALSE(ParseMatchResult(big, r, error));
+    EXPECT_EQ(error.rfind(big + ": file size " + std::to_string(MAX_MATCH_RESULT_BYTES + 1), 0), 0u) << error;
+}
+
+TEST(RunArgsTest, ReadsTruthAndCombinationAndNamesTheBadLine)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        int32_t truthX;
+        const char *combination;
+        const char *errorStart; /* for a rejected text */
+    };
+    const Case cases[] = {
+        {"--truth 37,-22\n--combo main-tele\n", true, 37, "main-tele", ""},
+        {"--truth -5,0\n\n", true, -5, "", ""},
+        {"", true, 0, "", ""},
+        {"--combo main-tele\n--truth 37\n", false, 0, "", "run.args:2: "},
+        {"--truth 99999999999999999999,-22\n", false, 0, "", "run.args:1: "},
+        {"--truth 2147483648,0\n", false, 0, "", "run.args:1: "},
+        {"--combo \n", false, 0, "", "run.args:1: "},
+        {"--zoom 2\n", false, 0, "", "run.args:1: expected \"--truth X,Y\" or \"--combo NAME\", found \"--zoom 2\""},
+    };
+    for (const Case &c : cases) {
+        RunArgs args;
+        std::string error;
+        EXPECT_EQ(ParseRunArgsText("run.args", c.text, args, error), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(args.truthX, c.truthX) << c.text;
+            EXPECT_EQ(args.combination, c.combination) << c.text;
+        } else {
+            EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << c.text << ": " << error;
+        }
+    }
+}
+
+TEST(DumpDirectoryTest, EachKindOfUnusableDirectoryHasItsOwnMessageNamingIt)
+{
+    const std::string root = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-");
+    const std::string empty = root + "/empty";
+    const std::string other = root + "/other";
+    const std::string file = root + "/file";
+    ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(other.c_str(), 0755), 0);
+    std::ofstream(other + "/notes.txt") << "x";
+    std::ofstream(file) << "x";
+    const struct {
+        std::string dir;
+        DirState state;
+        const char *message;
+    } cases[] = {
+        {root + "/absent", DirState::MISSING, "no such directory"},
+        {file, DirState::NOT_DIRECTORY, "not a directory"},
+        {empty, DirState::EMPTY, "directory is empty"},
+        {other, DirState::NO_DUMP_FILES, "no dump files"},
+    };
+    for (const auto &c : cases) {
+        const DirListing listing = ListDumpDirectory(c.dir);
+        EXPECT_EQ(listing.state, c.state) << c.dir;
+        const std::string message = DirProblem(c.dir, listing);
+        EXPECT_EQ(message.rfind(c.dir + ": ", 0), 0u) << message;
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+    }
+}
+
+TEST(DumpDirectoryTest, UnreadableDirectoryIsNotCalledEmpty)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root reads every directory";
+    }
+    const std::string dir = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-") + "/locked";
+    ASSERT_EQ(mkdir(dir.c_str(), 0), 0);
+    const DirListing listing = ListDumpDirectory(dir);
+    EXPECT_EQ(listing.state, DirState::UNREADABLE);
+    EXPECT_NE(DirProblem(dir, listing).find("cannot be read"), std::string::npos);
+}
+
+/* Inputs the dump reader's fuzzer once crashed on: each must be rejected with a message. */
+TEST(DumpReaderRegressionTest, FuzzerFindingsAreRejectedCleanly)
+{
+    DIR *d = opendir(TRESK_DUMP_REGRESSIONS_DIR);
+    ASSERT_NE(d, nullptr);
+    int seen = 0;
+    for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
+        if (e->d_name[0] == '.') {
+            continue;
+        }
+        const std::string path = std::string(TRESK_DUMP_REGRESSIONS_DIR) + "/" + e->d_name;
+        std::ifstream file(path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const TreskFuzz::DumpFileVerdict verdict =
+            TreskFuzz::ParseDumpFileInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        EXPECT_FALSE(verdict.accepted) << path;
+        EXPECT_FALSE(verdict.error.empty()) << path;
+        ++seen;
+    }
+    (void)closedir(d);
+    EXPECT_GT(seen, 0);
 }
 
 } // namespace

@@ -1,0 +1,62 @@
+/*
+ * The HTML report of a run: one self-contained file (styles, scripts and images inline, no network access) that
+ * opens from disk in any browser, and an index page linking the runs of one tool invocation.
+ *
+ * A run's page shows the reported offset x and y per frame against the truth and its tolerance band, a table of
+ * the frames with the library's log lines of each, and for the frame clicked its drill-down: both matching images
+ * with the host rows, the filter-kept pairs and the RANSAC inliers, the reference image's outline mapped into the
+ * crop image, both image centres and the centre shift. Offsets, truth and tolerance are crop camera sensor pixels;
+ * the drill-down is drawn in matching-image pixels.
+ */
+#ifndef TOOLS_HTML_REPORT_H
+#define TOOLS_HTML_REPORT_H
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "frame_runner.h"
+#include "frame_table.h"
+
+namespace TreskTools {
+
+struct HtmlRun {
+    std::string name;            /* the run's folder below the output folder, e.g. "main-tele-building-soft1" */
+    std::string title;           /* one line saying what ran */
+    double tolerance = HUGE_VAL; /* sensor px around the truth; infinite: no band and no verdict */
+    std::vector<FrameRow> rows;
+    std::vector<FrameSnapshot> frames; /* the drill-down of rows[i]; a frame without a snapshot has none */
+};
+
+/* The page of one run as text. */
+std::string RunReportHtml(const HtmlRun &run);
+
+/* Writes the run pages into OUT/<run>/report.html and, at the end, OUT/index.html linking them. */
+class HtmlReports {
+public:
+    HtmlReports(std::string outDir, std::string title) : outDir_(std::move(outDir)), title_(std::move(title)) {}
+
+    /* Writes the run's page; false, with a message on standard error, when it cannot be written. */
+    bool Add(const HtmlRun &run);
+    /* Writes the index of the runs added so far; false, with a message, when it cannot be written. */
+    bool WriteIndex() const;
+    std::string IndexHtml() const;
+
+private:
+    struct Entry {
+        std::string name;
+        std::string title;
+        double tolerance;
+        int frames;
+        bool truth; /* the run had a truth, so its summary means something */
+        RunSummary summary;
+    };
+
+    std::string outDir_;
+    std::string title_;
+    std::vector<Entry> entries_;
+};
+
+} // namespace TreskTools
+
+#endif // TOOLS_HTML_REPORT_H

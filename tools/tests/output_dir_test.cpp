@@ -1,0 +1,96 @@
+/*
+ * Output directories: a non-empty target is refused, and --force removes only what the tool writes.
+ */
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "log_collector.h"
+#include "output_dir.h"
+
+using namespace TreskTools;
+
+namespace {
+
+bool Exists(const std::string &path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+/* Owns frames.csv and *.png at the top, and *.yuv inside subdirectories. */
+const OwnedFiles OWNED = {[](const std::string &name) { return name == "frames.csv" || EndsWith(name, ".png"); },
+                          [](const std::string &name) { return EndsWith(name, ".yuv"); }};
+
+class OutputDirTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/tresk-out-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root_ + "/mine").c_str(), 0755), 0);
+        for (const char *name : {"frames.csv", "a.png", "notes.txt", "run/f.yuv", "mine/f.yuv", "mine/keep.txt"}) {
+            std::ofstream(root_ + "/" + name) << "x";
+        }
+    }
+
+    std::string root_;
+};
+
+TEST_F(OutputDirTest, MissingDirectoryIsCreatedWithItsParents)
+{
+    std::string error;
+    int cleared = -1;
+    EXPECT_TRUE(PrepareOutputDir(root_ + "/new/deeper", false, OWNED, cleared, error)) << error;
+    EXPECT_TRUE(Exists(root_ + "/new/deeper"));
+    EXPECT_EQ(cleared, 0);
+}
+
+TEST_F(OutputDirTest, NonEmptyDirectoryIsRefusedAndLeftAlone)
+{
+    std::string error;
+    int cleared = -1;
+    EXPECT_FALSE(PrepareOutputDir(root_, false, OWNED, cleared, error));
+    EXPECT_EQ(error.rfind(root_ + ": directory is not empty", 0), 0u) << error;
+    EXPECT_TRUE(Exists(root_ + "/frames.csv"));
+    EXPECT_TRUE(Exists(root_ + "/run/f.yuv"));
+}
+
+TEST_F(OutputDirTest, ForceRemovesOnlyTheToolsFiles)
+{
+    std::string error;
+    int cleared = 0;
+    ASSERT_TRUE(PrepareOutputDir(root_, true, OWNED, cleared, error)) << error;
+    EXPECT_EQ(cleared, 4);
+    EXPECT_FALSE(Exists(root_ + "/frames.csv"));
+    EXPECT_FALSE(Exists(root_ + "/a.png"));
+    EXPECT_FALSE(Exists(root_ + "/run")) << "a run directory left empty goes too";
+    EXPECT_TRUE(Exists(root_ + "/notes.txt"));
+    EXPECT_TRUE(Exists(root_ + "/mine/keep.txt"));
+    EXPECT_FALSE(Exists(root_ + "/mine/f.yuv"));
+}
+
+TEST_F(OutputDirTest, FileInThePlaceOfTheDirectoryIsRefused)
+{
+    std::string error;
+    int cleared = 0;
+    EXPECT_FALSE(PrepareOutputDir(root_ + "/notes.txt", true, OWNED, cleared, error));
+    EXPECT_NE(error.find("is not a directory"), std::string::npos) << error;
+    EXPECT_TRUE(Exists(root_ + "/notes.txt"));
+}
+
+TEST(LogEchoTest, LinesLookAsTheHostLogWritesThem)
+{
+    EXPECT_EQ(FormatLogLine('I', "processing MAIN_TELE"), "I C02BA1/TreskAlgo: processing MAIN_TELE");
+    EXPECT_EQ(EchoLevelFromName("debug"), 'D');
+    EXPECT_EQ(EchoLevelFromName("error"), 'E');
+    EXPECT_EQ(EchoLevelFromName("verbose"), NO_ECHO);
+}
+
+} // namespace

@@ -1,0 +1,88 @@
+/*
+ * The built tools against a table of command lines: exit code and a part of what each prints. The steps run in
+ * order in one scratch directory, so later ones see what earlier ones wrote (a simulator dump, then its replay).
+ */
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+struct Step {
+    const char *tool; /* "sim" or "replay" */
+    const char *args; /* shell words; $T is the scratch directory */
+    int exitCode;
+    const char *stdoutPart;
+    const char *stderrPart;
+};
+
+const Step STEPS[] = {
+    {"sim", "--help", 0, "usage: tresk-sim [options]", ""},
+    {"sim", "-h", 0, "exit codes: 0 success, 1 a result outside its tolerance", ""},
+    {"sim", "--version", 0, "tresk-sim: tresk_algo ", ""},
+    {"sim", "--frames --quiet", 2, "", "tresk-sim: missing value for --frames"},
+    {"sim", "--frames -3", 2, "", "--frames: -3 is out of range (accepted: an integer from 1 to 100000)"},
+    {"sim", "--zoom 2", 2, "", "unknown option --zoom"},
+    {"sim", "--frames 3 --frame 3 --out $T/f", 2, "", "--frame 3: the PNG can draw frames 0 to 2"},
+    {"sim", "--scene $T/absent.jpg --out $T/none", 3, "", "cannot read scene image"},
+    {"sim", "--frames 1 --combo main-tele --soft 1 --out $T/one --quiet", 1, "nothing settled: 1 frame", ""},
+    {"sim", "--frames 1 --combo main-tele --soft 1 --out $T/one --quiet", 2, "", "$T/one: directory is not empty"},
+    {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet --log-level debug", 0, "PASS",
+     "D C02BA1/TreskAlgo: "},
+    {"replay", "", 2, "", "tresk-replay: missing DIR"},
+    {"replay", "$T/absent", 3, "", "$T/absent: no such directory"},
+    {"replay", "$T/sim/frames.csv", 3, "", "$T/sim/frames.csv: not a directory"},
+    {"replay", "$T/empty", 3, "", "$T/empty: directory is empty"},
+    {"replay", "$T/one", 3, "", "$T/one: no dump files"},
+    {"replay", "$T/dump --preview 0x1080", 2, "", "--preview: 0x1080 is out of range"},
+    {"replay", "$T/dump --out $T/r1 --quiet", 0, "tolerance   6.0  PASS", ""},
+    {"replay", "$T/dump --out $T/r1 --quiet", 2, "", "$T/r1: directory is not empty"},
+    {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
+    {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
+    {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
+};
+
+std::string Replace(std::string text, const std::string &from, const std::string &to)
+{
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+std::string Slurp(const std::string &path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
+{
+    char pattern[] = "/tmp/tresk-tools-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string scratch = pattern;
+    ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
+    for (const Step &s : STEPS) {
+        const std::string tool = std::string(s.tool) == "sim" ? TRESK_SIM_PATH : TRESK_REPLAY_PATH;
+        const std::string args = Replace(s.args, "$T", scratch);
+        const std::string command = tool + " " + args + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), s.exitCode) << command;
+        const std::string out = Slurp(scratch + "/stdout.txt");
+        const std::string err = Slurp(scratch + "/stderr.txt");
+        EXPECT_NE(out.find(Replace(s.stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
+        EXPECT_NE(err.find(Replace(s.stderrPart, "$T", scratch)), std::string::npos) << command << "\n" << err;
+    }
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+} // namespace
