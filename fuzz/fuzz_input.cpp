@@ -7,7 +7,8 @@
 #include <limits>
 
 #include "algo/tresk_algo.h"
-#include "golden/golden_support.h"
+#include "testkit/frame_builder.h"
+#include "testkit/synthetic_pairs.h"
 
 namespace TreskFuzz {
 namespace {
@@ -55,30 +56,16 @@ constexpr CameraPair PAIRS[] = {
     {0, 2, 0}, {2, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 2, 1}, {0, 2, 1}, {0, 1, 1}, {2, 1, 0},
 };
 
-constexpr uint32_t DMAP_WIDTH = 160; /* matching-image pixels, small so that dumps stay fast */
-constexpr uint32_t DMAP_HEIGHT = 120;
-constexpr uint32_t DMAP_STRIDE = 176; /* bytes per row */
+/* 160 x 120 matching images (176 bytes per row), small so that dumps stay fast. */
+constexpr TreskTest::MatchingImage IMAGE = {160, 120, 176};
+constexpr int32_t OWN_PREVIEW_WIDTH = 1440; /* pixels */
+constexpr int32_t OWN_PREVIEW_HEIGHT = 1080;
 constexpr uint32_t HOST_POINTS = 300;
 constexpr uint32_t EXTREME_ROW_VALUES[] = {0, 1, 127, 128, 1280, 81920, 0x7fffffffU, 0xffffffffU};
 constexpr uint32_t EXTREME_ROW_COUNT = sizeof(EXTREME_ROW_VALUES) / sizeof(EXTREME_ROW_VALUES[0]);
 constexpr uint32_t RANDOM_HALF_SPAN = 0x10000; /* 16 random bits per draw */
 constexpr uint32_t OUTLIER_SHARE_MASK = 0x3f;  /* outliers = rows * (seed & mask) / 64 */
 constexpr uint32_t OUTLIER_SHARE_SCALE = 64;
-
-void SetCamera(HalCamera::CamParam &cam, int32_t id)
-{
-    const bool tele = (id == HalCamera::CAM_TELE);
-    cam.physicalId = id;
-    cam.logicalId = id;
-    cam.rawWidth = tele ? 3264 : 4000;
-    cam.rawHeight = tele ? 2448 : 3000;
-    cam.cropRegion = {cam.rawWidth / 4, cam.rawHeight / 4, cam.rawWidth / 2, cam.rawHeight / 2};
-    cam.dmapWidth = DMAP_WIDTH;
-    cam.dmapHeight = DMAP_HEIGHT;
-    cam.dmapStride = DMAP_STRIDE;
-    cam.ownPreviewWidth = 1440;
-    cam.ownPreviewHeight = 1080;
-}
 
 std::vector<Patch> ReadPatches(ByteReader &reader)
 {
@@ -111,10 +98,10 @@ void WriteRows(HalCamera::FovParamIn &in, const FrameOps &ops, uint32_t rows)
     const uint8_t mode = ops.rowMode % ROW_MODES;
     if (mode == ROWS_TRUTH) {
         const uint32_t outliers = rows * (ops.rowSeed & OUTLIER_SHARE_MASK) / OUTLIER_SHARE_SCALE;
-        GoldenTest::MakeRows(in.kpPairs, static_cast<int32_t>(rows), static_cast<int32_t>(outliers), ops.rowSeed);
+        TreskTest::MakeRows(in.kpPairs, static_cast<int32_t>(rows), static_cast<int32_t>(outliers), ops.rowSeed);
         return;
     }
-    GoldenTest::Lcg rng(ops.rowSeed);
+    TreskTest::Lcg rng(ops.rowSeed);
     auto next = [&rng, mode]() {
         return (mode == ROWS_RANDOM) ? (rng.Below(RANDOM_HALF_SPAN) << 16) ^ rng.Below(RANDOM_HALF_SPAN)
                                      : EXTREME_ROW_VALUES[rng.Below(EXTREME_ROW_COUNT)];
@@ -196,25 +183,21 @@ void ApplyPatch(HalCamera::FovParamIn &in, const Patch &patch, bool imageSizesFi
 
 void FillBaseFrame(HalCamera::FovParamIn &in, uint8_t base)
 {
-    std::memset(&in, 0, sizeof(in));
     const CameraPair &pair = PAIRS[base & BASE_PAIR_MASK];
-    SetCamera(in.curCam, pair.cur);
-    SetCamera(in.targetCam, pair.target);
-    in.zoom = 3.0f;
-    in.previewHeight = 1080;
-    in.previewWidth = 1920;
+    TreskTest::FillSwitchFrame(in, pair.cur, pair.target, IMAGE);
+    for (HalCamera::CamParam *cam : {&in.curCam, &in.targetCam}) {
+        cam->ownPreviewWidth = OWN_PREVIEW_WIDTH;
+        cam->ownPreviewHeight = OWN_PREVIEW_HEIGHT;
+    }
     if ((base & BASE_NO_CALIB) == 0) {
-        in.calib.count = 2;
         in.calib.item[0].xOffset = 40;
         in.calib.item[0].yOffset = -20;
-        in.calib.item[0].endZoom = 4.5f;
         in.calib.item[1].xOffset = -30;
         in.calib.item[1].yOffset = 10;
-        in.calib.item[1].endZoom = 0.8f;
+    } else {
+        in.calib = {};
     }
     in.duringT = (base & BASE_NOT_SWITCHING) != 0 ? 0 : 1;
-    in.currentId = pair.cur;
-    in.targetId = pair.target;
     in.macroMode = pair.macroMode;
     in.apertureMode = (base & BASE_APERTURE) != 0 ? 1 : 0;
     in.softOrbEnable = (base & BASE_SOFT_ORB) != 0 ? 1 : 0;
@@ -223,9 +206,9 @@ void FillBaseFrame(HalCamera::FovParamIn &in, uint8_t base)
 void WriteMatcherResult(HalCamera::FovParamIn &in, const FrameOps &ops)
 {
     for (int i = 0; i < 9; ++i) {
-        in.homoMatrix[i] = GoldenTest::TRUTH_HOMOGRAPHY[i];
-        in.retMatrix[i] = GoldenTest::TRUTH_HOMOGRAPHY[i];
-        in.matCenter[i] = GoldenTest::TRUTH_HOMOGRAPHY[i];
+        in.homoMatrix[i] = TreskTest::TRUTH_HOMOGRAPHY[i];
+        in.retMatrix[i] = TreskTest::TRUTH_HOMOGRAPHY[i];
+        in.matCenter[i] = TreskTest::TRUTH_HOMOGRAPHY[i];
     }
     in.matchedPointsNum = HOST_POINTS;
     in.matchedKpsNum = ops.rowCount;

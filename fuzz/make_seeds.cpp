@@ -1,12 +1,13 @@
 /*
  * Writes the committed seed corpus of the Process fuzzer: realistic frame sequences in the format of fuzz_input.h.
- * Usage: tresk_fuzz_seeds <directory>
+ * Usage: tresk_fuzz_seeds DIR (--help for the conventions every tool shares)
  */
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "fuzz/fuzz_input.h"
 
 namespace {
@@ -68,15 +69,28 @@ SeedWriter &HostileMatcherFrame(SeedWriter &w, size_t offset, uint8_t width, uin
     return w.TablePatch(offset, width, kind, index).U8(ROWS_TRUTH).U16(400).U32(5);
 }
 
+const TreskCli::ToolInfo TOOL = {
+    "tresk_fuzz_seeds",
+    "DIR",
+    "Writes the Process fuzzer's seed corpus (realistic frame sequences) into DIR, which must exist.",
+    {},
+    1,
+    1,
+    "DIR",
+    "",
+    "exit codes: 0 success, 2 usage error, 3 DIR cannot be written\n",
+};
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <directory>\n", argv[0]);
-        return 1;
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
+    if (!parsed.run) {
+        return parsed.exitCode;
     }
-    const std::string dir = argv[1];
+    const std::string dir = args.Positional()[0];
     SeedWriter mainTele, dumped, mainWide, macro, failing, restart, hostileCount, hostileMatrix, hostileCrop;
     mainTele.U8(0).Frame(SOFT, MATCHER_SUCCEED, ROWS_TRUTH, 400, 1).Frame(SOFT, MATCHER_SUCCEED, ROWS_TRUTH, 400, 2);
     mainTele.Frame(SOFT, MATCHER_SUCCEED, ROWS_TRUTH, 120, 3).Frame(0, MATCHER_SUCCEED, ROWS_TRUTH, 0, 4);
@@ -104,5 +118,8 @@ int main(int argc, char **argv)
                     WriteSeed(dir, "failing_matcher", failing) && WriteSeed(dir, "restart", restart) &&
                     WriteSeed(dir, "hostile_count", hostileCount) && WriteSeed(dir, "hostile_matrix", hostileMatrix) &&
                     WriteSeed(dir, "hostile_crop", hostileCrop);
-    return ok ? 0 : 1;
+    if (!ok) {
+        std::fprintf(stderr, "tresk_fuzz_seeds: cannot write the seeds into %s\n", dir.c_str());
+    }
+    return ok ? TreskCli::EXIT_OK : TreskCli::EXIT_UNREADABLE;
 }
