@@ -12,10 +12,11 @@
 #include <benchmark/benchmark.h>
 
 #include "bench_cases.h"
+#include "bench_pairs.h"
 #include "cv_baseline.h"
 #include "lower_bound.h"
-#include "pair_generator.h"
 #include "ransac/homography_ransac.h"
+#include "testkit/synthetic_pairs.h"
 
 namespace TreskBench {
 namespace {
@@ -88,7 +89,7 @@ void RunBound(benchmark::State &state, const EstimatorCase &c, BoundLoop loop)
     int32_t within = 0;
     for (auto _ : state) {
         for (int i = 0; i < c.iterations; ++i) {
-            within = loop(TRUE_HOMOGRAPHY, orb, orb.matchNum, thresholdSquared);
+            within = loop(TreskTest::TRUTH_HOMOGRAPHY, orb, orb.matchNum, thresholdSquared);
             benchmark::DoNotOptimize(within);
         }
     }
@@ -174,7 +175,8 @@ void RunKernel(benchmark::State &state, const EstimatorCase &c, HalCamera::Inlie
     unsigned char mask[HalCamera::ORB_CAPACITY] = {};
     int32_t inliers = 0;
     for (auto _ : state) {
-        inliers = HalCamera::CountInliersWith(kernel, TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD, mask);
+        inliers = HalCamera::CountInliersWith(kernel, TreskTest::TRUTH_HOMOGRAPHY, orb, orb.matchNum,
+                                              THRESHOLD * THRESHOLD, mask);
         benchmark::DoNotOptimize(inliers);
         benchmark::ClobberMemory();
     }
@@ -208,7 +210,7 @@ void RegisterPieces()
         benchmark::RegisterBenchmark(name, [&hard, loop = loop](benchmark::State &state) {
             const HalCamera::OrbInfo &orb = *hard.pairs.orb;
             for (auto _ : state) {
-                benchmark::DoNotOptimize(loop(TRUE_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD));
+                benchmark::DoNotOptimize(loop(TreskTest::TRUTH_HOMOGRAPHY, orb, orb.matchNum, THRESHOLD * THRESHOLD));
             }
         })->Unit(benchmark::kMicrosecond);
     }

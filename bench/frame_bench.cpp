@@ -15,9 +15,9 @@
 #include "algo/tresk_algo.h"
 #include "alloc_counter.h"
 #include "bench_cases.h"
+#include "bench_pairs.h"
 #include "cv_baseline.h"
 #include "interface/tresk_algo_api.h"
-#include "pair_generator.h"
 #include "ransac/homography_ransac.h"
 #include "sim_frame.h"
 

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "ransac/inlier_kernels.h"
+
 namespace TreskBench {
 namespace {
 
@@ -82,24 +84,10 @@ __attribute__((target("avx2"))) int32_t CountWide(const double *model, const Hal
 {
     return CountLanes<Lanes4, 4>(model, pairs, count, thresholdSquared);
 }
-
-bool HasWide()
-{
-    static const bool HAS_AVX2 = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("avx2") != 0;
-    }();
-    return HAS_AVX2;
-}
 #else
 int32_t CountWide(const double *model, const HalCamera::OrbInfo &pairs, int32_t count, double thresholdSquared)
 {
     return CountLanes<Lanes2, 2>(model, pairs, count, thresholdSquared);
-}
-
-bool HasWide()
-{
-    return false;
 }
 #endif
 
@@ -108,7 +96,8 @@ bool HasWide()
 int32_t CountWithinThresholdLanes(const double *model, const HalCamera::OrbInfo &pairs, int32_t count,
                                   double thresholdSquared)
 {
-    if (HasWide()) {
+    /* The four-lane count runs where the library's own four-lane kernel does. */
+    if (HalCamera::InlierKernelAvailable(HalCamera::InlierKernel::WIDE)) {
         return CountWide(model, pairs, count, thresholdSquared);
     }
     return CountLanes<Lanes2, 2>(model, pairs, count, thresholdSquared);

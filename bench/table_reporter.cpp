@@ -9,9 +9,10 @@
 #include <cstdio>
 #include <iterator>
 #include <ostream>
+#include <sstream>
 
 #include "bench_cases.h"
-#include "pair_generator.h"
+#include "bench_pairs.h"
 
 namespace TreskBench {
 namespace {
@@ -63,6 +64,32 @@ std::string FrameName(const std::string &what, const std::string &kind, int32_t 
     return "Frame/" + what + "/" + kind + "/" + std::to_string(rows);
 }
 
+/* The cases of one estimator row: tresk, the two lower bounds when `withBounds`, and the OpenCV methods. */
+std::vector<std::string> EstimatorNames(int32_t size, int32_t outlierPercent, bool withBounds)
+{
+    std::vector<std::string> names = {EstimatorName("tresk", size, outlierPercent)};
+    if (withBounds) {
+        names.push_back(EstimatorName("bound", size, outlierPercent));
+        names.push_back(EstimatorName("bound_lanes", size, outlierPercent));
+    }
+    for (const char *method : CV_METHODS) {
+        names.push_back(EstimatorName(method, size, outlierPercent));
+    }
+    return names;
+}
+
+/* The heading (title and header lines) and the rows; nothing at all when no row was measured. */
+void PrintTable(std::ostream &out, const std::string &heading, const std::vector<std::string> &rows)
+{
+    if (rows.empty()) {
+        return;
+    }
+    out << heading;
+    for (const std::string &row : rows) {
+        out << row;
+    }
+}
+
 } // namespace
 
 bool TableReporter::ReportContext(const Context &context)
@@ -90,6 +117,16 @@ void TableReporter::ReportRuns(const std::vector<Run> &runs)
     }
 }
 
+bool TableReporter::AnyMeasured(const std::vector<std::string> &names) const
+{
+    return std::any_of(names.begin(), names.end(), [this](const std::string &name) { return runs_.count(name) != 0; });
+}
+
+bool TableReporter::AllMeasured(const std::vector<std::string> &names) const
+{
+    return std::all_of(names.begin(), names.end(), [this](const std::string &name) { return Time(name) > 0.0; });
+}
+
 double TableReporter::Time(const std::string &name) const
 {
     const auto found = runs_.find(name);
@@ -111,16 +148,22 @@ double TableReporter::Counter(const std::string &name, const std::string &key, d
 
 void TableReporter::PrintEstimatorTable() const
 {
-    std::ostream &out = GetOutputStream();
-    out << "\n### Estimator: FindHomoByRansac beside the lower bound and cv::findHomography (threshold 3 px, budget "
+    std::ostringstream heading;
+    heading
+        << "\n### Estimator: FindHomoByRansac beside the lower bound and cv::findHomography (threshold 3 px, budget "
            "200), microseconds\n\n"
         << "| N | outliers % | iterations | tresk | ns / pair / iteration | bound | tresk / bound | vector bound | "
            "tresk / "
            "vector bound | cv RANSAC | cv RHO | cv USAC_FAST | cv USAC_MAGSAC | tresk / RANSAC | tresk / RHO | tresk / "
            "MAGSAC |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+    std::vector<std::string> rows;
     for (int32_t size : ESTIMATOR_SIZES) {
         for (int32_t outliers : OUTLIER_PERCENTS) {
+            if (!AnyMeasured(EstimatorNames(size, outliers, true))) {
+                continue;
+            }
+            std::ostringstream out;
             const double tresk = Time(EstimatorName("tresk", size, outliers));
             const double iterations = Counter(EstimatorName("tresk", size, outliers), "iters");
             const double perPair = tresk * NS_PER_US / (iterations * size);
@@ -135,32 +178,46 @@ void TableReporter::PrintEstimatorTable() const
             out << " | " << Ratio(tresk, Time(EstimatorName("cv_ransac", size, outliers))) << " | "
                 << Ratio(tresk, Time(EstimatorName("cv_rho", size, outliers))) << " | "
                 << Ratio(tresk, Time(EstimatorName("cv_magsac", size, outliers))) << " |\n";
+            rows.push_back(out.str());
         }
     }
+    PrintTable(GetOutputStream(), heading.str(), rows);
 }
 
 void TableReporter::PrintErrorTable() const
 {
-    std::ostream &out = GetOutputStream();
-    out << "\n### Centre error: the matching-image centre projected by the result against the true homography, "
-           "pixels\n\n"
-        << "| N | outliers % | tresk | cv RANSAC | cv RHO | cv USAC_FAST | cv USAC_MAGSAC |\n"
-        << "|---|---|---|---|---|---|---|\n";
+    std::ostringstream heading;
+    heading << "\n### Centre error: the matching-image centre projected by the result against the true homography, "
+               "pixels\n\n"
+            << "| N | outliers % | tresk | cv RANSAC | cv RHO | cv USAC_FAST | cv USAC_MAGSAC |\n"
+            << "|---|---|---|---|---|---|---|\n";
+    std::vector<std::string> rows;
     for (int32_t size : ESTIMATOR_SIZES) {
         for (int32_t outliers : OUTLIER_PERCENTS) {
+            if (!AnyMeasured(EstimatorNames(size, outliers, false))) {
+                continue;
+            }
+            std::ostringstream out;
             out << "| " << size << " | " << outliers << " | "
                 << Fixed(Counter(EstimatorName("tresk", size, outliers), "centre_err"), 3);
             for (const char *method : CV_METHODS) {
                 out << " | " << Fixed(Counter(EstimatorName(method, size, outliers), "centre_err"), 3);
             }
             out << " |\n";
+            rows.push_back(out.str());
         }
     }
+    PrintTable(GetOutputStream(), heading.str(), rows);
 }
 
 void TableReporter::PrintPieceTable() const
 {
     std::ostream &out = GetOutputStream();
+    if (!AnyMeasured({"Piece/sampling/0", "Piece/sampling/" + std::to_string(SCALING_OUTLIER_PERCENT), "Piece/solve",
+                      "Piece/kernel/scalar", "Piece/kernel/paired", "Piece/kernel/wide", "Piece/bound",
+                      "Piece/bound_lanes"})) {
+        return;
+    }
     const double toNs = NS_PER_US;
     const double perPair = NS_PER_US / PIECE_PAIRS;
     const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
@@ -178,27 +235,36 @@ void TableReporter::PrintPieceTable() const
 
 void TableReporter::PrintScalingTable() const
 {
-    std::ostream &out = GetOutputStream();
-    out << "\n### Scaling in N: the first N pairs of the 1600-pair set with " << SCALING_OUTLIER_PERCENT
-        << " % outliers (the budget is never cut); whole worst-case frame on its first N rows\n\n"
-        << "| N | iterations | tresk us | tresk ns / pair / iteration | bound ns / pair / iteration | Process us | "
-           "Process ns / row |\n"
-        << "|---|---|---|---|---|---|---|\n";
+    std::ostringstream heading;
+    heading << "\n### Scaling in N: the first N pairs of the 1600-pair set with " << SCALING_OUTLIER_PERCENT
+            << " % outliers (the budget is never cut); whole worst-case frame on its first N rows\n\n"
+            << "| N | iterations | tresk us | tresk ns / pair / iteration | bound ns / pair / iteration | Process us | "
+               "Process ns / row |\n"
+            << "|---|---|---|---|---|---|---|\n";
+    std::vector<std::string> rows;
     for (int32_t size : SCALING_SIZES) {
         const std::string tresk = "Scaling/tresk/" + std::to_string(size);
+        const std::string bound = "Scaling/bound/" + std::to_string(size);
+        if (!AnyMeasured({tresk, bound, FrameName("process", "worst", size)})) {
+            continue;
+        }
+        std::ostringstream out;
         const double iterations = Counter(tresk, "iters");
         const double work = iterations * size / NS_PER_US;
         const double frame = Time(FrameName("process", "worst", size));
         out << "| " << size << " | " << Fixed(iterations, 0) << " | " << Fixed(Time(tresk), 1) << " | "
-            << Ratio(Time(tresk), work) << " | " << Ratio(Time("Scaling/bound/" + std::to_string(size)), work) << " | "
-            << Fixed(frame, 1) << " | " << Ratio(frame * NS_PER_US, size) << " |\n";
+            << Ratio(Time(tresk), work) << " | " << Ratio(Time(bound), work) << " | " << Fixed(frame, 1) << " | "
+            << Ratio(frame * NS_PER_US, size) << " |\n";
+        rows.push_back(out.str());
     }
+    PrintTable(GetOutputStream(), heading.str(), rows);
 }
 
 void TableReporter::PrintFrameTable() const
 {
-    std::ostream &out = GetOutputStream();
-    out << "\n### Whole frame: exported Process (filter path), microseconds\n\n"
+    std::ostringstream heading;
+    heading
+        << "\n### Whole frame: exported Process (filter path), microseconds\n\n"
         << "| frame | rows | filtered pairs | iterations | Process | share of 33 ms | cv RANSAC on the rows | Process "
            "/ cv RANSAC | filter chain | estimator | filter / estimator | allocations per frame | bytes |\n"
         << "|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
@@ -212,8 +278,14 @@ void TableReporter::PrintFrameTable() const
             frames.emplace_back("simulator", std::stoi(entry.first.substr(std::string(SIMULATOR_PROCESS).size())));
         }
     }
+    std::vector<std::string> lines;
     for (const auto &[kind, rows] : frames) {
         const std::string process = FrameName("process", kind, rows);
+        if (!AnyMeasured({process, FrameName("cv_ransac", kind, rows), FrameName("filter", kind, rows),
+                          FrameName("estimator", kind, rows)})) {
+            continue;
+        }
+        std::ostringstream out;
         const double time = Time(process);
         const double cv = Time(FrameName("cv_ransac", kind, rows));
         const double filter = Time(FrameName("filter", kind, rows));
@@ -223,13 +295,22 @@ void TableReporter::PrintFrameTable() const
             << Fixed(time / FRAME_BUDGET_US * PERCENT, 2) << " % | " << Fixed(cv, 1) << " | " << Ratio(time, cv)
             << " | " << Fixed(filter, 1) << " | " << Fixed(estimator, 1) << " | " << Ratio(filter, estimator) << " | "
             << Fixed(Counter(process, "allocs"), 0) << " | " << Fixed(Counter(process, "alloc_bytes"), 0) << " |\n";
+        lines.push_back(out.str());
     }
+    PrintTable(GetOutputStream(), heading.str(), lines);
 }
 
-void TableReporter::PrintEstimatorGoals() const
+void TableReporter::PrintEstimatorGoals(std::ostream &out) const
 {
-    std::ostream &out = GetOutputStream();
     for (int32_t size : GOAL_BOUND_SIZES) {
+        std::vector<std::string> needed;
+        for (int32_t outliers : OUTLIER_PERCENTS) {
+            needed.push_back(EstimatorName("tresk", size, outliers));
+            needed.push_back(EstimatorName("bound", size, outliers));
+        }
+        if (!AllMeasured(needed)) {
+            continue;
+        }
         double worst = 0.0;
         for (int32_t outliers : OUTLIER_PERCENTS) {
             const double tresk = Time(EstimatorName("tresk", size, outliers));
@@ -241,6 +322,11 @@ void TableReporter::PrintEstimatorGoals() const
     }
     for (int32_t outliers : GOAL_OUTLIER_PERCENTS) {
         const std::string tresk = EstimatorName("tresk", GOAL_SIZE, outliers);
+        if (!AllMeasured({tresk, EstimatorName("cv_ransac", GOAL_SIZE, outliers),
+                          EstimatorName("cv_rho", GOAL_SIZE, outliers),
+                          EstimatorName("cv_magsac", GOAL_SIZE, outliers)})) {
+            continue;
+        }
         const double ransac = Time(tresk) / Time(EstimatorName("cv_ransac", GOAL_SIZE, outliers));
         out << "- N = " << GOAL_SIZE << ", " << outliers << " % outliers: tresk / cv RANSAC " << Fixed(ransac, 3)
             << " (goal <= " << GOAL_CV_RANSAC_RATIO << "): " << Verdict(ransac <= GOAL_CV_RANSAC_RATIO);
@@ -265,18 +351,24 @@ void TableReporter::PrintEstimatorGoals() const
     }
 }
 
-void TableReporter::PrintFrameGoals() const
+void TableReporter::PrintFrameGoals(std::ostream &out) const
 {
-    std::ostream &out = GetOutputStream();
-    const double frame = Time(FrameName("process", "worst", GOAL_SIZE));
-    const double frameRatio = frame / Time(FrameName("cv_ransac", "worst", GOAL_SIZE));
-    out << "- worst-case frame (" << GOAL_SIZE << " rows): Process / cv RANSAC " << Fixed(frameRatio, 3)
-        << " (goal <= " << GOAL_FRAME_RATIO << "): " << Verdict(frameRatio <= GOAL_FRAME_RATIO) << "; "
-        << Fixed(frame, 1) << " us = " << Fixed(frame / FRAME_BUDGET_US * PERCENT, 2) << " % of a 33 ms frame\n";
-    const double filterRatio =
-        Time(FrameName("filter", "worst", GOAL_SIZE)) / Time(FrameName("estimator", "worst", GOAL_SIZE));
-    out << "- filter chain / estimator on the worst-case frame: " << Fixed(filterRatio, 3)
-        << " (goal <= " << GOAL_FILTER_RATIO << "): " << Verdict(filterRatio <= GOAL_FILTER_RATIO) << "\n";
+    const std::string process = FrameName("process", "worst", GOAL_SIZE);
+    const std::string cv = FrameName("cv_ransac", "worst", GOAL_SIZE);
+    const double frame = Time(process);
+    const double frameRatio = frame / Time(cv);
+    if (AllMeasured({process, cv})) {
+        out << "- worst-case frame (" << GOAL_SIZE << " rows): Process / cv RANSAC " << Fixed(frameRatio, 3)
+            << " (goal <= " << GOAL_FRAME_RATIO << "): " << Verdict(frameRatio <= GOAL_FRAME_RATIO) << "; "
+            << Fixed(frame, 1) << " us = " << Fixed(frame / FRAME_BUDGET_US * PERCENT, 2) << " % of a 33 ms frame\n";
+    }
+    const std::string filter = FrameName("filter", "worst", GOAL_SIZE);
+    const std::string estimator = FrameName("estimator", "worst", GOAL_SIZE);
+    if (AllMeasured({filter, estimator})) {
+        const double filterRatio = Time(filter) / Time(estimator);
+        out << "- filter chain / estimator on the worst-case frame: " << Fixed(filterRatio, 3)
+            << " (goal <= " << GOAL_FILTER_RATIO << "): " << Verdict(filterRatio <= GOAL_FILTER_RATIO) << "\n";
+    }
     std::vector<std::string> estimatorNames;
     std::vector<std::string> frameNames;
     for (int32_t size : SCALING_SIZES) {
@@ -285,14 +377,22 @@ void TableReporter::PrintFrameGoals() const
     for (int32_t rows : FRAME_ROWS) {
         frameNames.push_back(FrameName("process", "worst", rows));
     }
-    out << "- linear in N: "
-        << LinearFit("estimator", estimatorNames,
-                     std::vector<int32_t>(std::begin(SCALING_SIZES), std::end(SCALING_SIZES)))
-        << "; "
-        << LinearFit("worst-case frame", frameNames, std::vector<int32_t>(std::begin(FRAME_ROWS), std::end(FRAME_ROWS)))
-        << "\n";
-    out << "- heap allocations per steady-state frame: "
-        << Fixed(Counter(FrameName("process", "worst", GOAL_SIZE), "allocs"), 0) << " (worst case)\n";
+    std::vector<std::string> fits;
+    for (const std::string &fit : {LinearFit("estimator", estimatorNames,
+                                             std::vector<int32_t>(std::begin(SCALING_SIZES), std::end(SCALING_SIZES))),
+                                   LinearFit("worst-case frame", frameNames,
+                                             std::vector<int32_t>(std::begin(FRAME_ROWS), std::end(FRAME_ROWS)))}) {
+        if (!fit.empty()) {
+            fits.push_back(fit);
+        }
+    }
+    for (size_t i = 0; i < fits.size(); ++i) {
+        out << (i == 0 ? "- linear in N: " : "; ") << fits[i] << (i + 1 == fits.size() ? "\n" : "");
+    }
+    if (AllMeasured({process})) {
+        out << "- heap allocations per steady-state frame: " << Fixed(Counter(process, "allocs"), 0)
+            << " (worst case)\n";
+    }
 }
 
 std::string TableReporter::LinearFit(const std::string &label, const std::vector<std::string> &names,
@@ -309,7 +409,7 @@ std::string TableReporter::LinearFit(const std::string &label, const std::vector
         }
     }
     if (xs.size() < 2) {
-        return label + ": -";
+        return "";
     }
     const double n = static_cast<double>(xs.size());
     double sx = 0.0;
@@ -335,9 +435,12 @@ std::string TableReporter::LinearFit(const std::string &label, const std::vector
 
 void TableReporter::PrintGoals() const
 {
-    GetOutputStream() << "\n### Goals\n\n";
-    PrintEstimatorGoals();
-    PrintFrameGoals();
+    std::ostringstream lines;
+    PrintEstimatorGoals(lines);
+    PrintFrameGoals(lines);
+    if (!lines.str().empty()) {
+        GetOutputStream() << "\n### Goals\n\n" << lines.str();
+    }
 }
 
 void TableReporter::Finalize()

@@ -1,11 +1,13 @@
 /*
  * Collects the runs of tresk_bench (the median of the repetitions when there are several) and prints the
- * comparison tables and the goal checks as Markdown when the run ends.
+ * comparison tables and the goal checks as Markdown when the run ends: only the rows and goals whose cases this
+ * run measured, so a filtered run prints no figure it did not measure.
  */
 #ifndef BENCH_TABLE_REPORTER_H
 #define BENCH_TABLE_REPORTER_H
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,9 +33,14 @@ private:
     void PrintScalingTable() const;
     void PrintFrameTable() const;
     void PrintGoals() const;
-    void PrintEstimatorGoals() const;
-    void PrintFrameGoals() const;
-    /* The line a + b N fitted to the cases' times, its largest deviation and the linearity verdict. */
+    /* The goal lines whose cases were all measured in this run. */
+    void PrintEstimatorGoals(std::ostream &out) const;
+    void PrintFrameGoals(std::ostream &out) const;
+    /* True when some (every) case ran in this run (and succeeded); a filtered run leaves the others out. */
+    bool AnyMeasured(const std::vector<std::string> &names) const;
+    bool AllMeasured(const std::vector<std::string> &names) const;
+    /* The line a + b N fitted to the measured cases' times, its largest deviation and the linearity verdict; empty
+     * with fewer than two measured cases. */
     std::string LinearFit(const std::string &label, const std::vector<std::string> &names,
                           const std::vector<int32_t> &sizes) const;
 
