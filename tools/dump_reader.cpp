@@ -251,24 +251,6 @@ int32_t KindOrder(DumpKind kind)
     return kind == DumpKind::LEFT ? 0 : (kind == DumpKind::RIGHT ? 1 : 2);
 }
 
-/* Entry names of a directory, sorted, without "." and ".."; false when it cannot be opened. */
-bool ListEntries(const std::string &dir, std::vector<std::string> &names)
-{
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return false;
-    }
-    for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    (void)closedir(d);
-    std::sort(names.begin(), names.end());
-    return true;
-}
-
 /* The three names of one frame; a slot is empty until its file is seen. */
 struct FrameFiles {
     bool have[3] = {false, false, false};
@@ -316,6 +298,23 @@ bool ParseArgsLine(const std::string &line, RunArgs &args)
 }
 
 } // namespace
+
+bool ListEntries(const std::string &dir, std::vector<std::string> &names)
+{
+    DIR *d = opendir(dir.c_str());
+    if (d == nullptr) {
+        return false;
+    }
+    for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
+        }
+    }
+    (void)closedir(d);
+    std::sort(names.begin(), names.end());
+    return true;
+}
 
 bool ParseDumpName(const std::string &fileName, DumpName &name)
 {

@@ -134,6 +134,9 @@ DirListing ListDumpDirectory(const std::string &dir);
 /* The message for a directory that cannot be replayed, naming it; empty for DUMP_FILES. */
 std::string DirProblem(const std::string &dir, const DirListing &listing);
 
+/* Entry names of a directory, sorted, without "." and ".."; false when it cannot be opened. */
+bool ListEntries(const std::string &dir, std::vector<std::string> &names);
+
 /* True when the directory holds dump files itself. */
 bool HasDumpFiles(const std::string &dir);
 

@@ -3,31 +3,23 @@
  */
 #include "output_dir.h"
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
+
+#include "dump_reader.h"
 
 namespace TreskTools {
 namespace {
 
 constexpr mode_t DIR_MODE = 0755;
 
+/* Entry names of `dir`; none when it cannot be read. */
 std::vector<std::string> Entries(const std::string &dir)
 {
     std::vector<std::string> names;
-    DIR *d = opendir(dir.c_str());
-    if (d == nullptr) {
-        return names;
-    }
-    for (struct dirent *e = readdir(d); e != nullptr; e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..") {
-            names.push_back(name);
-        }
-    }
-    (void)closedir(d);
+    (void)ListEntries(dir, names);
     return names;
 }
 
