@@ -27,6 +27,7 @@
 #include "report_image.h"
 #include "sim_camera.h"
 #include "sim_render.h"
+#include "testkit/frame_builder.h"
 #include "window_inverse.h"
 
 using namespace TreskTools;
@@ -125,18 +126,11 @@ HalCamera::Point2D DefaultRaw(int32_t physicalId)
     return (physicalId >= 0 && physicalId <= CAM_TELE) ? RAW[physicalId] : HalCamera::Point2D {0, 0};
 }
 
-void SetIdentity(double *m)
-{
-    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
-        m[i] = (i % 4 == 0) ? 1.0 : 0.0;
-    }
-}
-
 /* Did the RANSAC stage run on this frame? Its results are rewritten on every frame it runs on. */
 bool StageRan(const MatchResultFile &now, const MatchResultFile *before)
 {
     MatchResultFile initial;
-    SetIdentity(initial.softHomography);
+    TreskTest::SetIdentity(initial.softHomography);
     const MatchResultFile &prev = before != nullptr ? *before : initial;
     return now.filteredNum != prev.filteredNum || now.ransacedNum != prev.ransacedNum ||
            std::memcmp(now.softHomography, prev.softHomography, sizeof(now.softHomography)) != 0;
@@ -467,7 +461,7 @@ std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<Dum
     std::vector<FrameRow> rows;
     for (size_t i = 0; i < frames.size(); ++i) {
         std::unique_ptr<HalCamera::FovParamIn> in(new HalCamera::FovParamIn());
-        SetIdentity(in->homoMatrix);
+        TreskTest::SetIdentity(in->homoMatrix);
         std::string error;
         const bool ran = StageRan(frames[i].match, i > 0 ? &frames[i - 1].match : nullptr);
         if (!BuildRecord(frames[i], opt, ran, windows, *in, error)) {

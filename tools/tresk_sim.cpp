@@ -24,6 +24,7 @@
 #include "report_image.h"
 #include "sim_camera.h"
 #include "sim_render.h"
+#include "testkit/frame_builder.h"
 
 using namespace TreskTools;
 
@@ -133,13 +134,6 @@ void FillCalibration(HalCamera::CalibInfo &calib, const Combination &comb)
     }
 }
 
-void SetIdentity(double *m)
-{
-    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
-        m[i] = (i % 4 == 0) ? 1.0 : 0.0;
-    }
-}
-
 /* The first half of the sweep switches from the crop camera, the second half from the reference camera. */
 void FillRecord(SimFrame &f, const Combination &comb, const FrameGeometry &g, float zoom, bool cropIsCur,
                 int32_t stride, int softOrbEnable)
@@ -154,9 +148,9 @@ void FillRecord(SimFrame &f, const Combination &comb, const FrameGeometry &g, fl
     in.duringT = 1;
     in.currentId = in.curCam.physicalId;
     in.targetId = in.targetCam.physicalId;
-    SetIdentity(in.homoMatrix);
-    SetIdentity(in.retMatrix);
-    SetIdentity(in.matCenter);
+    TreskTest::SetIdentity(in.homoMatrix);
+    TreskTest::SetIdentity(in.retMatrix);
+    TreskTest::SetIdentity(in.matCenter);
     in.macroMode = comb.macroMode;
     in.softOrbEnable = static_cast<uint8_t>(softOrbEnable);
 }
