@@ -21,6 +21,8 @@ using HalCamera::CamParam;
 using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using HalCamera::TreskAlgo;
+using TreskTest::RectText;
+using TreskTest::SameRect;
 
 constexpr int GEOMETRIES = 400;
 constexpr uint64_t GEOMETRY_SEED = 20261223;
@@ -66,17 +68,6 @@ void RandomCamera(GeometryRandom &random, CamParam &cam, int32_t previewWidth, i
     if (random.OneIn(20)) {
         cam.rawHeight = 0;
     }
-}
-
-bool SameRect(const ScalerCropRegion &a, const ScalerCropRegion &b)
-{
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-}
-
-std::string RectText(const ScalerCropRegion &r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
-           std::to_string(r.height);
 }
 
 /* The windows of the "crop region before ..., after:[...]" lines, in logging order. */

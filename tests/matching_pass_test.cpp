@@ -29,6 +29,8 @@ using HalCamera::TreskAlgo;
 using HalCamera::WindowFit;
 using TreskTest::LogCapture;
 using TreskTest::MatcherProbe;
+using TreskTest::RectText;
+using TreskTest::SameRect;
 
 constexpr int32_t I32_MAX = std::numeric_limits<int32_t>::max();
 constexpr int32_t I32_MIN = std::numeric_limits<int32_t>::min();
@@ -36,17 +38,6 @@ constexpr uint8_t STALE = 0xA5;          /* bytes an earlier pass left in the ma
 constexpr double STALE_HOMOGRAPHY = 7.0; /* entries of an earlier software homography */
 constexpr ScalerCropRegion UNTOUCHED = {-11, -22, -33, -44};
 constexpr int32_t HOST_CENTRE_OFFSET = 12345; /* the host's own value in the centre-offset fields */
-
-bool SameRect(const ScalerCropRegion &a, const ScalerCropRegion &b)
-{
-    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
-}
-
-std::string RectText(const ScalerCropRegion &r)
-{
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
-           std::to_string(r.height);
-}
 
 bool AllBytesAre(const void *record, size_t size, uint8_t value)
 {

@@ -1,12 +1,14 @@
 /*
  * The unit tests' fixtures: captured log lines, scoped environment, matcher probe and the main-tele frame (in
- * testkit/, shared with the golden dump, the tools' tests, the fuzzer and the benchmarks), and the case namer.
+ * testkit/, shared with the golden dump, the tools, the fuzzer and the benchmarks), the case namer, and the
+ * comparison and text of a window (sensor pixels).
  */
 #ifndef TESTS_TEST_SUPPORT_H
 #define TESTS_TEST_SUPPORT_H
 
 #include <string>
 
+#include "interface/fov_param.h"
 #include "testkit/frame_builder.h"
 #include "testkit/host_probes.h"
 
@@ -19,6 +21,18 @@ struct CaseName {
         return std::string(info.param.name);
     }
 };
+
+inline bool SameRect(const ScalerCropRegion &a, const ScalerCropRegion &b)
+{
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height;
+}
+
+/* "left,top,width,height" */
+inline std::string RectText(const ScalerCropRegion &r)
+{
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
+           std::to_string(r.height);
+}
 
 } // namespace TreskTest
 
