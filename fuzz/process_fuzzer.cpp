@@ -22,6 +22,7 @@
 #include "fuzz/fuzz_input.h"
 #include "hilog/log.h"
 #include "interface/tresk_algo_api.h"
+#include "testkit/host_probes.h"
 
 namespace {
 
@@ -199,11 +200,10 @@ void RemoveDumpRoot()
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
-    char root[] = "/tmp/tresk-fuzz-XXXXXX";
-    if (mkdtemp(root) == nullptr) {
+    gDumpRoot = TreskTest::MakeTempDir("tresk-fuzz-");
+    if (gDumpRoot.empty()) {
         Fail("no temporary directory");
     }
-    gDumpRoot = root;
     gDumpDir = gDumpRoot + "/tresk";
     (void)std::atexit(RemoveDumpRoot);
     OHOS::HiviewDFX::SetHostLogSink([](char, const std::string &) {});

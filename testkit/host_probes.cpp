@@ -78,4 +78,10 @@ std::string MakeTempDir(const std::string &parent, const std::string &prefix)
     return mkdtemp(&pattern[0]) != nullptr ? pattern : std::string();
 }
 
+std::string MakeTempDir(const std::string &prefix)
+{
+    const char *root = std::getenv("TMPDIR");
+    return MakeTempDir(root != nullptr && root[0] != '\0' ? root : "/tmp", prefix);
+}
+
 } // namespace TreskTest

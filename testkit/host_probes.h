@@ -68,6 +68,11 @@ private:
 
 /* Creates a new empty directory "<parent>/<prefix>XXXXXX" and returns its path; empty when that fails. */
 std::string MakeTempDir(const std::string &parent, const std::string &prefix);
+/*
+ * The same below the machine's temporary directory ($TMPDIR when set, else /tmp): every test, tool run and fuzzer
+ * writes only into a directory of its own, so two runs of the suite at once never share a path.
+ */
+std::string MakeTempDir(const std::string &prefix);
 
 } // namespace TreskTest
 

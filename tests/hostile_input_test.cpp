@@ -305,9 +305,8 @@ class HostileInputTest : public testing::TestWithParam<HostileCase> {
 protected:
     void SetUp() override
     {
-        char root[] = "/tmp/tresk-hostile-XXXXXX";
-        ASSERT_NE(mkdtemp(root), nullptr);
-        root_ = root;
+        root_ = TreskTest::MakeTempDir("tresk-hostile-");
+        ASSERT_FALSE(root_.empty());
         dumpDir_ = root_ + "/tresk";
         devicePath_ = HalCamera::DUMP_PATH;
         HalCamera::DUMP_PATH = dumpDir_.c_str();

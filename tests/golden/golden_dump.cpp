@@ -20,6 +20,7 @@
 #include "golden/golden_support.h"
 #include "ransac/homography_ransac.h"
 #include "testkit/bit_hash.h"
+#include "testkit/host_probes.h"
 #include "testkit/synthetic_pairs.h"
 
 using HalCamera::OrbInfo;
@@ -150,8 +151,8 @@ int main(int argc, char **argv)
     if (!parsed.run) {
         return parsed.exitCode;
     }
-    char root[] = "/tmp/tresk-golden-XXXXXX";
-    if (mkdtemp(root) == nullptr) {
+    const std::string root = TreskTest::MakeTempDir("tresk-golden-");
+    if (root.empty()) {
         return EXIT_FAILURE;
     }
     bool done = false;
@@ -160,7 +161,7 @@ int main(int argc, char **argv)
         std::unique_ptr<TreskAlgo> algo(new (std::nothrow) TreskAlgo());
         std::unique_ptr<HalCamera::FovParamIn> record(new (std::nothrow) HalCamera::FovParamIn());
         if (algo == nullptr || record == nullptr) {
-            (void)rmdir(root);
+            (void)rmdir(root.c_str());
             return EXIT_FAILURE;
         }
         RunEstimatorCases();
@@ -170,6 +171,6 @@ int main(int argc, char **argv)
         algo.reset();
         done = GoldenTest::RunSequences(root);
     }
-    (void)rmdir(root);
+    (void)rmdir(root.c_str());
     return done ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -50,7 +50,7 @@ class MatchResultFileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        dir_ = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-");
+        dir_ = TreskTest::MakeTempDir("tresk-dump-test-");
         ASSERT_FALSE(dir_.empty());
         path_ = dir_ + "/ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv";
         auto algo = std::make_unique<HalCamera::TreskAlgo>();
@@ -246,7 +246,7 @@ TEST(RunArgsTest, ReadsTruthAndCombinationAndNamesTheBadLine)
 
 TEST(DumpDirectoryTest, EachKindOfUnusableDirectoryHasItsOwnMessageNamingIt)
 {
-    const std::string root = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-");
+    const std::string root = TreskTest::MakeTempDir("tresk-dump-test-");
     const std::string empty = root + "/empty";
     const std::string other = root + "/other";
     const std::string file = root + "/file";
@@ -278,7 +278,7 @@ TEST(DumpDirectoryTest, UnreadableDirectoryIsNotCalledEmpty)
     if (geteuid() == 0) {
         GTEST_SKIP() << "root reads every directory";
     }
-    const std::string dir = TreskTest::MakeTempDir("/tmp", "tresk-dump-test-") + "/locked";
+    const std::string dir = TreskTest::MakeTempDir("tresk-dump-test-") + "/locked";
     ASSERT_EQ(mkdir(dir.c_str(), 0), 0);
     const DirListing listing = ListDumpDirectory(dir);
     EXPECT_EQ(listing.state, DirState::UNREADABLE);

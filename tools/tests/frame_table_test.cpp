@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame_table.h"
+#include "testkit/host_probes.h"
 
 using namespace TreskTools;
 
@@ -43,12 +44,22 @@ FrameRow SampleRow()
     return r;
 }
 
-std::string TempPath(const char *name)
-{
-    return std::string(::testing::TempDir()) + name;
-}
+/* Each test's files go into a directory of its own, so that runs of the suite at once never share a path. */
+class FrameTableCsvTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = TreskTest::MakeTempDir("tresk-frame-table-");
+        ASSERT_FALSE(dir_.empty());
+    }
 
-TEST(FrameTableCsvTest, RowsReadBackBitForBit)
+    std::string TempPath(const char *name) const { return dir_ + "/" + name; }
+
+private:
+    std::string dir_;
+};
+
+TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
 {
     FrameRow bare; /* no truth, no stage, no dump: the empty fields */
     bare.run = "wide-tele-fruits-soft0";
@@ -79,7 +90,7 @@ TEST(FrameTableCsvTest, RowsReadBackBitForBit)
     EXPECT_TRUE(std::isnan(back[1].error));
 }
 
-TEST(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
+TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
 {
     const std::string path = TempPath("frames_good.csv");
     ASSERT_TRUE(WriteCsv(path, {SampleRow()}));

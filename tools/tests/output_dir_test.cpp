@@ -11,6 +11,7 @@
 
 #include "log_collector.h"
 #include "output_dir.h"
+#include "testkit/host_probes.h"
 
 using namespace TreskTools;
 
@@ -30,9 +31,8 @@ class OutputDirTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/tresk-out-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = TreskTest::MakeTempDir("tresk-out-test-");
+        ASSERT_FALSE(root_.empty());
         ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/mine").c_str(), 0755), 0);
         for (const char *name : {"frames.csv", "a.png", "notes.txt", "run/f.yuv", "mine/f.yuv", "mine/keep.txt"}) {

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <string>
 
+#include "testkit/host_probes.h"
+
 namespace {
 
 struct Step {
@@ -66,9 +68,8 @@ std::string Slurp(const std::string &path)
 
 TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
 {
-    char pattern[] = "/tmp/tresk-tools-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string scratch = pattern;
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
     ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
     for (const Step &s : STEPS) {
         const std::string tool = std::string(s.tool) == "sim" ? TRESK_SIM_PATH : TRESK_REPLAY_PATH;
