@@ -43,7 +43,7 @@ double CentreError(const double *h)
     return std::hypot(x - trueX, y - trueY);
 }
 
-PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated)
+GeneratedPairs MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated)
 {
     const int32_t kept = std::max(0, std::min(count, HalCamera::ORB_CAPACITY));
     TreskTest::PairRecipe recipe;
@@ -54,7 +54,7 @@ PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t 
     recipe.noiseHalfUnits = NOISE_HALF_UNITS;
     recipe.inlierDistance = DISTANCES;
     recipe.outlierDistance = DISTANCES;
-    PairSet set;
+    GeneratedPairs set;
     set.rows.resize(static_cast<size_t>(recipe.count));
     TreskTest::MakeRows(set.rows.data(), recipe);
     set.rows.resize(static_cast<size_t>(kept));
@@ -67,7 +67,7 @@ PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t 
     return set;
 }
 
-std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs)
+std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const GeneratedPairs &pairs)
 {
     auto in = std::make_unique<HalCamera::FovParamIn>();
     TreskTest::FillSwitchFrame(*in, MAIN_ID, TELE_ID, TreskTest::VGA_IMAGE);
@@ -78,12 +78,12 @@ std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs)
     return in;
 }
 
-PairSet MakeWorstCaseRows(int32_t count)
+GeneratedPairs MakeWorstCaseRows(int32_t count)
 {
     return MakePairs(count, WORST_OUTLIER_PERCENT, FRAME_SEED, HalCamera::ORB_CAPACITY);
 }
 
-PairSet MakeTypicalRows()
+GeneratedPairs MakeTypicalRows()
 {
     return MakePairs(TYPICAL_ROWS, TYPICAL_OUTLIER_PERCENT, FRAME_SEED);
 }

@@ -21,7 +21,8 @@ namespace TreskBench {
 constexpr uint64_t PAIR_SEED = 20240601;
 constexpr int32_t TYPICAL_ROWS = 600; /* rows of the ordinary frame */
 
-struct PairSet {
+/* One generated set: the match record, the same pairs as host rows, and how many of them are inliers. */
+struct GeneratedPairs {
     std::unique_ptr<HalCamera::OrbInfo> orb; /* about 51 KB, so on the heap */
     std::vector<HalCamera::KpPair> rows;     /* the same pairs as host rows */
     int32_t inliers = 0;
@@ -31,7 +32,7 @@ struct PairSet {
  * The first `count` of `generated` pairs (both at most ORB_CAPACITY; `generated` 0 means `count`), `outlierPercent`
  * of the generated pairs outliers spread evenly. Prefixes of one set share its statistics, so sizes compare.
  */
-PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated = 0);
+GeneratedPairs MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t generated = 0);
 
 /* Distance in matching-image pixels between the image centre projected by `h` and by the truth homography. */
 double CentreError(const double *h);
@@ -40,16 +41,16 @@ double CentreError(const double *h);
  * A main (crop camera) to tele frame as the host passes it to Process (testkit's switch frame, 640 x 480 matching
  * images) with the software result requested. The rows come from `pairs`; the matcher only has to report success.
  */
-std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs);
+std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const GeneratedPairs &pairs);
 
 /*
  * The rows of a frame whose filtered pairs keep too few inliers for the budget to shrink: every estimator call
  * runs all 200 iterations. The first `count` rows (151 or more, so the filter chain runs) of one 1600-row frame.
  */
-PairSet MakeWorstCaseRows(int32_t count);
+GeneratedPairs MakeWorstCaseRows(int32_t count);
 
 /* The rows of an ordinary frame: 600 rows, one in five a wrong match. */
-PairSet MakeTypicalRows();
+GeneratedPairs MakeTypicalRows();
 
 } // namespace TreskBench
 

@@ -26,7 +26,7 @@ constexpr int32_t MIN_INLIERS = 4; /* an accepted model has at least a sample's 
 using BoundLoop = int32_t (*)(const double *, const HalCamera::OrbInfo &, int32_t, double);
 
 struct EstimatorCase {
-    PairSet pairs;
+    GeneratedPairs pairs;
     CvPoints points;
     int iterations = 0;
     bool replayAgrees = false;

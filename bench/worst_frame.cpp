@@ -67,7 +67,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s [--frames N]   (1 <= N <= %ld)\n", argv[0], MAX_FRAMES);
         return 2;
     }
-    const TreskBench::PairSet rows = TreskBench::MakeWorstCaseRows(WORST_ROWS);
+    const TreskBench::GeneratedPairs rows = TreskBench::MakeWorstCaseRows(WORST_ROWS);
     const auto in = TreskBench::MakeFrame(rows);
     /* The rows are already in the record; the host matcher only reports success. */
     const TreskMatcher matcher = [](HalCamera::FovParamIn *) { return 0; };

@@ -17,9 +17,9 @@
 namespace TreskTools {
 namespace {
 
-PairSet FromOrb(const HalCamera::OrbInfo &orb)
+PointPairs FromOrb(const HalCamera::OrbInfo &orb)
 {
-    PairSet set;
+    PointPairs set;
     for (int32_t i = 0; i < HalCamera::ValidPairs(orb); ++i) {
         set.first.emplace_back(static_cast<float>(orb.srcX[i]), static_cast<float>(orb.srcY[i]));
         set.second.emplace_back(static_cast<float>(orb.dstX[i]), static_cast<float>(orb.dstY[i]));
@@ -27,9 +27,9 @@ PairSet FromOrb(const HalCamera::OrbInfo &orb)
     return set;
 }
 
-PairSet FromRows(const HalCamera::FovParamIn &in)
+PointPairs FromRows(const HalCamera::FovParamIn &in)
 {
-    PairSet set;
+    PointPairs set;
     const uint32_t rows = std::min(in.matchedKpsNum, HalCamera::KP_PAIR_CAPACITY);
     for (uint32_t i = 0; i < rows; ++i) {
         const HalCamera::KpPair &p = in.kpPairs[i];
@@ -143,7 +143,7 @@ void FrameRunner::Capture(const HalCamera::FovParamIn &in, int32_t cropId, const
         return;
     }
     if (row.stageRan) {
-        snap.filtered = row.filtered >= 0 ? FromOrb(algo->mFilteredOrb) : PairSet();
+        snap.filtered = row.filtered >= 0 ? FromOrb(algo->mFilteredOrb) : PointPairs();
         snap.inliers = FromOrb(algo->mRansacedOrb);
     }
     const double *h = row.matrix == "soft"        ? algo->mHomoMat

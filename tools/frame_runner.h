@@ -28,7 +28,8 @@ struct Switches {
     std::string dumpDir; /* used when dump is nonzero */
 };
 
-struct PairSet {
+/* Pairs as the report draws them: the two points of pair i are first[i] and second[i]. */
+struct PointPairs {
     std::vector<cv::Point2f> first;  /* reference matching-image pixels */
     std::vector<cv::Point2f> second; /* crop matching-image pixels */
 };
@@ -38,9 +39,9 @@ struct FrameSnapshot {
     bool present = false;
     cv::Mat refImage;
     cv::Mat cropImage;
-    PairSet rows;
-    PairSet filtered;
-    PairSet inliers;
+    PointPairs rows;
+    PointPairs filtered;
+    PointPairs inliers;
     bool hasHomography = false;
     cv::Matx33d homography; /* the one the offset came from, reference -> crop matching image */
     ScalerCropRegion cropWindow {};

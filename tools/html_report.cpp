@@ -65,7 +65,7 @@ std::string Rect(const ScalerCropRegion &r)
 }
 
 /* Pairs flattened to [firstX, firstY, secondX, secondY, ...], matching-image pixels. */
-std::string Pairs(const PairSet &set)
+std::string Pairs(const PointPairs &set)
 {
     std::string out = "[";
     for (size_t i = 0; i < set.first.size() && i < set.second.size(); ++i) {

@@ -63,7 +63,7 @@ cv::Point ToPanel(const cv::Point2f &p, int panelX, int panelY)
 }
 
 /* Every pair as a dot on both panels, and a few of them, evenly spread, as lines from first to second point. */
-void DrawPairs(cv::Mat &canvas, const PairSet &pairs, const cv::Scalar &colour, int panelW, int top)
+void DrawPairs(cv::Mat &canvas, const PointPairs &pairs, const cv::Scalar &colour, int panelW, int top)
 {
     const size_t step = std::max<size_t>(1, pairs.first.size() / MAX_LINES_PER_SET);
     for (size_t i = 0; i < pairs.first.size(); ++i) {
