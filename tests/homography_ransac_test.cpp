@@ -22,7 +22,7 @@ using HalCamera::HOMOGRAPHY_SIZE;
 using HalCamera::modelPairs;
 using HalCamera::ORB_CAPACITY;
 using HalCamera::OrbInfo;
-using RansacTest::PairSet;
+using RansacTest::PairSpec;
 
 constexpr int BUDGET = 200;               /* the stage's iteration budget */
 constexpr double THRESHOLD = 4.0;         /* pixels */
@@ -68,11 +68,11 @@ double MaxProjectionGap(const double *a, const double *b)
             double ay = 0.0;
             double bx = 0.0;
             double by = 0.0;
-            RansacTest::Project(b, x, y, bx, by);
+            RansacTest::EstimatorProject(b, x, y, bx, by);
             if (!RansacTest::InsideMargin(bx, by)) {
                 continue;
             }
-            RansacTest::Project(a, x, y, ax, ay);
+            RansacTest::EstimatorProject(a, x, y, ax, ay);
             worst = std::fmax(worst, std::hypot(ax - bx, ay - by));
         }
     }
@@ -97,7 +97,7 @@ TEST(RansacSampling, FirstSampleFromTheFixedSeed)
         SCOPED_TRACE(c.pairs);
         auto orb = NewOrb();
         unsigned char truthMask[ORB_CAPACITY] = {0};
-        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {c.pairs, 0, 11, 0.0});
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {c.pairs, 0, 11, 0.0});
         uint64_t state = HalCamera::RANSAC_SEED;
         double model[HOMOGRAPHY_SIZE] = {0};
         ASSERT_EQ(HalCamera::RunRANSAC(*orb, &state, model), 0);
@@ -203,7 +203,7 @@ TEST(SolveHomography, ReproducesExactMatrices)
         for (int j = 0; j < 4; ++j) {
             sample.srcX[j] = src[j][0];
             sample.srcY[j] = src[j][1];
-            RansacTest::Project(h, src[j][0], src[j][1], sample.dstX[j], sample.dstY[j]);
+            RansacTest::EstimatorProject(h, src[j][0], src[j][1], sample.dstX[j], sample.dstY[j]);
         }
         double model[HOMOGRAPHY_SIZE] = {0};
         HalCamera::SolveHomography(sample, model);
@@ -317,7 +317,7 @@ TEST(RansacSearch, NoSearchLeavesOutputsUntouched)
 {
     auto orb = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {100, 0, 3, 0.0});
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {100, 0, 3, 0.0});
     struct Case {
         int32_t matchNum;
         int iterations;
@@ -336,7 +336,7 @@ TEST(RansacSearch, FourExactPairsGiveTheirMatrix)
 {
     auto orb = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {4, 0, 5, 0.0});
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {4, 0, 5, 0.0});
     auto out = PresetOutputs();
     HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, THRESHOLD);
 
@@ -344,7 +344,7 @@ TEST(RansacSearch, FourExactPairsGiveTheirMatrix)
     double expected[HOMOGRAPHY_SIZE] = {0};
     HalCamera::SolveHomography(SampleOf(*orb, slots), expected);
     EXPECT_TRUE(SameBits(out->homography, expected));
-    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::TRUTH_HOMOGRAPHY), 0.05);
+    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::MAIN_TELE_HOMOGRAPHY), 0.05);
     for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
         ASSERT_EQ(out->mask[k], k < 4 ? 1 : 0) << k;
     }
@@ -361,7 +361,7 @@ TEST(RansacSearch, EqualInlierCountKeepsTheEarlierModel)
     auto orb = NewOrb();
     auto second = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {4, 0, 21, 0.0});
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {4, 0, 21, 0.0});
     RansacTest::MakePairs(*second, truthMask, shifted, {4, 0, 22, 0.0});
     for (int32_t k = 0; k < 4; ++k) {
         orb->srcX[4 + k] = second->srcX[k];
@@ -401,7 +401,7 @@ TEST(RansacSearch, CountAboveCapacityIsLimited)
 {
     auto orb = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {ORB_CAPACITY, 400, 9, 0.0});
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {ORB_CAPACITY, 400, 9, 0.0});
     auto limited = PresetOutputs();
     HalCamera::FindHomoByRansac(limited->homography, limited->mask, *orb, BUDGET, THRESHOLD);
     orb->matchNum = 5000;
@@ -417,7 +417,7 @@ TEST(RansacSearch, CountAboveCapacityIsLimited)
  * noise) of those four pairs is amplified across the image: tolerances are those of an unrefined minimal fit.
  */
 struct RecoveryCase {
-    PairSet pairs;
+    PairSpec pairs;
     double threshold; /* pixels */
     double tolerance; /* largest projection gap to the truth over the image, pixels */
     double minRecall; /* share of true inliers that must be found */
@@ -435,11 +435,11 @@ TEST_P(RansacRecoveryTest, FindsTheTruthAndItsInliers)
     const RecoveryCase &c = GetParam();
     auto orb = NewOrb();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, c.pairs);
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, c.pairs);
     auto out = PresetOutputs();
     HalCamera::FindHomoByRansac(out->homography, out->mask, *orb, BUDGET, c.threshold);
 
-    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::TRUTH_HOMOGRAPHY), c.tolerance);
+    EXPECT_LT(MaxProjectionGap(out->homography, RansacTest::MAIN_TELE_HOMOGRAPHY), c.tolerance);
     int32_t trueInliers = 0;
     int32_t found = 0;
     for (int32_t k = 0; k < ORB_CAPACITY; ++k) {

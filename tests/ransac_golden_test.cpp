@@ -98,7 +98,7 @@ const GoldenResult *Find(const char *name)
 
 struct EstimatorInput {
     const char *name;
-    RansacTest::PairSet pairs;
+    RansacTest::PairSpec pairs;
     double threshold; /* pixels */
 };
 
@@ -117,7 +117,7 @@ TEST(RansacGolden, EstimatorResults)
         auto orb = std::make_unique<OrbInfo>();
         auto kept = std::make_unique<OrbInfo>();
         unsigned char truthMask[ORB_CAPACITY] = {0};
-        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, input.pairs);
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, input.pairs);
         double h[HOMOGRAPHY_SIZE] = {0};
         unsigned char mask[ORB_CAPACITY] = {0};
         HalCamera::FindHomoByRansac(h, mask, *orb, BUDGET, input.threshold);
@@ -146,7 +146,7 @@ TEST(RansacGolden, ExactFitPivotRules)
             sample.srcY[j] = src[j][1];
             double x = 0.0;
             double y = 0.0;
-            RansacTest::Project(RansacTest::TRUTH_HOMOGRAPHY, src[j][0], src[j][1], x, y);
+            RansacTest::EstimatorProject(RansacTest::MAIN_TELE_HOMOGRAPHY, src[j][0], src[j][1], x, y);
             sample.dstX[j] = RansacTest::Quantise(x);
             sample.dstY[j] = RansacTest::Quantise(y);
         }
@@ -166,11 +166,11 @@ TEST(RansacGolden, ExactFitPivotRules)
 }
 
 /* Host rows (1/128 pixel) from generated pairs, with small descriptor distances for inliers and large for outliers. */
-void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSet &pairs)
+void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSpec &pairs)
 {
     auto orb = std::make_unique<OrbInfo>();
     unsigned char truthMask[ORB_CAPACITY] = {0};
-    RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, pairs);
+    RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, pairs);
     std::mt19937 rng(pairs.seed);
     for (int32_t i = 0; i < pairs.count; ++i) {
         HalCamera::KpPair &row = in.kpPairs[i];
@@ -186,7 +186,7 @@ void FillRows(HalCamera::FovParamIn &in, const RansacTest::PairSet &pairs)
 
 struct StageInput {
     const char *name;
-    RansacTest::PairSet pairs;
+    RansacTest::PairSpec pairs;
 };
 
 /* 120 rows take the direct path; 1600 rows run the real filter chain first. */

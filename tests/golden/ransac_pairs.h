@@ -3,6 +3,11 @@
  *
  * Only std::mt19937 (whose output sequence is fixed by the language) and explicit double arithmetic are used, so
  * the pairs are bit-identical on every architecture and can feed golden results.
+ *
+ * It is not the shared generator of testkit/synthetic_pairs.h, and its names differ on purpose: it writes the match
+ * record in matching-image pixels directly, with a truth mask, keeps only first points whose projection stays inside
+ * the image margin, and follows its own main-to-tele homography. The estimator's golden results
+ * (ransac_golden_data.h) are pinned to the bits of exactly these pairs.
  */
 #ifndef TESTS_GOLDEN_RANSAC_PAIRS_H
 #define TESTS_GOLDEN_RANSAC_PAIRS_H
@@ -23,9 +28,10 @@ constexpr double OUTLIER_MIN_ERROR = 20.0;             /* pixels between an outl
 constexpr double MT_OUTPUT_SCALE = 1.0 / 4294967296.0; /* 2^-32: one mt19937 output onto [0, 1) */
 
 /* Main to tele: scale about 1.2, a slight rotation and shear, a shift and a little perspective. */
-constexpr double TRUTH_HOMOGRAPHY[9] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+constexpr double MAIN_TELE_HOMOGRAPHY[9] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
 
-struct PairSet {
+/* What MakePairs draws. */
+struct PairSpec {
     int32_t count;
     int32_t outliers; /* spread evenly over the pairs */
     uint32_t seed;
@@ -39,7 +45,7 @@ inline double Uniform(std::mt19937 &rng, double low, double high)
 }
 
 /* The estimator's projection: w = 1 / (h6 x + h7 y + 1), h8 taken as 1. */
-inline void Project(const double *h, double x, double y, double &px, double &py)
+inline void EstimatorProject(const double *h, double x, double y, double &px, double &py)
 {
     const double w = 1.0 / (h[6] * x + h[7] * y + 1.0);
     px = (h[2] + (h[0] * x + h[1] * y)) * w;
@@ -59,7 +65,7 @@ inline bool InsideMargin(double x, double y)
            y <= IMAGE_HEIGHT - IMAGE_MARGIN;
 }
 
-inline bool IsOutlierSlot(int32_t i, const PairSet &pairs)
+inline bool IsOutlierSlot(int32_t i, const PairSpec &pairs)
 {
     return ((i + 1) * pairs.outliers) / pairs.count != (i * pairs.outliers) / pairs.count;
 }
@@ -79,7 +85,7 @@ inline void DrawOutlier(std::mt19937 &rng, double px, double py, double &x, doub
  * IMAGE_MARGIN), or an outlier anywhere in the image. All coordinates lie on the 1/128-pixel grid.
  * truthMask[i] is 1 for an inlier and 0 for an outlier.
  */
-inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSet &pairs)
+inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const double *truth, const PairSpec &pairs)
 {
     std::mt19937 rng(pairs.seed);
     orb.matchNum = pairs.count;
@@ -91,7 +97,7 @@ inline void MakePairs(HalCamera::OrbInfo &orb, unsigned char *truthMask, const d
         do {
             x = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_WIDTH - IMAGE_MARGIN));
             y = Quantise(Uniform(rng, IMAGE_MARGIN, IMAGE_HEIGHT - IMAGE_MARGIN));
-            Project(truth, x, y, px, py);
+            EstimatorProject(truth, x, y, px, py);
         } while (!InsideMargin(px, py));
         orb.srcX[i] = x;
         orb.srcY[i] = y;
