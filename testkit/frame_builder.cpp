@@ -34,6 +34,13 @@ void SetIdentity(double *m)
     }
 }
 
+void SetTranslation(double *m, double tx, double ty)
+{
+    SetIdentity(m);
+    m[2] = tx;
+    m[5] = ty;
+}
+
 void SetCamera(HalCamera::CamParam &cam, int32_t id, const MatchingImage &image)
 {
     const bool tele = (id == TELE_ID);

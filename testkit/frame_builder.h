@@ -1,6 +1,6 @@
 /*
- * Host records for tests and benchmarks: the identity matrix, a camera with a centred crop, and a camera-switch
- * frame as the host passes it to Process.
+ * Host records for tests and benchmarks: the identity and translation matrices, a camera with a centred crop, and a
+ * camera-switch frame as the host passes it to Process.
  */
 #ifndef TESTKIT_FRAME_BUILDER_H
 #define TESTKIT_FRAME_BUILDER_H
@@ -14,6 +14,8 @@ namespace TreskTest {
 
 /* Writes the 3 x 3 identity into the row-major matrix `m`. */
 void SetIdentity(double *m);
+/* Writes the translation by (tx, ty) matching-image pixels, reference to crop image, into the row-major `m`. */
+void SetTranslation(double *m, double tx, double ty);
 
 /* Size of a camera's matching image: pixels, and bytes per row. */
 struct MatchingImage {

@@ -24,17 +24,10 @@ using HalCamera::HomographySource;
 using HalCamera::OffsetPair;
 using HalCamera::SmoothingInputs;
 using TreskTest::LogCapture;
+using TreskTest::SetTranslation;
 
 constexpr int32_t SCENE = HalCamera::MAIN_TELE;
 constexpr OffsetPair STORED = {40, 41}; /* stored offset preset where a fallback must be told apart */
-
-void SetTranslation(double *h, double tx, double ty)
-{
-    const double translation[9] = {1, 0, tx, 0, 1, ty, 0, 0, 1};
-    for (int i = 0; i < 9; ++i) {
-        h[i] = translation[i];
-    }
-}
 
 /*
  * A main-tele frame with a 500 x 400 crop-camera matching image under a 2000 x 1600 match window: 4 sensor pixels

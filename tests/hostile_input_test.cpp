@@ -63,19 +63,12 @@ struct HostileCase {
     bool nullImage = false; /* the crop camera's matching image is missing */
 };
 
-void SetTranslation(double *m)
-{
-    TreskTest::SetIdentity(m);
-    m[2] = SHIFT_X;
-    m[5] = SHIFT_Y;
-}
-
 /* The host matcher of every frame: translation matrices, no rows, no software RANSAC; then the case's writes. */
 int WriteMatcherResult(FovParamIn *in, void (*extra)(FovParamIn &))
 {
-    SetTranslation(in->homoMatrix);
-    SetTranslation(in->retMatrix);
-    SetTranslation(in->matCenter);
+    TreskTest::SetTranslation(in->homoMatrix, SHIFT_X, SHIFT_Y);
+    TreskTest::SetTranslation(in->retMatrix, SHIFT_X, SHIFT_Y);
+    TreskTest::SetTranslation(in->matCenter, SHIFT_X, SHIFT_Y);
     in->matchedPointsNum = HOST_POINTS;
     in->matchedKpsNum = 0;
     in->softOrbEnable = 0;
