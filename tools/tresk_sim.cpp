@@ -6,8 +6,8 @@
 
 #include <cmath>
 #include <cstdio>
-#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <opencv2/core.hpp>
@@ -23,8 +23,7 @@
 #include "output_dir.h"
 #include "report_image.h"
 #include "sim_camera.h"
-#include "sim_render.h"
-#include "testkit/frame_builder.h"
+#include "sim_host_frame.h"
 
 using namespace TreskTools;
 
@@ -36,12 +35,6 @@ constexpr int PADDED_STRIDE_EVERY = 3; /* every third frame has padded rows */
 constexpr int OWN_PREVIEW_EVERY = 8;
 constexpr int REF_OWN_PREVIEW_FRAME = 3;
 constexpr int CROP_OWN_PREVIEW_FRAME = 6;
-constexpr uint64_t NOISE_SEED = 0x7E5C0DE;
-constexpr float DEFAULT_ITEM0_START = 2.95f; /* calibration item ranges the pair does not use, zoom units */
-constexpr float DEFAULT_ITEM0_END = 4.5f;
-constexpr float DEFAULT_ITEM1_START = 0.61f;
-constexpr float DEFAULT_ITEM1_END = 0.8f;
-constexpr int32_t CALIB_ITEMS = 2; /* items 0 (main-tele) and 1 (pairs with the wide camera) */
 
 constexpr int MAX_FRAMES = 100000;
 
@@ -90,88 +83,10 @@ struct SimOptions {
     bool quiet = false;
 };
 
-/* One frame's images and the record handed to Process; the record points into the buffers. */
-struct SimFrame {
-    std::vector<uint8_t> cropBuffer;
-    std::vector<uint8_t> refBuffer;
-    std::unique_ptr<HalCamera::FovParamIn> in {new HalCamera::FovParamIn()};
-};
-
 struct RunResult {
     std::vector<FrameRow> rows;
     std::vector<FrameSnapshot> frames; /* one per row */
 };
-
-void FillCamera(HalCamera::CamParam &cam, const CameraModel &model, const CameraView &view,
-                std::vector<uint8_t> &buffer, int32_t stride)
-{
-    cam.physicalId = model.physicalId;
-    cam.logicalId = model.physicalId;
-    cam.rawWidth = model.rawWidth;
-    cam.rawHeight = model.rawHeight;
-    cam.cropRegion = view.cropRegion;
-    cam.hasOwnPreview = view.ownPreview ? 1 : 0;
-    cam.ownPreviewWidth = OWN_PREVIEW_WIDTH;
-    cam.ownPreviewHeight = OWN_PREVIEW_HEIGHT;
-    cam.dmapWidth = DMAP_WIDTH;
-    cam.dmapHeight = DMAP_HEIGHT;
-    cam.dmapStride = static_cast<uint32_t>(stride);
-    cam.dmapBuf = buffer.data();
-}
-
-void FillCalibration(HalCamera::CalibInfo &calib, const Combination &comb)
-{
-    calib.count = CALIB_ITEMS;
-    const float starts[CALIB_ITEMS] = {DEFAULT_ITEM0_START, DEFAULT_ITEM1_START};
-    const float ends[CALIB_ITEMS] = {DEFAULT_ITEM0_END, DEFAULT_ITEM1_END};
-    for (int i = 0; i < CALIB_ITEMS; ++i) {
-        HalCamera::CalibItem &item = calib.item[i];
-        item.id = static_cast<uint8_t>(i);
-        item.startZoom = i == comb.cropId ? comb.startZoom : starts[i];
-        item.endZoom = i == comb.cropId ? comb.endZoom : ends[i];
-        item.startZoom2 = item.startZoom;
-        item.endZoom2 = item.endZoom;
-    }
-}
-
-/* The first half of the sweep switches from the crop camera, the second half from the reference camera. */
-void FillRecord(SimFrame &f, const Combination &comb, const FrameGeometry &g, float zoom, bool cropIsCur,
-                int32_t stride, int softOrbEnable)
-{
-    HalCamera::FovParamIn &in = *f.in;
-    FillCamera(cropIsCur ? in.curCam : in.targetCam, comb.cropCam, g.crop, f.cropBuffer, stride);
-    FillCamera(cropIsCur ? in.targetCam : in.curCam, comb.refCam, g.ref, f.refBuffer, stride);
-    in.zoom = zoom;
-    in.previewWidth = PREVIEW_WIDTH;
-    in.previewHeight = PREVIEW_HEIGHT;
-    FillCalibration(in.calib, comb);
-    in.duringT = 1;
-    in.currentId = in.curCam.physicalId;
-    in.targetId = in.targetCam.physicalId;
-    TreskTest::SetIdentity(in.homoMatrix);
-    TreskTest::SetIdentity(in.retMatrix);
-    TreskTest::SetIdentity(in.matCenter);
-    in.macroMode = comb.macroMode;
-    in.softOrbEnable = static_cast<uint8_t>(softOrbEnable);
-}
-
-void RenderFrame(SimFrame &f, const Scene &scene, const Combination &comb, const FrameGeometry &g, int frame,
-                 int32_t stride)
-{
-    const cv::Matx23d toScene = SensorToScene(comb.cropCam, scene.grey.size(), comb.startZoom);
-    const cv::Matx33d s(toScene(0, 0), toScene(0, 1), toScene(0, 2), toScene(1, 0), toScene(1, 1), toScene(1, 2), 0, 0,
-                        1);
-    const cv::Size size(DMAP_WIDTH, DMAP_HEIGHT);
-    const uint64_t seed = NOISE_SEED + static_cast<uint64_t>(frame) * 2;
-    for (int cam = 0; cam < 2; ++cam) {
-        const cv::Matx23d &m = cam == 0 ? g.crop.toCropSensor : g.ref.toCropSensor;
-        const cv::Matx33d full = s * cv::Matx33d(m(0, 0), m(0, 1), m(0, 2), m(1, 0), m(1, 1), m(1, 2), 0, 0, 1);
-        const cv::Matx23d imageToScene(full(0, 0), full(0, 1), full(0, 2), full(1, 0), full(1, 1), full(1, 2));
-        const cv::Mat image = RenderMatchingImage(scene.grey, imageToScene, size, cam == 0 ? CROP_LOOK : REF_LOOK,
-                                                  seed + static_cast<uint64_t>(cam));
-        (cam == 0 ? f.cropBuffer : f.refBuffer) = ToStridedBuffer(image, stride);
-    }
-}
 
 std::string RunName(const Combination &comb, const Scene &scene, int soft)
 {
@@ -216,12 +131,17 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     for (int i = 0; i < opt.frames; ++i) {
         const float t = opt.frames > 1 ? static_cast<float>(i) / static_cast<float>(opt.frames - 1) : 0.0f;
         const float zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
-        const FrameGeometry g = ComputeGeometry(comb, zoom, windows, i % OWN_PREVIEW_EVERY == CROP_OWN_PREVIEW_FRAME,
-                                                i % OWN_PREVIEW_EVERY == REF_OWN_PREVIEW_FRAME);
-        const int32_t stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
+        SimFrameSettings settings;
+        settings.zoom = zoom;
+        settings.frameIndex = i;
+        settings.stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
+        settings.cropIsCur = 2 * i < opt.frames;
+        settings.cropOwnPreview = i % OWN_PREVIEW_EVERY == CROP_OWN_PREVIEW_FRAME;
+        settings.refOwnPreview = i % OWN_PREVIEW_EVERY == REF_OWN_PREVIEW_FRAME;
+        settings.softOrbEnable = static_cast<uint8_t>(soft);
         SimFrame f;
-        RenderFrame(f, scene, comb, g, i, stride);
-        FillRecord(f, comb, g, zoom, 2 * i < opt.frames, stride, soft);
+        BuildSimFrame(scene.grey, comb, settings, windows, f);
+        const FrameGeometry &g = f.geometry;
         FrameSnapshot snap;
         FrameRow row = runner.Run(*f.in, callback, comb.cropId, &snap);
         row.run = run;
