@@ -27,6 +27,7 @@ constexpr int EXIT_OK = 0;
 constexpr int EXIT_OUT_OF_TOLERANCE = 1; /* a result outside its tolerance, or a --compare mismatch */
 constexpr int EXIT_USAGE = 2;
 constexpr int EXIT_UNREADABLE = 3; /* an input that cannot be read */
+constexpr int EXIT_UNWRITABLE = 3; /* an output directory or file that cannot be created or written */
 
 enum class ValueKind {
     FLAG,   /* no value */

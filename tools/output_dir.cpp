@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "dump_reader.h"
@@ -55,6 +58,20 @@ void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
     }
 }
 
+/* Creates and removes a file in `dir`; false with the system's reason when the file cannot be created. */
+bool CanCreateFileIn(const std::string &dir, std::string &reason)
+{
+    std::string probe = dir + "/.tresk-write-check-XXXXXX";
+    const int fd = mkstemp(&probe[0]);
+    if (fd < 0) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    (void)close(fd);
+    (void)unlink(probe.c_str());
+    return true;
+}
+
 } // namespace
 
 bool EndsWith(const std::string &text, const std::string &end)
@@ -67,35 +84,66 @@ bool StartsWith(const std::string &text, const std::string &start)
     return text.rfind(start, 0) == 0;
 }
 
-bool MakeDirs(const std::string &dir)
+bool MakeDirs(const std::string &dir, std::string &reason)
 {
+    std::vector<std::string> steps; /* the parents first, then the directory itself */
     for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
-        (void)mkdir(dir.substr(0, at).c_str(), DIR_MODE);
+        steps.push_back(dir.substr(0, at));
     }
-    (void)mkdir(dir.c_str(), DIR_MODE);
-    return IsKind(dir, S_IFDIR);
+    steps.push_back(dir);
+    std::string failed;
+    int failure = 0;
+    for (const std::string &step : steps) {
+        if (mkdir(step.c_str(), DIR_MODE) != 0 && errno != EEXIST && failure == 0) {
+            failure = errno;
+            failed = step;
+        }
+    }
+    if (IsKind(dir, S_IFDIR)) {
+        return true;
+    }
+    const std::string why = failure != 0 ? std::strerror(failure) : "it exists and is not a directory";
+    reason = failed.empty() || failed == dir ? why : failed + ": " + why;
+    return false;
 }
 
-bool PrepareOutputDir(const std::string &dir, bool force, const OwnedFiles &owned, int &cleared, std::string &error)
+bool MakeDirs(const std::string &dir)
+{
+    std::string ignored;
+    return MakeDirs(dir, ignored);
+}
+
+OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedFiles &owned, int &cleared,
+                                std::string &error)
 {
     cleared = 0;
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
         error = dir + ": exists and is not a directory";
-        return false;
+        return OutputDirState::UNUSABLE;
     }
-    if (!Entries(dir).empty()) {
-        if (!force) {
-            error = dir + ": directory is not empty; --force replaces the files this tool writes there";
-            return false;
-        }
+    std::vector<std::string> names;
+    if (S_ISDIR(info.st_mode) && !ListEntries(dir, names)) {
+        error = dir + ": cannot read the directory: " + std::strerror(errno);
+        return OutputDirState::UNUSABLE;
+    }
+    if (!names.empty() && !force) {
+        error = dir + ": directory is not empty; --force replaces the files this tool writes there";
+        return OutputDirState::NOT_EMPTY;
+    }
+    std::string reason;
+    if (!MakeDirs(dir, reason)) {
+        error = dir + ": cannot create the directory: " + reason;
+        return OutputDirState::UNUSABLE;
+    }
+    if (!CanCreateFileIn(dir, reason)) {
+        error = dir + ": cannot write into the directory: " + reason;
+        return OutputDirState::UNUSABLE;
+    }
+    if (!names.empty()) {
         ClearOwned(dir, owned, cleared);
     }
-    if (!MakeDirs(dir)) {
-        error = dir + ": cannot create the directory";
-        return false;
-    }
-    return true;
+    return OutputDirState::READY;
 }
 
 } // namespace TreskTools

@@ -17,14 +17,28 @@ struct OwnedFiles {
     std::function<bool(const std::string &name)> fileInSubdir;
 };
 
-/*
- * Makes `dir` ready for a tool's output: creates it when missing; refuses it (false, `error` naming it) when it
- * holds anything and `force` is false; with `force`, removes the owned files (and owned subdirectories left empty)
- * and keeps everything else. `cleared` counts the removed files.
- */
-bool PrepareOutputDir(const std::string &dir, bool force, const OwnedFiles &owned, int &cleared, std::string &error);
+/* What PrepareOutputDir found. */
+enum class OutputDirState {
+    READY,     /* the directory exists, is empty or cleared of this tool's files, and a file can be created in it */
+    NOT_EMPTY, /* it holds something and `force` was not given: a usage matter */
+    UNUSABLE,  /* it is not a directory, or cannot be read, created or written */
+};
 
-/* Creates `dir` and its missing parents; false when it does not exist afterwards. */
+/*
+ * Makes `dir` ready for a tool's output before the tool does any work: creates it (with its parents) when missing;
+ * refuses it when it holds anything and `force` is false; checks that a file can be created in it; then, with
+ * `force`, removes the owned files (and owned subdirectories left empty) and keeps everything else. `cleared`
+ * counts the removed files. Any other state than READY comes with `error` naming the directory and, for UNUSABLE,
+ * the system's reason ("out: cannot write into the directory: Permission denied").
+ */
+OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedFiles &owned, int &cleared,
+                                std::string &error);
+
+/*
+ * Creates `dir` and its missing parents; false when it does not exist afterwards, with `reason` the system's
+ * message for the first step that failed (and the path of that step when it is a parent).
+ */
+bool MakeDirs(const std::string &dir, std::string &reason);
 bool MakeDirs(const std::string &dir);
 
 bool EndsWith(const std::string &text, const std::string &end);

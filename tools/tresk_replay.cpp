@@ -7,6 +7,7 @@
  * takes one that the library's window function maps exactly onto the recorded window.
  */
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -586,8 +587,11 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.pngFrame = args.Int("frame", -1);
 }
 
-/* What tresk-replay writes into OUT: frames.csv, index.html, one PNG per run and report.html in each run's folder. */
-bool PrepareOut(const ReplayOptions &opt)
+/*
+ * What tresk-replay writes into OUT: frames.csv, index.html, one PNG per run and report.html in each run's folder.
+ * Checked before any frame is replayed; the exit code when OUT is not usable, else EXIT_OK.
+ */
+int PrepareOut(const ReplayOptions &opt)
 {
     const OwnedFiles owned = {[](const std::string &name) {
                                   return name == "frames.csv" || name == "index.html" ||
@@ -596,11 +600,12 @@ bool PrepareOut(const ReplayOptions &opt)
                               [](const std::string &name) { return name == "report.html"; }};
     std::string error;
     int cleared = 0;
-    if (!PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error)) {
-        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
-        return false;
+    const OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error);
+    if (state == OutputDirState::READY) {
+        return TreskCli::EXIT_OK;
     }
-    return true;
+    std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+    return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
 }
 
 } // namespace
@@ -626,8 +631,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
         return TreskCli::EXIT_UNREADABLE;
     }
-    if (!PrepareOut(opt)) {
-        return TreskCli::EXIT_USAGE;
+    const int outState = PrepareOut(opt);
+    if (outState != TreskCli::EXIT_OK) {
+        return outState;
     }
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
@@ -643,7 +649,9 @@ int main(int argc, char **argv)
     }
     total.reported = reports.WriteIndex() && total.reported;
     if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
-        std::fprintf(stderr, "tresk-replay: cannot write %s/frames.csv\n", opt.outDir.c_str());
+        std::fprintf(stderr, "tresk-replay: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(),
+                     std::strerror(errno));
+        total.reported = false;
     }
     const bool agrees = !comparison.Active() || comparison.Finish();
     if (!total.complete) {

@@ -4,8 +4,10 @@
  * with an OpenCV host matcher, and the reported crop offset is compared with the misalignment.
  */
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -86,6 +88,13 @@ struct SimOptions {
 struct RunResult {
     std::vector<FrameRow> rows;
     std::vector<FrameSnapshot> frames; /* one per row */
+    bool written = true;               /* RUN.args was written (or not asked for) */
+};
+
+/* What all runs together gave. */
+struct SimOutcome {
+    bool pass = true;    /* every run within its tolerance */
+    bool written = true; /* every report, RUN.args and frames.csv was written */
 };
 
 std::string RunName(const Combination &comb, const Scene &scene, int soft)
@@ -103,18 +112,22 @@ Switches RunSwitches(const SimOptions &opt, const std::string &run)
     return sw;
 }
 
-/* Options that make tresk-replay rebuild this run's frames as the simulator built them. */
-void WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combination &comb)
+/* Options that make tresk-replay rebuild this run's frames as the simulator built them; false when not written. */
+bool WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combination &comb)
 {
     if (opt.dumpDir.empty()) {
-        return;
+        return true;
     }
-    std::FILE *file = std::fopen((opt.dumpDir + "/" + run + ".args").c_str(), "w");
-    if (file != nullptr) {
-        std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
-                     static_cast<int>(comb.misalignY), comb.name);
-        (void)std::fclose(file);
+    const std::string path = opt.dumpDir + "/" + run + ".args";
+    std::FILE *file = std::fopen(path.c_str(), "w");
+    const bool written = file != nullptr &&
+                         std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
+                                      static_cast<int>(comb.misalignY), comb.name) > 0 &&
+                         std::fclose(file) == 0;
+    if (!written) {
+        std::fprintf(stderr, "tresk-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     }
+    return written;
 }
 
 RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combination &comb, int soft, FrameRunner &runner,
@@ -159,7 +172,7 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         result.frames.push_back(std::move(snap));
     }
     runner.End();
-    WriteReplayArgs(opt, run, comb);
+    result.written = WriteReplayArgs(opt, run, comb);
     return result;
 }
 
@@ -221,9 +234,10 @@ bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
 
 /*
  * What tresk-sim writes: frames.csv, report PNGs and index.html in OUT, and report.html in each run's folder of OUT;
- * RUN.args and RUN/ of dump files in DUMP.
+ * RUN.args and RUN/ of dump files in DUMP. Both are checked before any frame runs; the exit code when one is not
+ * usable, else EXIT_OK.
  */
-bool PrepareOutputs(const SimOptions &opt)
+int PrepareOutputs(const SimOptions &opt)
 {
     const OwnedFiles outFiles = {[](const std::string &name) {
                                      return name == "frames.csv" || name == "index.html" ||
@@ -238,12 +252,15 @@ bool PrepareOutputs(const SimOptions &opt)
         }};
     std::string error;
     int cleared = 0;
-    if (!PrepareOutputDir(opt.outDir, opt.force, outFiles, cleared, error) ||
-        (!opt.dumpDir.empty() && !PrepareOutputDir(opt.dumpDir, opt.force, dumpFiles, cleared, error))) {
-        std::fprintf(stderr, "tresk-sim: %s\n", error.c_str());
-        return false;
+    OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, outFiles, cleared, error);
+    if (state == OutputDirState::READY && !opt.dumpDir.empty()) {
+        state = PrepareOutputDir(opt.dumpDir, opt.force, dumpFiles, cleared, error);
     }
-    return true;
+    if (state == OutputDirState::READY) {
+        return TreskCli::EXIT_OK;
+    }
+    std::fprintf(stderr, "tresk-sim: %s\n", error.c_str());
+    return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
 }
 
 std::string RunTitle(const Combination &comb, const Scene &scene, int soft)
@@ -254,11 +271,10 @@ std::string RunTitle(const Combination &comb, const Scene &scene, int soft)
            ") crop sensor px";
 }
 
-/* All runs of one combination on one scene, their summaries and the report; false when a run misses the tolerance. */
-bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combination &comb, FrameRunner &runner,
-                         WindowFunction &windows, std::vector<FrameRow> &all, HtmlReports &reports)
+/* All runs of one combination on one scene, their summaries and the report. */
+void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combination &comb, FrameRunner &runner,
+                         WindowFunction &windows, std::vector<FrameRow> &all, HtmlReports &reports, SimOutcome &outcome)
 {
-    bool pass = true;
     std::vector<PlotSeries> series;
     FrameSnapshot snapshot;
     for (int soft : opt.softModes) {
@@ -271,12 +287,15 @@ bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows);
         const RunSummary s = Summarise(r.rows);
         PrintSummary(stdout, run, s, comb.tolerance);
-        pass = pass && s.settled > 0 && s.max <= comb.tolerance;
+        outcome.pass = outcome.pass && s.settled > 0 && s.max <= comb.tolerance;
+        outcome.written = outcome.written && r.written;
         const size_t pick = static_cast<size_t>(opt.pngFrame >= 0 ? opt.pngFrame : opt.frames / 2);
         if (pick < r.frames.size() && (!snapshot.present || soft == 1)) {
             snapshot = r.frames[pick];
         }
-        (void)reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames)});
+        outcome.written =
+            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames)}) &&
+            outcome.written;
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
         all.insert(all.end(), r.rows.begin(), r.rows.end());
     }
@@ -285,9 +304,9 @@ bool SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
                               std::to_string(static_cast<int>(comb.misalignX)) + ", " +
                               std::to_string(static_cast<int>(comb.misalignY)) + ") crop sensor px";
     if (!WriteReport(png, title, snapshot, series)) {
-        std::fprintf(stderr, "cannot write %s\n", png.c_str());
+        std::fprintf(stderr, "tresk-sim: cannot write %s\n", png.c_str());
+        outcome.written = false;
     }
-    return pass;
 }
 
 /* One line per combination over all its runs (scenes and softOrbEnable values). */
@@ -315,26 +334,32 @@ int main(int argc, char **argv)
     if (!ParseOptions(argc, argv, opt, exitCode)) {
         return exitCode;
     }
-    if (!PrepareOutputs(opt)) {
-        return TreskCli::EXIT_USAGE;
+    exitCode = PrepareOutputs(opt);
+    if (exitCode != TreskCli::EXIT_OK) {
+        return exitCode;
     }
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
     HtmlReports reports(opt.outDir, "tresk-sim runs");
-    bool pass = true;
+    SimOutcome outcome;
     for (const Scene &scene : opt.scenes) {
         for (const Combination *comb : opt.combos) {
-            pass = SimulateCombination(opt, scene, *comb, runner, windows, all, reports) && pass;
+            SimulateCombination(opt, scene, *comb, runner, windows, all, reports, outcome);
         }
     }
-    (void)reports.WriteIndex();
+    outcome.written = reports.WriteIndex() && outcome.written;
     PrintCombinationSummaries(opt, all);
     if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
-        std::fprintf(stderr, "cannot write %s/frames.csv\n", opt.outDir.c_str());
+        std::fprintf(stderr, "tresk-sim: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(), std::strerror(errno));
+        outcome.written = false;
     }
     std::printf("\nreports (index.html), frames.csv in %s/\n", opt.outDir.c_str());
-    if (!pass) {
+    if (!outcome.written) {
+        std::printf("a report or frames.csv could not be written\n");
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    if (!outcome.pass) {
         std::printf("a run has an error beyond its tolerance or no settled frame\n");
         return TreskCli::EXIT_OUT_OF_TOLERANCE;
     }

@@ -1,11 +1,15 @@
 /*
- * Output directories: a non-empty target is refused, and --force removes only what the tool writes.
+ * Output directories: a non-empty target is refused, one that cannot be created or written says why, and --force
+ * removes only what the tool writes.
  */
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -47,7 +51,7 @@ TEST_F(OutputDirTest, MissingDirectoryIsCreatedWithItsParents)
 {
     std::string error;
     int cleared = -1;
-    EXPECT_TRUE(PrepareOutputDir(root_ + "/new/deeper", false, OWNED, cleared, error)) << error;
+    EXPECT_EQ(PrepareOutputDir(root_ + "/new/deeper", false, OWNED, cleared, error), OutputDirState::READY) << error;
     EXPECT_TRUE(Exists(root_ + "/new/deeper"));
     EXPECT_EQ(cleared, 0);
 }
@@ -56,7 +60,7 @@ TEST_F(OutputDirTest, NonEmptyDirectoryIsRefusedAndLeftAlone)
 {
     std::string error;
     int cleared = -1;
-    EXPECT_FALSE(PrepareOutputDir(root_, false, OWNED, cleared, error));
+    EXPECT_EQ(PrepareOutputDir(root_, false, OWNED, cleared, error), OutputDirState::NOT_EMPTY);
     EXPECT_EQ(error.rfind(root_ + ": directory is not empty", 0), 0u) << error;
     EXPECT_TRUE(Exists(root_ + "/frames.csv"));
     EXPECT_TRUE(Exists(root_ + "/run/f.yuv"));
@@ -66,7 +70,7 @@ TEST_F(OutputDirTest, ForceRemovesOnlyTheToolsFiles)
 {
     std::string error;
     int cleared = 0;
-    ASSERT_TRUE(PrepareOutputDir(root_, true, OWNED, cleared, error)) << error;
+    ASSERT_EQ(PrepareOutputDir(root_, true, OWNED, cleared, error), OutputDirState::READY) << error;
     EXPECT_EQ(cleared, 4);
     EXPECT_FALSE(Exists(root_ + "/frames.csv"));
     EXPECT_FALSE(Exists(root_ + "/a.png"));
@@ -80,9 +84,51 @@ TEST_F(OutputDirTest, FileInThePlaceOfTheDirectoryIsRefused)
 {
     std::string error;
     int cleared = 0;
-    EXPECT_FALSE(PrepareOutputDir(root_ + "/notes.txt", true, OWNED, cleared, error));
+    EXPECT_EQ(PrepareOutputDir(root_ + "/notes.txt", true, OWNED, cleared, error), OutputDirState::UNUSABLE);
     EXPECT_NE(error.find("is not a directory"), std::string::npos) << error;
     EXPECT_TRUE(Exists(root_ + "/notes.txt"));
+}
+
+TEST_F(OutputDirTest, DirectoryThatCannotBeCreatedGivesTheSystemsReason)
+{
+    const struct {
+        std::string dir;
+        std::string error;
+    } cases[] = {
+        {root_ + "/notes.txt/out", root_ + "/notes.txt/out: cannot create the directory: " + std::strerror(ENOTDIR)},
+        {root_ + "/notes.txt/a/b",
+         root_ + "/notes.txt/a/b: cannot create the directory: " + root_ + "/notes.txt/a: " + std::strerror(ENOTDIR)},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        int cleared = 0;
+        EXPECT_EQ(PrepareOutputDir(c.dir, false, OWNED, cleared, error), OutputDirState::UNUSABLE) << c.dir;
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+TEST_F(OutputDirTest, ReadOnlyDirectoryIsRefusedAndLeftAlone)
+{
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "root writes into every directory; the tools' command-line test drops privileges for this";
+    }
+    const std::string mine = root_ + "/mine";
+    ASSERT_EQ(chmod(mine.c_str(), 0555), 0);
+    const struct {
+        std::string dir;
+        std::string error;
+    } cases[] = {
+        {mine, mine + ": cannot write into the directory: " + std::strerror(EACCES)},
+        {mine + "/new", mine + "/new: cannot create the directory: " + std::strerror(EACCES)},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        int cleared = 0;
+        EXPECT_EQ(PrepareOutputDir(c.dir, true, OWNED, cleared, error), OutputDirState::UNUSABLE) << c.dir;
+        EXPECT_EQ(error, c.error);
+    }
+    EXPECT_TRUE(Exists(mine + "/f.yuv")) << "nothing is removed from a directory the tool cannot write";
+    EXPECT_EQ(chmod(mine.c_str(), 0755), 0);
 }
 
 TEST(LogEchoTest, LinesLookAsTheHostLogWritesThem)

@@ -4,11 +4,14 @@
  */
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -16,12 +19,15 @@
 
 namespace {
 
+constexpr int NOBODY_ID = 65534; /* user and group "nobody" */
+
 struct Step {
     const char *tool; /* "sim" or "replay" */
     const char *args; /* shell words; $T is the scratch directory */
     int exitCode;
     const char *stdoutPart;
     const char *stderrPart;
+    bool noWork = false; /* nothing on standard output: the tool stopped before its first frame */
 };
 
 const Step STEPS[] = {
@@ -50,6 +56,29 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
 };
 
+/* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
+const Step UNCREATABLE_STEPS[] = {
+    {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sim", "--combo main-tele --out $T/file/out", 3, "",
+     "tresk-sim: $T/file/out: cannot create the directory: Not a directory", true},
+    {"sim", "--combo main-tele --out $T/w/sim1 --dump $T/file/dump", 3, "",
+     "tresk-sim: $T/file/dump: cannot create the directory: Not a directory", true},
+    {"replay", "$T/dump --out $T/file/a/b", 3, "",
+     "tresk-replay: $T/file/a/b: cannot create the directory: $T/file/a: Not a directory", true},
+};
+
+/* A folder the user may not write into (mode 555); run as an unprivileged user. */
+const Step UNWRITABLE_STEPS[] = {
+    {"sim", "--combo main-tele --out $T/ro", 3, "",
+     "tresk-sim: $T/ro: cannot write into the directory: Permission denied", true},
+    {"sim", "--combo main-tele --out $T/w/sim2 --dump $T/ro", 3, "",
+     "tresk-sim: $T/ro: cannot write into the directory: Permission denied", true},
+    {"sim", "--combo main-tele --out $T/w/sim3 --dump $T/ro/dump", 3, "",
+     "tresk-sim: $T/ro/dump: cannot create the directory: Permission denied", true},
+    {"replay", "$T/dump --out $T/ro", 3, "", "tresk-replay: $T/ro: cannot write into the directory: Permission denied",
+     true},
+};
+
 std::string Replace(std::string text, const std::string &from, const std::string &to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -66,24 +95,68 @@ std::string Slurp(const std::string &path)
     return text.str();
 }
 
+/* Runs each step in order, the tools started through `prefix` (empty, or a command that drops privileges). */
+void RunSteps(const Step *begin, const Step *end, const std::string &scratch, const std::string &prefix = "")
+{
+    for (const Step *s = begin; s != end; ++s) {
+        const std::string tool = std::string(s->tool) == "sim" ? TRESK_SIM_PATH : TRESK_REPLAY_PATH;
+        const std::string args = Replace(s->args, "$T", scratch);
+        const std::string command =
+            prefix + tool + " " + args + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        EXPECT_EQ(WEXITSTATUS(status), s->exitCode) << command;
+        const std::string out = Slurp(scratch + "/stdout.txt");
+        const std::string err = Slurp(scratch + "/stderr.txt");
+        EXPECT_NE(out.find(Replace(s->stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
+        EXPECT_NE(err.find(Replace(s->stderrPart, "$T", scratch)), std::string::npos) << command << "\n" << err;
+        EXPECT_TRUE(!s->noWork || out.empty()) << command << ": work done before the refusal\n" << out;
+    }
+}
+
 TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
 {
     const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
     ASSERT_FALSE(scratch.empty());
     ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
-    for (const Step &s : STEPS) {
-        const std::string tool = std::string(s.tool) == "sim" ? TRESK_SIM_PATH : TRESK_REPLAY_PATH;
-        const std::string args = Replace(s.args, "$T", scratch);
-        const std::string command = tool + " " + args + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
-        const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << command;
-        EXPECT_EQ(WEXITSTATUS(status), s.exitCode) << command;
-        const std::string out = Slurp(scratch + "/stdout.txt");
-        const std::string err = Slurp(scratch + "/stderr.txt");
-        EXPECT_NE(out.find(Replace(s.stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
-        EXPECT_NE(err.find(Replace(s.stderrPart, "$T", scratch)), std::string::npos) << command << "\n" << err;
-    }
+    RunSteps(std::begin(STEPS), std::end(STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+/* The command that runs a tool as an unprivileged user (empty when not root); false when root cannot drop to one. */
+bool UnprivilegedPrefix(const std::string &scratch, std::string &prefix)
+{
+    if (geteuid() != 0) {
+        prefix.clear();
+        return true;
+    }
+    prefix =
+        "setpriv --reuid=" + std::to_string(NOBODY_ID) + " --regid=" + std::to_string(NOBODY_ID) + " --clear-groups ";
+    const std::string probe = prefix + TRESK_SIM_PATH + " --version >" + scratch + "/probe.txt 2>&1";
+    return std::system(probe.c_str()) == 0;
+}
+
+TEST(ToolCommandLineTest, OutputThatCannotBeCreatedOrWrittenIsRefusedBeforeAnyWork)
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    std::ofstream(scratch + "/file") << "x";
+    ASSERT_EQ(mkdir((scratch + "/w").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((scratch + "/ro").c_str(), 0755), 0);
+    /* mkdir's mode is masked by the umask; the other users must reach, and write into, exactly these. */
+    ASSERT_EQ(chmod(scratch.c_str(), 0755) | chmod((scratch + "/w").c_str(), 0777) |
+                  chmod((scratch + "/ro").c_str(), 0555),
+              0);
+    RunSteps(std::begin(UNCREATABLE_STEPS), std::end(UNCREATABLE_STEPS), scratch);
+    std::string prefix;
+    if (UnprivilegedPrefix(scratch, prefix)) {
+        RunSteps(std::begin(UNWRITABLE_STEPS), std::end(UNWRITABLE_STEPS), scratch, prefix);
+    } else {
+        std::printf(
+            "skipped the read-only folder: root writes everywhere, and setpriv cannot run the tools as uid %d\n",
+            NOBODY_ID);
+    }
+    EXPECT_EQ(std::system(("chmod -R u+w " + scratch + " && rm -rf " + scratch).c_str()), 0);
 }
 
 } // namespace
