@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "cli/visible_text.h"
 #include "interface/tresk_algo_version.h"
 
 namespace TreskCli {
@@ -97,7 +98,8 @@ bool SplitTwo(const std::string &text, char sep, long long &a, long long &b)
 /* Empty when `value` fits the option, else what is wrong with it. */
 std::string CheckValue(const OptionInfo &o, const std::string &value)
 {
-    const std::string quoted = "\"" + value + "\"";
+    const std::string shown = Visible(value);
+    const std::string quoted = "\"" + shown + "\"";
     long long a = 0;
     long long b = 0;
     double number = 0.0;
@@ -106,12 +108,12 @@ std::string CheckValue(const OptionInfo &o, const std::string &value)
             if (!ParseInt(value, a)) {
                 return quoted + " is not an integer";
             }
-            return InRange(o, static_cast<double>(a)) ? "" : value + " is out of range";
+            return InRange(o, static_cast<double>(a)) ? "" : shown + " is out of range";
         case ValueKind::NUMBER:
             if (!ParseNumber(value, number)) {
                 return quoted + " is not a number";
             }
-            return InRange(o, number) ? "" : value + " is out of range";
+            return InRange(o, number) ? "" : shown + " is out of range";
         case ValueKind::SIZE:
         case ValueKind::PAIR:
             if (!SplitTwo(value, o.kind == ValueKind::SIZE ? 'x' : ',', a, b)) {
@@ -119,7 +121,7 @@ std::string CheckValue(const OptionInfo &o, const std::string &value)
             }
             return InRange(o, static_cast<double>(a)) && InRange(o, static_cast<double>(b))
                        ? ""
-                       : value + " is out of range";
+                       : shown + " is out of range";
         case ValueKind::CHOICE:
             return IsChoice(o, value) ? "" : quoted + " is not accepted";
         case ValueKind::TEXT:
@@ -167,7 +169,7 @@ Step TakeOption(Scan &s, const std::string &arg, ParsedArgs &args)
     const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
     const OptionInfo *o = FindOption(s.tool, name);
     if (o == nullptr) {
-        s.problem = "unknown option --" + name;
+        s.problem = "unknown option --" + Visible(name);
         return Step::FAIL;
     }
     if (o->kind == ValueKind::FLAG) {
@@ -210,7 +212,7 @@ Step ScanArguments(Scan &s, ParsedArgs &args)
         } else if (arg == "--version") {
             return Step::VERSION;
         } else if (arg.rfind("--", 0) != 0) {
-            s.problem = "unknown option " + arg;
+            s.problem = "unknown option " + Visible(arg);
             return Step::FAIL;
         } else if (TakeOption(s, arg, args) == Step::FAIL) {
             return Step::FAIL;
@@ -317,7 +319,7 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
             }
             scan.problem = n < tool.minPositional
                                ? std::string("missing ") + tool.positionalName
-                               : "unexpected argument \"" + args.Positional()[tool.maxPositional] + "\"";
+                               : "unexpected argument \"" + Visible(args.Positional()[tool.maxPositional]) + "\"";
             break;
         }
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli/command_line.h"
+#include "cli/visible_text.h"
 
 using namespace TreskCli;
 
@@ -112,6 +113,9 @@ const Case CASES[] = {
     {{"--offset", "1,2,3"}, EXIT_USAGE, "", "\"1,2,3\" is not of the form X,Y", "", ""},
     {{"--out="}, EXIT_USAGE, "", "--out: an empty value", "", ""},
     {{"a", "b"}, EXIT_USAGE, "", "unexpected argument \"b\"", "", ""},
+    {{"--frames", "3\r"}, EXIT_USAGE, "", "--frames: \"3\\r\" is not an integer", "", ""},
+    {{"--combo", "all\xef\xbb\xbf"}, EXIT_USAGE, "", "--combo: \"all\\ufeff\" is not accepted", "", ""},
+    {{"--out\t"}, EXIT_USAGE, "", "tool: unknown option --out\\t\n", "", ""},
 };
 
 TEST(CommandLineTest, EachCommandLineRunsOrExitsAsTheConventionsSay)
@@ -132,6 +136,29 @@ TEST(CommandLineTest, EachCommandLineRunsOrExitsAsTheConventionsSay)
         if (c.option[0] != '\0') {
             EXPECT_EQ(o.args.Text(c.option, ""), c.value) << line;
         }
+    }
+}
+
+TEST(VisibleTextTest, InvisibleCharactersAreEscapedAndTheRestKept)
+{
+    const struct {
+        const char *text;
+        const char *shown;
+    } cases[] = {
+        {"retMatrix:", "retMatrix:"},
+        {"retMatrix:\r", "retMatrix:\\r"},
+        {"a\tb\nc", "a\\tb\\nc"},
+        {"bell\x07, escape\x1b[0m, delete\x7f", "bell\\x07, escape\\x1b[0m, delete\\x7f"},
+        {"C:\\out", "C:\\\\out"},                                 /* a backslash cannot pass for an escape */
+        {"caf\xc3\xa9 \xe6\x97\xa5", "caf\xc3\xa9 \xe6\x97\xa5"}, /* UTF-8 letters stay */
+        {"\xef\xbb\xbfretMatrix:", "\\ufeffretMatrix:"},          /* the byte order mark */
+        {"1\xc2\xa0mm", "1\\u00a0mm"},                            /* a no-break space */
+        {"a\xe2\x80\x8bz", "a\\u200bz"},                          /* a zero-width space */
+        {"\xff\xc3", "\\xff\\xc3"},                               /* no UTF-8, and a cut sequence */
+        {"\xc0\xaf\xed\xa0\x80", "\\xc0\\xaf\\xed\\xa0\\x80"},    /* an overlong form and a surrogate */
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Visible(c.text), c.shown) << c.shown;
     }
 }
 

@@ -12,10 +12,13 @@
 #include <cstring>
 #include <map>
 
+#include "cli/visible_text.h"
 #include "text_scanner.h"
 
 namespace TreskTools {
 namespace {
+
+using TreskCli::Visible;
 
 constexpr int MATRIX_ROWS = 3;
 constexpr size_t STAMP_CHARS = 9; /* HHMMSSmmm */
@@ -39,12 +42,14 @@ private:
     size_t next_ = 0;
 };
 
-LineReader::LineReader(const std::string &path, const std::string &text) : path_(path)
+/* Lines end with "\n" or with "\r\n" (a file that went through a Windows editor); the ending is not kept. */
+LineReader::LineReader(const std::string &path, const std::string &text) : path_(Visible(path))
 {
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find('\n', start), text.size());
-        lines_.push_back(text.substr(start, end - start));
+        const bool crlf = end > start && end < text.size() && text[end - 1] == '\r';
+        lines_.push_back(text.substr(start, end - start - (crlf ? 1 : 0)));
         start = end + 1;
     }
 }
@@ -100,7 +105,7 @@ bool Expect(LineReader &reader, const std::string &text, std::string &error)
         return false;
     }
     if (line != text) {
-        error = reader.Where() + "expected \"" + text + "\", found \"" + line + "\"";
+        error = reader.Where() + "expected \"" + text + "\", found \"" + Visible(line) + "\"";
         return false;
     }
     return true;
@@ -120,7 +125,7 @@ bool ReadMatrix(LineReader &reader, const std::string &name, double *m, std::str
         TextScanner s(line);
         if (!s.Double(row[0]) || !s.Literal(", ") || !s.Double(row[1]) || !s.Literal(", ") || !s.Double(row[2]) ||
             !s.AtEnd()) {
-            error = reader.Where() + "a row of " + name + " needs three numbers, found \"" + line + "\"";
+            error = reader.Where() + "a row of " + name + " needs three numbers, found \"" + Visible(line) + "\"";
             return false;
         }
     }
@@ -136,7 +141,7 @@ bool ReadCount(LineReader &reader, const std::string &key, int64_t min, int64_t 
     }
     TextScanner s(line);
     if (!s.Literal(key.c_str()) || !s.Int(INT64_MIN / 2, INT64_MAX / 2, value) || !s.AtEnd()) {
-        error = reader.Where() + "expected \"" + key + "<number>\", found \"" + line + "\"";
+        error = reader.Where() + "expected \"" + key + "<number>\", found \"" + Visible(line) + "\"";
         return false;
     }
     if (value < min || value > max) {
@@ -169,8 +174,8 @@ bool ReadHostRows(LineReader &reader, uint32_t count, std::vector<HalCamera::KpP
         }
         HalCamera::KpPair p {};
         if (!ParseHostRow(line, i, p)) {
-            error =
-                reader.Where() + "expected host row " + std::to_string(i) + " (six numbers), found \"" + line + "\"";
+            error = reader.Where() + "expected host row " + std::to_string(i) + " (six numbers), found \"" +
+                    Visible(line) + "\"";
             return false;
         }
         rows.push_back(p);
@@ -200,7 +205,8 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
         }
         DumpedPair p {};
         if (!ParsePair(line, j, p)) {
-            error = reader.Where() + "expected pair " + std::to_string(j) + " (five numbers), found \"" + line + "\"";
+            error = reader.Where() + "expected pair " + std::to_string(j) + " (five numbers), found \"" +
+                    Visible(line) + "\"";
             return false;
         }
         pairs.push_back(p);
@@ -351,7 +357,7 @@ bool ParseMatchResultText(const std::string &path, const std::string &text, Matc
     if (!reader.AtEnd()) {
         std::string line;
         (void)reader.Next(line, "", error);
-        error = reader.Where() + "unexpected line after the last section: \"" + line + "\"";
+        error = reader.Where() + "unexpected line after the last section: \"" + Visible(line) + "\"";
         return false;
     }
     return true;
@@ -398,7 +404,7 @@ bool ParseRunArgsText(const std::string &path, const std::string &text, RunArgs 
     while (!reader.AtEnd()) {
         (void)reader.Next(line, "", error);
         if (!ParseArgsLine(line, args)) {
-            error = reader.Where() + "expected \"--truth X,Y\" or \"--combo NAME\", found \"" + line + "\"";
+            error = reader.Where() + "expected \"--truth X,Y\" or \"--combo NAME\", found \"" + Visible(line) + "\"";
             return false;
         }
     }
@@ -447,17 +453,18 @@ DirListing ListDumpDirectory(const std::string &dir)
 
 std::string DirProblem(const std::string &dir, const DirListing &listing)
 {
+    const std::string shown = Visible(dir);
     switch (listing.state) {
         case DirState::MISSING:
-            return dir + ": no such directory";
+            return shown + ": no such directory";
         case DirState::NOT_DIRECTORY:
-            return dir + ": not a directory";
+            return shown + ": not a directory";
         case DirState::UNREADABLE:
-            return dir + ": directory cannot be read (permission?)";
+            return shown + ": directory cannot be read (permission?)";
         case DirState::EMPTY:
-            return dir + ": directory is empty";
+            return shown + ": directory is empty";
         case DirState::NO_DUMP_FILES:
-            return dir + ": no dump files (ORB_left/ORB_right/ORB_res...yuv) among its " +
+            return shown + ": no dump files (ORB_left/ORB_right/ORB_res...yuv) among its " +
                    std::to_string(listing.otherFiles.size()) + " entries, nor in a subdirectory";
         case DirState::DUMP_FILES:
             break;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <sstream>
 
+#include "cli/visible_text.h"
 #include "text_scanner.h"
 
 namespace TreskTools {
@@ -122,7 +123,7 @@ bool CsvLine::Complete(std::string &error) const
 
 bool CsvLine::Bad(int col, const char *what, std::string &error) const
 {
-    error = where_ + "column " + COLUMN_NAMES[col] + ": \"" + Text(col) + "\" is not " + what;
+    error = where_ + "column " + COLUMN_NAMES[col] + ": \"" + TreskCli::Visible(Text(col)) + "\" is not " + what;
     return false;
 }
 
@@ -205,6 +206,18 @@ bool ParseCsvRow(const std::string &where, const std::string &text, FrameRow &ro
     row.scene = l.Text(COL_SCENE);
     row.matrix = l.Text(COL_MATRIX);
     row.outcome = l.Text(COL_OUTCOME);
+    return true;
+}
+
+/* The next line without its ending, "\n" or "\r\n" (a file that went through a Windows editor). */
+bool NextLine(std::istream &lines, std::string &line)
+{
+    if (!std::getline(lines, line)) {
+        return false;
+    }
+    if (!line.empty() && line.back() == '\r' && !lines.eof()) {
+        line.pop_back();
+    }
     return true;
 }
 
@@ -348,11 +361,11 @@ bool ParseCsvText(const std::string &path, const std::string &text, std::vector<
 {
     std::istringstream lines(text);
     std::string line;
-    if (!std::getline(lines, line) || line != CsvHeaderText()) {
+    if (!NextLine(lines, line) || line != CsvHeaderText()) {
         error = path + ":1: not a frames.csv of these tools (its first line is not the column list)";
         return false;
     }
-    for (int lineNo = 2; std::getline(lines, line); ++lineNo) {
+    for (int lineNo = 2; NextLine(lines, line); ++lineNo) {
         FrameRow row;
         if (!ParseCsvRow(path + ":" + std::to_string(lineNo) + ": ", line, row, error)) {
             return false;

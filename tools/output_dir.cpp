@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cli/visible_text.h"
 #include "dump_reader.h"
 
 namespace TreskTools {
@@ -103,7 +104,7 @@ bool MakeDirs(const std::string &dir, std::string &reason)
         return true;
     }
     const std::string why = failure != 0 ? std::strerror(failure) : "it exists and is not a directory";
-    reason = failed.empty() || failed == dir ? why : failed + ": " + why;
+    reason = failed.empty() || failed == dir ? why : TreskCli::Visible(failed) + ": " + why;
     return false;
 }
 
@@ -117,27 +118,28 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
                                 std::string &error)
 {
     cleared = 0;
+    const std::string shown = TreskCli::Visible(dir);
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-        error = dir + ": exists and is not a directory";
+        error = shown + ": exists and is not a directory";
         return OutputDirState::UNUSABLE;
     }
     std::vector<std::string> names;
     if (S_ISDIR(info.st_mode) && !ListEntries(dir, names)) {
-        error = dir + ": cannot read the directory: " + std::strerror(errno);
+        error = shown + ": cannot read the directory: " + std::strerror(errno);
         return OutputDirState::UNUSABLE;
     }
     if (!names.empty() && !force) {
-        error = dir + ": directory is not empty; --force replaces the files this tool writes there";
+        error = shown + ": directory is not empty; --force replaces the files this tool writes there";
         return OutputDirState::NOT_EMPTY;
     }
     std::string reason;
     if (!MakeDirs(dir, reason)) {
-        error = dir + ": cannot create the directory: " + reason;
+        error = shown + ": cannot create the directory: " + reason;
         return OutputDirState::UNUSABLE;
     }
     if (!CanCreateFileIn(dir, reason)) {
-        error = dir + ": cannot write into the directory: " + reason;
+        error = shown + ": cannot write into the directory: " + reason;
         return OutputDirState::UNUSABLE;
     }
     if (!names.empty()) {

@@ -19,6 +19,7 @@
 #include <opencv2/core.hpp>
 
 #include "cli/command_line.h"
+#include "cli/visible_text.h"
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
@@ -414,7 +415,7 @@ void ReportIgnoredAndGaps(const std::string &run, const std::vector<std::string>
     if (!ignored.empty()) {
         std::string names;
         for (const std::string &name : ignored) {
-            names += (names.empty() ? "" : ", ") + name;
+            names += (names.empty() ? "" : ", ") + TreskCli::Visible(name);
         }
         std::printf("%s: ignored (not dump files): %s\n", run.c_str(), names.c_str());
     }

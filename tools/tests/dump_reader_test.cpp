@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -95,6 +96,25 @@ TEST_F(MatchResultFileTest, ReadsBackEverySection)
     EXPECT_EQ(r.ransaced[0].dstY, 33);
 }
 
+TEST_F(MatchResultFileTest, WindowsLineEndingsReadTheSame)
+{
+    std::string crlf;
+    for (const std::string &line : ReadLines(path_)) {
+        crlf += line + "\r\n";
+    }
+    MatchResultFile unix;
+    MatchResultFile windows;
+    std::string error;
+    ASSERT_TRUE(ParseMatchResult(path_, unix, error)) << error;
+    ASSERT_TRUE(ParseMatchResultText("crlf.yuv", crlf, windows, error)) << error;
+    EXPECT_EQ(std::memcmp(windows.retMatrix, unix.retMatrix, sizeof(unix.retMatrix)), 0);
+    EXPECT_EQ(windows.matchedKpsNum, unix.matchedKpsNum);
+    ASSERT_EQ(windows.rows.size(), unix.rows.size());
+    EXPECT_EQ(windows.rows[2].distance, unix.rows[2].distance);
+    ASSERT_EQ(windows.ransaced.size(), 1u);
+    EXPECT_EQ(windows.ransaced[0].dstY, unix.ransaced[0].dstY);
+}
+
 struct Damage {
     const char *what;
     int line;                /* 1-based line to change */
@@ -121,6 +141,8 @@ TEST_F(MatchResultFileTest, MalformedOrTruncatedFileNamesFileAndLine)
         {"a count too long for any integer", 5, "matchedPointsNum: 99999999999999999999999", "<number>"},
         {"a host coordinate beyond 32 bits", 18, "0, 4294967296, 0, 1300, 0, 20", "expected host row 0"},
         {"a pair coordinate beyond int", 22, "0, 0, 2147483648, 0, 0", "expected pair 0"},
+        {"a carriage return inside a heading", 17, "matcher\rout:", "found \"matcher\\rout:\""},
+        {"a heading with a tab and a no-break space", 17, "matcherout:\t\xc2\xa0", "found \"matcherout:\\t\\u00a0\""},
     };
     const std::vector<std::string> good = ReadLines(path_);
     ASSERT_EQ(good.size(), 25u);
@@ -230,6 +252,10 @@ TEST(RunArgsTest, ReadsTruthAndCombinationAndNamesTheBadLine)
         {"--truth 2147483648,0\n", false, 0, "", "run.args:1: "},
         {"--combo \n", false, 0, "", "run.args:1: "},
         {"--zoom 2\n", false, 0, "", "run.args:1: expected \"--truth X,Y\" or \"--combo NAME\", found \"--zoom 2\""},
+        {"--truth 37,-22\r\n--combo main-tele\r\n", true, 37, "main-tele", ""},
+        {"--combo\tmain-tele\r\n", false, 0, "",
+         "run.args:1: expected \"--truth X,Y\" or \"--combo NAME\", found "
+         "\"--combo\\tmain-tele\""},
     };
     for (const Case &c : cases) {
         RunArgs args;

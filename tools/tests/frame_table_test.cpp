@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,23 @@ TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
     EXPECT_TRUE(std::isnan(back[1].error));
 }
 
+TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
+{
+    const std::string path = TempPath("frames.csv");
+    ASSERT_TRUE(WriteCsv(path, {SampleRow(), SampleRow()}));
+    std::ifstream file(path);
+    std::string crlf;
+    for (std::string line; std::getline(file, line);) {
+        crlf += line + "\r\n";
+    }
+    std::vector<FrameRow> rows;
+    std::string error;
+    ASSERT_TRUE(ParseCsvText("crlf.csv", crlf, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(std::memcmp(rows[1].homo, SampleRow().homo, sizeof(rows[1].homo)), 0);
+    EXPECT_EQ(rows[1].outcome, "mean");
+}
+
 TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
 {
     const std::string path = TempPath("frames_good.csv");
@@ -113,6 +131,7 @@ TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
         {"a flag that is not 0 or 1", ",soft,1,", ",soft,yes,", "column valid: \"yes\" is not 0 or 1"},
         {"a homography entry that is infinite", ",7.1056568462697616,", ",inf,", "column soft_h2_match_px"},
         {"a missing field", ",mean,", ",", "fields instead of 28"},
+        {"a carriage return inside a line", ",soft,1,", ",soft,1\r,", "column valid: \"1\\r\" is not 0 or 1"},
     };
     for (const auto &c : cases) {
         std::string row = good;

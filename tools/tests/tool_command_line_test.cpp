@@ -22,7 +22,7 @@ namespace {
 constexpr int NOBODY_ID = 65534; /* user and group "nobody" */
 
 struct Step {
-    const char *tool; /* "sim" or "replay" */
+    const char *tool; /* "sim", "replay", or "sh" for a shell command that prepares the next steps */
     const char *args; /* shell words; $T is the scratch directory */
     int exitCode;
     const char *stdoutPart;
@@ -54,6 +54,10 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
+    {"sh", "cp -r $T/dump $T/crlf && sed -i 's/$/\\r/' $T/crlf/*/ORB_res* $T/crlf/*.args", 0, "", ""},
+    {"sh", "sed 's/$/\\r/' $T/sim/frames.csv >$T/crlf.csv", 0, "", ""},
+    {"replay", "$T/crlf --out $T/r4 --quiet", 0, "tolerance   6.0  PASS", ""},
+    {"replay", "$T/crlf --out $T/r4 --quiet --force --compare $T/crlf.csv", 0, "3 dumped frames, 0 differ", ""},
 };
 
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
@@ -99,10 +103,11 @@ std::string Slurp(const std::string &path)
 void RunSteps(const Step *begin, const Step *end, const std::string &scratch, const std::string &prefix = "")
 {
     for (const Step *s = begin; s != end; ++s) {
-        const std::string tool = std::string(s->tool) == "sim" ? TRESK_SIM_PATH : TRESK_REPLAY_PATH;
+        const std::string kind = s->tool;
+        const std::string tool = kind == "sim" ? TRESK_SIM_PATH : (kind == "replay" ? TRESK_REPLAY_PATH : "");
         const std::string args = Replace(s->args, "$T", scratch);
-        const std::string command =
-            prefix + tool + " " + args + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
+        const std::string run = tool.empty() ? "(" + args + ")" : prefix + tool + " " + args;
+        const std::string command = run + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
         const int status = std::system(command.c_str());
         ASSERT_TRUE(WIFEXITED(status)) << command;
         EXPECT_EQ(WEXITSTATUS(status), s->exitCode) << command;
