@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include <opencv2/core.hpp>
-
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
 #include "dump_reader.h"
@@ -25,6 +23,7 @@
 #include "frame_table.h"
 #include "html_report.h"
 #include "match/match_window.h"
+#include "opencv_setup.h"
 #include "output_dir.h"
 #include "report_image.h"
 #include "sim_camera.h"
@@ -613,7 +612,6 @@ int PrepareOut(const ReplayOptions &opt)
 
 int main(int argc, char **argv)
 {
-    cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
     TreskCli::ParsedArgs args;
     const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
     if (!parsed.run) {
@@ -622,6 +620,7 @@ int main(int argc, char **argv)
     ReplayOptions opt;
     ReadModes(args, opt);
     ReadOutputs(args, opt);
+    SetUpOpenCv(opt.logLevel == 'D');
     std::vector<std::string> runs;
     if (!RunDirectories(args.Positional()[0], runs)) {
         return TreskCli::EXIT_UNREADABLE;

@@ -14,14 +14,14 @@
 
 #include <opencv2/core.hpp>
 
-#include <opencv2/imgcodecs.hpp>
-
 #include "cli/command_line.h"
+#include "cli/visible_text.h"
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
 #include "host_matcher.h"
 #include "html_report.h"
+#include "opencv_setup.h"
 #include "output_dir.h"
 #include "report_image.h"
 #include "sim_camera.h"
@@ -39,6 +39,7 @@ constexpr int REF_OWN_PREVIEW_FRAME = 3;
 constexpr int CROP_OWN_PREVIEW_FRAME = 6;
 
 constexpr int MAX_FRAMES = 100000;
+constexpr const char *SCENES_ACCEPTED = "building | fruits | all, or an image FILE";
 
 const TreskCli::ToolInfo TOOL = {
     "tresk-sim",
@@ -47,7 +48,7 @@ const TreskCli::ToolInfo TOOL = {
     "built-in misalignment. Writes OUT/report-<combo>-<scene>.png (of frame N, default the middle one),\n"
     "OUT/<combo>-<scene>-soft<N>/report.html per run, OUT/index.html and OUT/frames.csv.",
     {
-        {"scene", TreskCli::ValueKind::TEXT, "NAME", "building, fruits, all, or an image FILE (building)"},
+        {"scene", TreskCli::ValueKind::TEXT, "NAME", "building | fruits | all, or an image FILE (building)"},
         {"combo", TreskCli::ValueKind::CHOICE, "NAME", "camera combination (all)", 0, 0,
          "main-tele|main-wide|wide-tele|all"},
         {"soft", TreskCli::ValueKind::CHOICE, "1|0|both", "softOrbEnable of the runs (both)", 0, 0, "1|0|both"},
@@ -73,6 +74,7 @@ struct Scene {
 };
 
 struct SimOptions {
+    std::string sceneArg = "building";
     std::vector<Scene> scenes;
     std::vector<const Combination *> combos;
     std::vector<int> softModes;
@@ -176,18 +178,53 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     return result;
 }
 
+/* Why `path` cannot be opened, in the user's terms; empty when it can. */
+std::string OpenProblem(const std::string &path, bool embedded)
+{
+    std::FILE *file = std::fopen(path.c_str(), "rb");
+    if (file != nullptr) {
+        (void)std::fclose(file);
+        return "";
+    }
+    const int error = errno;
+    if (!embedded && error == ENOENT) {
+        return "no such scene or image file";
+    }
+    return (embedded ? "the embedded photograph " + path + ": " : "cannot open: ") + std::strerror(error);
+}
+
+/* One scene: an embedded photograph by name, or an image file; false with the message printed. */
 bool LoadScene(const std::string &sceneArg, std::vector<Scene> &scenes)
 {
     const bool embedded = sceneArg == "building" || sceneArg == "fruits";
     const std::string path = embedded ? std::string(TRESK_TESTDATA_DIR) + "/" + sceneArg + ".jpg" : sceneArg;
-    cv::Mat grey = cv::imread(path, cv::IMREAD_GRAYSCALE);
-    if (grey.empty()) {
-        std::fprintf(stderr, "cannot read scene image %s\n", path.c_str());
+    std::string problem = OpenProblem(path, embedded);
+    cv::Mat grey;
+    if (problem.empty()) {
+        grey = ReadGreyImage(path);
+        problem = grey.empty() ? "not an image OpenCV can read" : "";
+    }
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tresk-sim: --scene %s: %s (accepted: %s)\n", TreskCli::Visible(sceneArg).c_str(),
+                     problem.c_str(), SCENES_ACCEPTED);
         return false;
     }
     std::string name = embedded ? sceneArg : path.substr(path.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     scenes.push_back({name, grey});
+    return true;
+}
+
+/* The scenes `--scene` names; false (the message printed) when one cannot be read. */
+bool LoadScenes(SimOptions &opt)
+{
+    const std::vector<std::string> names = opt.sceneArg == "all" ? std::vector<std::string> {"building", "fruits"}
+                                                                 : std::vector<std::string> {opt.sceneArg};
+    for (const std::string &name : names) {
+        if (!LoadScene(name, opt.scenes)) {
+            return false;
+        }
+    }
     return true;
 }
 
@@ -200,14 +237,7 @@ bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
     if (!parsed.run) {
         return false;
     }
-    const std::string scene = args.Text("scene", "building");
-    for (const std::string &s :
-         scene == "all" ? std::vector<std::string> {"building", "fruits"} : std::vector<std::string> {scene}) {
-        if (!LoadScene(s, opt.scenes)) {
-            exitCode = TreskCli::EXIT_UNREADABLE;
-            return false;
-        }
-    }
+    opt.sceneArg = args.Text("scene", "building");
     const std::string combo = args.Text("combo", "all");
     for (const Combination &c : Combinations()) {
         if (combo == "all" || combo == c.name) {
@@ -328,11 +358,14 @@ void PrintCombinationSummaries(const SimOptions &opt, const std::vector<FrameRow
 
 int main(int argc, char **argv)
 {
-    cv::setNumThreads(1); /* one thread: reproducible runs, and no worker threads left at exit */
     SimOptions opt;
     int exitCode = TreskCli::EXIT_OK;
     if (!ParseOptions(argc, argv, opt, exitCode)) {
         return exitCode;
+    }
+    SetUpOpenCv(opt.logLevel == 'D');
+    if (!LoadScenes(opt)) {
+        return TreskCli::EXIT_UNREADABLE;
     }
     exitCode = PrepareOutputs(opt);
     if (exitCode != TreskCli::EXIT_OK) {

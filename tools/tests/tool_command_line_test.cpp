@@ -27,7 +27,8 @@ struct Step {
     int exitCode;
     const char *stdoutPart;
     const char *stderrPart;
-    bool noWork = false; /* nothing on standard output: the tool stopped before its first frame */
+    bool noWork = false;      /* nothing on standard output: the tool stopped before its first frame */
+    bool wholeStderr = false; /* stderrPart is all of standard error: nothing else, from OpenCV either, leaks */
 };
 
 const Step STEPS[] = {
@@ -38,7 +39,15 @@ const Step STEPS[] = {
     {"sim", "--frames -3", 2, "", "--frames: -3 is out of range (accepted: an integer from 1 to 100000)"},
     {"sim", "--zoom 2", 2, "", "unknown option --zoom"},
     {"sim", "--frames 3 --frame 3 --out $T/f", 2, "", "--frame 3: the PNG can draw frames 0 to 2"},
-    {"sim", "--scene $T/absent.jpg --out $T/none", 3, "", "cannot read scene image"},
+    {"sim", "--scene $T/absent.jpg --out $T/none", 3, "", "--scene $T/absent.jpg: no such scene or image file"},
+    {"sim", "--scene fruit --out $T/none", 3, "",
+     "tresk-sim: --scene fruit: no such scene or image file (accepted: building | fruits | all, or an image FILE)\n",
+     true, true},
+    {"sh", "printf '\\377\\330\\377\\340 cut short' >$T/cut.jpg", 0, "", ""},
+    {"sim", "--scene $T/cut.jpg --out $T/none", 3, "",
+     "tresk-sim: --scene $T/cut.jpg: not an image OpenCV can read (accepted: building | fruits | all, or an image "
+     "FILE)\n",
+     true, true},
     {"sim", "--frames 1 --combo main-tele --soft 1 --out $T/one --quiet", 1, "nothing settled: 1 frame", ""},
     {"sim", "--frames 1 --combo main-tele --soft 1 --out $T/one --quiet", 2, "", "$T/one: directory is not empty"},
     {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet --log-level debug", 0, "PASS",
@@ -114,7 +123,8 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
         const std::string out = Slurp(scratch + "/stdout.txt");
         const std::string err = Slurp(scratch + "/stderr.txt");
         EXPECT_NE(out.find(Replace(s->stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
-        EXPECT_NE(err.find(Replace(s->stderrPart, "$T", scratch)), std::string::npos) << command << "\n" << err;
+        const std::string wanted = Replace(s->stderrPart, "$T", scratch);
+        EXPECT_TRUE(s->wholeStderr ? err == wanted : err.find(wanted) != std::string::npos) << command << "\n" << err;
         EXPECT_TRUE(!s->noWork || out.empty()) << command << ": work done before the refusal\n" << out;
     }
 }
