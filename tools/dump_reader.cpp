@@ -78,7 +78,7 @@ bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes,
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
     if (size > maxBytes) {
-        error = path + ": file size " + std::to_string(size) + " bytes is more than the largest accepted, " +
+        error = path + ": too large: " + std::to_string(size) + " bytes, more than the largest accepted, " +
                 std::to_string(maxBytes) + " bytes";
         return false;
     }
@@ -372,10 +372,21 @@ bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::str
 bool ImageStride(const std::string &path, uint64_t size, uint32_t width, uint32_t height, uint32_t &stride,
                  std::string &error)
 {
-    if (height == 0 || width == 0 || size % height != 0 || size / height < width ||
-        size / height > static_cast<uint64_t>(UINT32_MAX)) {
-        error = path + ": " + std::to_string(size) + " bytes are not " + std::to_string(height) + " rows of at least " +
-                std::to_string(width) + " bytes (truncated?)";
+    const uint64_t named = static_cast<uint64_t>(width) * height; /* bytes of rows without padding */
+    const std::string rows = std::to_string(height) + " rows of " + std::to_string(width) + " bytes";
+    if (named == 0) {
+        error = path + ": the file name gives an empty image of " + rows;
+        return false;
+    }
+    if (size < named) {
+        error = path + ": truncated: " + std::to_string(size) + " bytes, fewer than the " + std::to_string(named) +
+                " bytes of the " + rows + " the file name gives";
+        return false;
+    }
+    if (size % height != 0 || size / height > static_cast<uint64_t>(UINT32_MAX)) {
+        error = path + ": too large: " + std::to_string(size) + " bytes, more than the " + std::to_string(named) +
+                " bytes of the " + rows + " the file name gives, and not " + std::to_string(height) +
+                " equal rows of a wider stride either";
         return false;
     }
     stride = static_cast<uint32_t>(size / height);

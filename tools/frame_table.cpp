@@ -4,6 +4,7 @@
 #include "frame_table.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -379,12 +380,12 @@ bool ReadCsv(const std::string &path, std::vector<FrameRow> &rows, std::string &
 {
     std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file) {
-        error = path + ": cannot open";
+        error = path + ": cannot open: " + std::strerror(errno);
         return false;
     }
     const std::streamoff size = file.tellg();
     if (size < 0 || static_cast<uint64_t>(size) > MAX_CSV_BYTES) {
-        error = path + ": file size " + std::to_string(size) + " bytes is more than the largest accepted, " +
+        error = path + ": too large: " + std::to_string(size) + " bytes, more than the largest accepted, " +
                 std::to_string(MAX_CSV_BYTES) + " bytes";
         return false;
     }

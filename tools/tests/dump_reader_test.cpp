@@ -231,7 +231,37 @@ TEST_F(MatchResultFileTest, OversizedFileIsRefusedBeforeItIsRead)
     MatchResultFile r;
     std::string error;
     EXPECT_FALSE(ParseMatchResult(big, r, error));
-    EXPECT_EQ(error.rfind(big + ": file size " + std::to_string(MAX_MATCH_RESULT_BYTES + 1), 0), 0u) << error;
+    EXPECT_EQ(error, big + ": too large: " + std::to_string(MAX_MATCH_RESULT_BYTES + 1) +
+                         " bytes, more than the largest accepted, " + std::to_string(MAX_MATCH_RESULT_BYTES) +
+                         " bytes");
+}
+
+TEST(ImageStrideTest, ShortFileIsTruncatedAndLongOneTooLarge)
+{
+    const struct {
+        uint64_t size;
+        uint32_t width;
+        uint32_t height;
+        uint32_t stride; /* 0: refused */
+        const char *message;
+    } cases[] = {
+        {640 * 480, 640, 480, 640, ""},
+        {704 * 480, 640, 480, 704, ""}, /* padded rows */
+        {640 * 480 - 100, 640, 480, 0,
+         "f.yuv: truncated: 307100 bytes, fewer than the 307200 bytes of the 480 rows of 640 bytes the file name "
+         "gives"},
+        {640 * 480 + 1, 640, 480, 0,
+         "f.yuv: too large: 307201 bytes, more than the 307200 bytes of the 480 rows of 640 bytes the file name gives, "
+         "and not 480 equal rows of a wider stride either"},
+        {640, 0, 480, 0, "f.yuv: the file name gives an empty image of 480 rows of 0 bytes"},
+    };
+    for (const auto &c : cases) {
+        uint32_t stride = 0;
+        std::string error;
+        EXPECT_EQ(ImageStride("f.yuv", c.size, c.width, c.height, stride, error), c.stride != 0) << c.size;
+        EXPECT_EQ(c.stride != 0 ? stride : 0u, c.stride) << c.size;
+        EXPECT_EQ(error, c.message) << c.size;
+    }
 }
 
 TEST(RunArgsTest, ReadsTruthAndCombinationAndNamesTheBadLine)
