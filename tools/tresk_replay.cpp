@@ -93,6 +93,8 @@ const TreskCli::ToolInfo TOOL = {
     "Frames keep the numbers of their file names; missing numbers are reported as gaps. Exit code 3 also when a\n"
     "frame's files cannot be read (the other frames are still replayed) or a report cannot be written; exit code 2\n"
     "when --frame names a frame that a run does not have.\n",
+    "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
+    "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
 };
 
 struct ReplayOptions {

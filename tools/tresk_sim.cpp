@@ -66,6 +66,9 @@ const TreskCli::ToolInfo TOOL = {
     "",
     "A run passes when every settled frame (from the third of a sweep on) has an offset within the combination's\n"
     "tolerance; the exit code is 1 when one does not.\n",
+    "exit codes: 0 success, 1 a result outside its tolerance or a run without a settled frame, 2 usage error or a\n"
+    "non-empty OUT or DUMP (see --force), 3 a scene image that cannot be read, or OUT, DUMP or a report that cannot\n"
+    "be written\n",
 };
 
 struct Scene {

@@ -33,7 +33,12 @@ struct Step {
 
 const Step STEPS[] = {
     {"sim", "--help", 0, "usage: tresk-sim [options]", ""},
-    {"sim", "-h", 0, "exit codes: 0 success, 1 a result outside its tolerance", ""},
+    {"sim", "-h", 0,
+     "\nexit codes: 0 success, 1 a result outside its tolerance or a run without a settled frame, 2 usage error or "
+     "a\nnon-empty OUT or DUMP (see --force), 3 a scene image that cannot be read, or OUT, DUMP or a report that "
+     "cannot\nbe written\n",
+     ""},
+    {"replay", "--help", 0, "3 an input that cannot be read, or OUT or a report that cannot be written\n", ""},
     {"sim", "--version", 0, "tresk-sim: tresk_algo ", ""},
     {"sim", "--frames --quiet", 2, "", "tresk-sim: missing value for --frames"},
     {"sim", "--frames -3", 2, "", "--frames: -3 is out of range (accepted: an integer from 1 to 100000)"},
