@@ -75,6 +75,17 @@ bool CanCreateFileIn(const std::string &dir, std::string &reason)
 
 } // namespace
 
+std::string AbsolutePath(const std::string &path)
+{
+    char *resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return path;
+    }
+    const std::string absolute = resolved;
+    std::free(resolved);
+    return absolute;
+}
+
 bool EndsWith(const std::string &text, const std::string &end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;

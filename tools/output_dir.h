@@ -41,6 +41,9 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
 bool MakeDirs(const std::string &dir, std::string &reason);
 bool MakeDirs(const std::string &dir);
 
+/* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
+std::string AbsolutePath(const std::string &path);
+
 bool EndsWith(const std::string &text, const std::string &end);
 bool StartsWith(const std::string &text, const std::string &start);
 

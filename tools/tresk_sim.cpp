@@ -390,14 +390,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "tresk-sim: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(), std::strerror(errno));
         outcome.written = false;
     }
-    std::printf("\nreports (index.html), frames.csv in %s/\n", opt.outDir.c_str());
+    std::printf("\n");
     if (!outcome.written) {
         std::printf("a report or frames.csv could not be written\n");
+    } else if (!outcome.pass) {
+        std::printf("a run has an error beyond its tolerance or no settled frame\n");
+    }
+    /* The last line says where the output is, wherever the tool was started from. */
+    std::printf("reports (index.html), frames.csv in %s/\n", AbsolutePath(opt.outDir).c_str());
+    if (!outcome.written) {
         return TreskCli::EXIT_UNWRITABLE;
     }
-    if (!outcome.pass) {
-        std::printf("a run has an error beyond its tolerance or no settled frame\n");
-        return TreskCli::EXIT_OUT_OF_TOLERANCE;
-    }
-    return TreskCli::EXIT_OK;
+    return outcome.pass ? TreskCli::EXIT_OK : TreskCli::EXIT_OUT_OF_TOLERANCE;
 }

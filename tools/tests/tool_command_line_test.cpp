@@ -23,7 +23,7 @@ constexpr int NOBODY_ID = 65534; /* user and group "nobody" */
 
 struct Step {
     const char *tool; /* "sim", "replay", or "sh" for a shell command that prepares the next steps */
-    const char *args; /* shell words; $T is the scratch directory */
+    const char *args; /* shell words; $T is the scratch directory, $SIM the simulator */
     int exitCode;
     const char *stdoutPart;
     const char *stderrPart;
@@ -70,6 +70,8 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
     {"sh", "cp -r $T/dump $T/crlf && sed -i 's/$/\\r/' $T/crlf/*/ORB_res* $T/crlf/*.args", 0, "", ""},
     {"sh", "sed 's/$/\\r/' $T/sim/frames.csv >$T/crlf.csv", 0, "", ""},
+    {"sh", "cd $T && $SIM --frames 3 --combo main-tele --soft 1 --out rel --quiet", 0,
+     "\nreports (index.html), frames.csv in $T/rel/\n", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet", 0, "tolerance   6.0  PASS", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet --force --compare $T/crlf.csv", 0, "3 dumped frames, 0 differ", ""},
 };
@@ -119,7 +121,7 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
     for (const Step *s = begin; s != end; ++s) {
         const std::string kind = s->tool;
         const std::string tool = kind == "sim" ? TRESK_SIM_PATH : (kind == "replay" ? TRESK_REPLAY_PATH : "");
-        const std::string args = Replace(s->args, "$T", scratch);
+        const std::string args = Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH);
         const std::string run = tool.empty() ? "(" + args + ")" : prefix + tool + " " + args;
         const std::string command = run + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
         const int status = std::system(command.c_str());
@@ -136,8 +138,11 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
 
 TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
 {
-    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
-    ASSERT_FALSE(scratch.empty());
+    /* With its links resolved, as the tools print absolute paths. */
+    char *resolved = realpath(TreskTest::MakeTempDir("tresk-tools-test-").c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    const std::string scratch = resolved;
+    std::free(resolved);
     ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
     RunSteps(std::begin(STEPS), std::end(STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
