@@ -25,6 +25,7 @@
 #include "match/match_window.h"
 #include "opencv_setup.h"
 #include "output_dir.h"
+#include "progress_line.h"
 #include "report_image.h"
 #include "sim_camera.h"
 #include "sim_render.h"
@@ -83,7 +84,7 @@ const TreskCli::ToolInfo TOOL = {
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame"},
         {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
-        {"quiet", ValueKind::FLAG, "", "no per-frame table"},
+        {"quiet", ValueKind::FLAG, "", "no per-frame table; on a terminal one progress line instead"},
     },
     1,
     1,
@@ -462,7 +463,9 @@ std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<Dum
                                    std::vector<FrameSnapshot> &snapshots)
 {
     std::vector<FrameRow> rows;
+    ProgressLine progress(opt.quiet, run);
     for (size_t i = 0; i < frames.size(); ++i) {
+        progress.Update(i + 1, frames.size());
         std::unique_ptr<HalCamera::FovParamIn> in(new HalCamera::FovParamIn());
         TreskTest::SetIdentity(in->homoMatrix);
         std::string error;

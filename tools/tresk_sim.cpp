@@ -23,6 +23,7 @@
 #include "html_report.h"
 #include "opencv_setup.h"
 #include "output_dir.h"
+#include "progress_line.h"
 #include "report_image.h"
 #include "sim_camera.h"
 #include "sim_host_frame.h"
@@ -59,7 +60,7 @@ const TreskCli::ToolInfo TOOL = {
         {"force", TreskCli::ValueKind::FLAG, "", "write into non-empty OUT and DUMP, replacing this tool's files"},
         {"log-level", TreskCli::ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
-        {"quiet", TreskCli::ValueKind::FLAG, "", "no per-frame table"},
+        {"quiet", TreskCli::ValueKind::FLAG, "", "no per-frame table; on a terminal one progress line instead"},
     },
     0,
     0,
@@ -146,6 +147,7 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         std::fprintf(stderr, "%s: Start failed\n", run.c_str());
         return result;
     }
+    ProgressLine progress(opt.quiet, run);
     for (int i = 0; i < opt.frames; ++i) {
         const float t = opt.frames > 1 ? static_cast<float>(i) / static_cast<float>(opt.frames - 1) : 0.0f;
         const float zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
@@ -175,6 +177,7 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         result.rows.push_back(row);
         snap.row = row;
         result.frames.push_back(std::move(snap));
+        progress.Update(static_cast<size_t>(i) + 1, static_cast<size_t>(opt.frames));
     }
     runner.End();
     result.written = WriteReplayArgs(opt, run, comb);

@@ -63,7 +63,7 @@ const Step STEPS[] = {
     {"replay", "$T/empty", 3, "", "$T/empty: directory is empty"},
     {"replay", "$T/one", 3, "", "$T/one: no dump files"},
     {"replay", "$T/dump --preview 0x1080", 2, "", "--preview: 0x1080 is out of range"},
-    {"replay", "$T/dump --out $T/r1 --quiet", 0, "tolerance   6.0  PASS", ""},
+    {"replay", "$T/dump --out $T/r1 --quiet", 0, "tolerance   6.0  PASS", "", false, true},
     {"replay", "$T/dump --out $T/r1 --quiet", 2, "", "$T/r1: directory is not empty"},
     {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
@@ -72,6 +72,10 @@ const Step STEPS[] = {
     {"sh", "sed 's/$/\\r/' $T/sim/frames.csv >$T/crlf.csv", 0, "", ""},
     {"sh", "cd $T && $SIM --frames 3 --combo main-tele --soft 1 --out rel --quiet", 0,
      "\nreports (index.html), frames.csv in $T/rel/\n", ""},
+    /* --quiet: no progress line into a file; one line, rewritten in place, on a terminal (script gives it one). */
+    {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/q1 --quiet", 0, "PASS", "", false, true},
+    {"sh", "script -qec '$SIM --frames 3 --combo main-tele --soft 1 --out $T/q2 --quiet' /dev/null </dev/null", 0,
+     "\r\033[Kmain-tele-building-soft1: frame 3 of 3\r\r\033[Ksummary", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet", 0, "tolerance   6.0  PASS", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet --force --compare $T/crlf.csv", 0, "3 dumped frames, 0 differ", ""},
 };

@@ -1,0 +1,39 @@
+/*
+ * One line of progress while a long run prints no per-frame table (--quiet), so that minutes without output do not
+ * look like a hang.
+ */
+#ifndef TOOLS_PROGRESS_LINE_H
+#define TOOLS_PROGRESS_LINE_H
+
+#include <chrono>
+#include <string>
+
+namespace TreskTools {
+
+/*
+ * Writes "RUN: frame K of N" to standard error, rewritten in place, at most a few times a second and always for the
+ * last frame, and erases it when the run ends. Only on a terminal: when standard error goes to a file or a pipe it
+ * writes nothing at all. The cursor is left at the start of the line, so that a log line the library writes in
+ * between starts there and the next update goes on below it.
+ */
+class ProgressLine {
+public:
+    /* `wanted`: the tool prints no table; the line shows only when standard error is also a terminal. */
+    ProgressLine(bool wanted, std::string run);
+    ~ProgressLine();
+    ProgressLine(const ProgressLine &) = delete;
+    ProgressLine &operator=(const ProgressLine &) = delete;
+
+    /* At frame `frame` (counted from 1) of `total`. */
+    void Update(size_t frame, size_t total);
+
+private:
+    bool shown_;
+    bool written_ = false;
+    std::string run_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+} // namespace TreskTools
+
+#endif // TOOLS_PROGRESS_LINE_H
