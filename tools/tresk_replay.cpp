@@ -613,6 +613,21 @@ int PrepareOut(const ReplayOptions &opt)
     return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
 }
 
+/* Unreadable input first, then a --frame the runs lack, then unwritten reports, then the verdict. */
+int ExitCode(const RunOutcome &total, bool agrees)
+{
+    if (!total.complete) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    if (total.frameMissing) {
+        return TreskCli::EXIT_USAGE;
+    }
+    if (!total.reported) {
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    return (agrees && total.pass) ? TreskCli::EXIT_OK : TreskCli::EXIT_OUT_OF_TOLERANCE;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -659,14 +674,5 @@ int main(int argc, char **argv)
         total.reported = false;
     }
     const bool agrees = !comparison.Active() || comparison.Finish();
-    if (!total.complete) {
-        return TreskCli::EXIT_UNREADABLE;
-    }
-    if (total.frameMissing) {
-        return TreskCli::EXIT_USAGE;
-    }
-    if (!total.reported) {
-        return TreskCli::EXIT_UNREADABLE;
-    }
-    return (agrees && total.pass) ? TreskCli::EXIT_OK : TreskCli::EXIT_OUT_OF_TOLERANCE;
+    return ExitCode(total, agrees);
 }

@@ -126,14 +126,34 @@ bool WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combin
     }
     const std::string path = opt.dumpDir + "/" + run + ".args";
     std::FILE *file = std::fopen(path.c_str(), "w");
-    const bool written = file != nullptr &&
-                         std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
-                                      static_cast<int>(comb.misalignY), comb.name) > 0 &&
-                         std::fclose(file) == 0;
+    bool written = file != nullptr;
+    if (file != nullptr) {
+        written = std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
+                               static_cast<int>(comb.misalignY), comb.name) > 0;
+        written = std::fclose(file) == 0 && written;
+    }
     if (!written) {
         std::fprintf(stderr, "tresk-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
     }
     return written;
+}
+
+/*
+ * Frame `i` of a sweep of `frames`: the zoom moves evenly through the switch range; the first half switches from
+ * the crop camera, the second from the reference camera; some frames have padded rows or an own 4:3 preview.
+ */
+SimFrameSettings SweepFrame(const Combination &comb, int i, int frames, int soft)
+{
+    const float t = frames > 1 ? static_cast<float>(i) / static_cast<float>(frames - 1) : 0.0f;
+    SimFrameSettings settings;
+    settings.zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
+    settings.frameIndex = i;
+    settings.stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
+    settings.cropIsCur = 2 * i < frames;
+    settings.cropOwnPreview = i % OWN_PREVIEW_EVERY == CROP_OWN_PREVIEW_FRAME;
+    settings.refOwnPreview = i % OWN_PREVIEW_EVERY == REF_OWN_PREVIEW_FRAME;
+    settings.softOrbEnable = static_cast<uint8_t>(soft);
+    return settings;
 }
 
 RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combination &comb, int soft, FrameRunner &runner,
@@ -149,18 +169,8 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     }
     ProgressLine progress(opt.quiet, run);
     for (int i = 0; i < opt.frames; ++i) {
-        const float t = opt.frames > 1 ? static_cast<float>(i) / static_cast<float>(opt.frames - 1) : 0.0f;
-        const float zoom = comb.startZoom + (comb.endZoom - comb.startZoom) * t;
-        SimFrameSettings settings;
-        settings.zoom = zoom;
-        settings.frameIndex = i;
-        settings.stride = (i % PADDED_STRIDE_EVERY == 1) ? DMAP_PADDED_STRIDE : DMAP_WIDTH;
-        settings.cropIsCur = 2 * i < opt.frames;
-        settings.cropOwnPreview = i % OWN_PREVIEW_EVERY == CROP_OWN_PREVIEW_FRAME;
-        settings.refOwnPreview = i % OWN_PREVIEW_EVERY == REF_OWN_PREVIEW_FRAME;
-        settings.softOrbEnable = static_cast<uint8_t>(soft);
         SimFrame f;
-        BuildSimFrame(scene.grey, comb, settings, windows, f);
+        BuildSimFrame(scene.grey, comb, SweepFrame(comb, i, opt.frames, soft), windows, f);
         const FrameGeometry &g = f.geometry;
         FrameSnapshot snap;
         FrameRow row = runner.Run(*f.in, callback, comb.cropId, &snap);
