@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -69,6 +70,12 @@ protected:
         algo->mRansacedOrb.dstY[0] = 33.5;
         algo->mHomoMat[2] = -4.5;
         ASSERT_EQ(algo->SaveMatchResToFile(path_.c_str(), *in), 0);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     LogCollector log_; /* keeps the library's lines off standard error */
@@ -327,6 +334,8 @@ TEST(DumpDirectoryTest, EachKindOfUnusableDirectoryHasItsOwnMessageNamingIt)
         EXPECT_EQ(message.rfind(c.dir + ": ", 0), 0u) << message;
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
     }
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 TEST(DumpDirectoryTest, UnreadableDirectoryIsNotCalledEmpty)

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,12 @@ protected:
     {
         dir_ = TreskTest::MakeTempDir("tresk-frame-table-");
         ASSERT_FALSE(dir_.empty());
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     std::string TempPath(const char *name) const { return dir_ + "/" + name; }

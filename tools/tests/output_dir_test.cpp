@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -42,6 +43,12 @@ protected:
         for (const char *name : {"frames.csv", "a.png", "notes.txt", "run/f.yuv", "mine/f.yuv", "mine/keep.txt"}) {
             std::ofstream(root_ + "/" + name) << "x";
         }
+    }
+
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
     }
 
     std::string root_;
