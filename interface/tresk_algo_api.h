@@ -18,6 +18,16 @@
  * Threading. The library starts no thread and takes no lock. Start, Process and Stop must come from one thread, or
  * be serialised by the host; the matcher runs synchronously inside Process, on the calling thread, and Process
  * returns only after it. Calls from different threads are fine as long as they never overlap.
+ * Calls from the matcher. The matcher runs in the middle of a frame, so the three functions called from inside it
+ * (on the same thread) do not reach the object under that frame:
+ *   Stop     is deferred: it logs "Stop(), called from the matcher during Process, deferred until it returns" (Info)
+ *            and the object is destroyed when the running Process returns, after the frame has been answered in
+ *            out as usual (or when an exception leaves Process). The outer Process returns true; the next Process
+ *            finds no object and returns false, until a Start.
+ *   Start    is refused: false, with the Error line "Start(), called from the matcher during Process, refused";
+ *            nothing else happens (the switches are not re-read, a deferred Stop stays deferred).
+ *   Process  is refused: false, with the Error line "Process(), called from the matcher during Process, refused";
+ *            its records are not touched and its matcher is not called.
  * Stack: the large match records live in the algorithm object, not on the stack; a worst-case frame (1600 rows,
  * filter path, the whole RANSAC budget) uses at most about 22 KB of the calling thread's stack on x86-64 and 25 KB
  * on aarch64 (release builds, the matcher's own use not included), so a 64 KB thread stack is enough.
