@@ -18,6 +18,7 @@
  * Threading. The library starts no thread and takes no lock. Start, Process and Stop must come from one thread, or
  * be serialised by the host; the matcher runs synchronously inside Process, on the calling thread, and Process
  * returns only after it. Calls from different threads are fine as long as they never overlap.
+ *
  * Calls from the matcher. The matcher runs in the middle of a frame, so the three functions called from inside it
  * (on the same thread) do not reach the object under that frame:
  *   Stop     is deferred: it logs "Stop(), called from the matcher during Process, deferred until it returns" (Info)
@@ -28,9 +29,20 @@
  *            nothing else happens (the switches are not re-read, a deferred Stop stays deferred).
  *   Process  is refused: false, with the Error line "Process(), called from the matcher during Process, refused";
  *            its records are not touched and its matcher is not called.
+ *
  * Stack: the large match records live in the algorithm object, not on the stack; a worst-case frame (1600 rows,
  * filter path, the whole RANSAC budget) uses at most about 22 KB of the calling thread's stack on x86-64 and 25 KB
  * on aarch64 (release builds, the matcher's own use not included), so a 64 KB thread stack is enough.
+ *
+ * Exceptions. The library throws none of its own and catches none. Two kinds can leave Process: whatever the matcher
+ * throws, and std::bad_alloc from an allocation of the frame (a handful per frame: the lists of the filter chain and
+ * the RANSAC stage, an entry of the offset history). Either passes through to the host after the library's copy of
+ * the matcher has been destroyed (and a Stop the matcher made has been carried out). That frame is not answered:
+ * out.valid keeps the host's value and out.calib may already hold the input's copy, so out must not be used. The
+ * object stays usable: the histories and stored offsets are those of the earlier frames (the aborted frame adds no
+ * measurement; a full history may have lost its oldest entry), the software homography and the pair records may
+ * hold partial results until the next frame's RANSAC stage rewrites them. A host that catches the exception goes
+ * on with the next frame, which is answered normally, or with Stop, which frees everything.
  *
  * The answer. Process returns true whenever the object exists, whatever the frame's outcome: true does not mean
  * that the frame produced an offset. The frame's outcome is out.valid: 1 when out.calib.item[cropId].xOffset /
@@ -63,8 +75,8 @@
  * and the first matchedKpsNum rows of kpPairs (first point in the reference camera's matching image, second in the
  * crop camera's, 1/128 pixel), and return 0. Any other result fails the frame's measurement: nothing of the match
  * fields is read and the combination's stored offset is answered. A matchedKpsNum above 1600 is read as 1600. An
- * empty matcher refuses the frame (valid 0). An exception thrown by the matcher passes through Process to the host;
- * the object stays usable and the next frame is answered normally.
+ * empty matcher refuses the frame (valid 0). An exception thrown by the matcher passes through Process to the host
+ * (see Exceptions above).
  */
 using TreskMatcher = std::function<int(HalCamera::FovParamIn *)>;
 
