@@ -36,7 +36,8 @@ install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
 )
-install(FILES ${TRESK_PUBLIC_HEADERS} DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
+install(FILES ${TRESK_PUBLIC_HEADERS} ${TRESK_GENERATED_INCLUDE_DIR}/interface/tresk_algo_stdlib.h
+    DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
 install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets.cmake
     DESTINATION ${TRESK_PACKAGE_DIR})
 
@@ -47,6 +48,9 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-v
     COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake DESTINATION ${TRESK_PACKAGE_DIR})
+# The package probes the standard library of the project that finds it with the same code as this build did.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/standard_library.cmake DESTINATION ${TRESK_PACKAGE_DIR}
+    RENAME tresk_algo-standard-library.cmake)
 
 # The pkg-config files find the prefix from their own place, so an install with --prefix elsewhere stays usable.
 file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)

@@ -55,6 +55,9 @@
  * ABI. The records use fixed-width types only, but the matcher is a std::function passed by value: the host must
  * be built with the same C++ standard library, and the same ABI of it, as the library. Supported pairings: clang
  * with libc++ (the device toolchain) and GCC with libstdc++ (a development machine), the same on both sides. The
+ * build records the library's standard library in interface/tresk_algo_stdlib.h, installed beside this header, and
+ * this header stops the compilation of a host on another one with an #error that names both; the CMake package
+ * refuses such a project at find_package already. The
  * three names are exported unmangled (extern "C"); the library's SONAME libtresk_algo.so.MAJOR carries the major
  * version of interface/tresk_algo_version.h.
  */
@@ -64,6 +67,32 @@
 #include <functional>
 
 #include "interface/fov_param.h"
+#include "interface/tresk_algo_stdlib.h"
+
+/*
+ * The host compiles with the C++ standard library the library was built with (see ABI above), or not at all: with
+ * another one it would link, pass a std::function the library cannot call, and never see its matcher run.
+ */
+#if defined(_LIBCPP_VERSION)
+#define TRESK_ALGO_HOST_STDLIB TRESK_ALGO_STDLIB_LIBCXX
+#elif defined(__GLIBCXX__)
+#define TRESK_ALGO_HOST_STDLIB TRESK_ALGO_STDLIB_LIBSTDCXX
+#else
+#define TRESK_ALGO_HOST_STDLIB 0
+#endif
+#if TRESK_ALGO_HOST_STDLIB != TRESK_ALGO_BUILT_STDLIB
+#if TRESK_ALGO_BUILT_STDLIB == TRESK_ALGO_STDLIB_LIBSTDCXX && TRESK_ALGO_HOST_STDLIB == TRESK_ALGO_STDLIB_LIBCXX
+#error "tresk_algo was built with libstdc++, this code compiles with libc++: build the host with libstdc++"
+#elif TRESK_ALGO_BUILT_STDLIB == TRESK_ALGO_STDLIB_LIBCXX && TRESK_ALGO_HOST_STDLIB == TRESK_ALGO_STDLIB_LIBSTDCXX
+#error "tresk_algo was built with libc++, this code compiles with libstdc++: build the host with libc++"
+#elif TRESK_ALGO_BUILT_STDLIB == TRESK_ALGO_STDLIB_LIBSTDCXX
+#error "tresk_algo was built with libstdc++, this code compiles with another C++ standard library"
+#else
+#error "tresk_algo was built with libc++, this code compiles with another C++ standard library"
+#endif
+#elif defined(_LIBCPP_ABI_VERSION) && _LIBCPP_ABI_VERSION != TRESK_ALGO_BUILT_LIBCXX_ABI
+#error "tresk_algo was built with libc++ of another ABI version (_LIBCPP_ABI_VERSION) than this code uses"
+#endif
 
 #define TRESK_EXPORT __attribute__((visibility("default")))
 
