@@ -36,6 +36,18 @@ install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
 )
+# The installed library is stripped; where the build has debug information, it is kept in a file beside it
+# (cmake/strip_library.cmake.in).
+set(TRESK_LIBRARY_FILE libtresk_algo.so.${PROJECT_VERSION})
+set(TRESK_SPLIT_DEBUG OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+    set(TRESK_SPLIT_DEBUG ON)
+endif()
+if(CMAKE_OBJCOPY AND CMAKE_STRIP)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/strip_library.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake
+        @ONLY)
+    install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake)
+endif()
 install(FILES ${TRESK_PUBLIC_HEADERS} ${TRESK_GENERATED_INCLUDE_DIR}/interface/tresk_algo_stdlib.h
     DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
 install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets.cmake
