@@ -80,7 +80,10 @@ struct CamParam {
     uint8_t reserved1[20];
     /* Matching image: the match window of this camera scaled to dmapWidth x dmapHeight. The library converts
      * matching-image pixels of the crop camera to sensor pixels with window width / dmapWidth and window height /
-     * dmapHeight, so 0 makes every offset of the frame unusable. Both cameras' images must have the same size. */
+     * dmapHeight, so 0 makes every offset of the frame unusable. Both cameras' images must have the same size
+     * (dmapWidth and dmapHeight; the strides may differ): the centre shift projects the crop image's centre as a
+     * point of the reference image. A frame whose sizes differ is not matched (Error line "MainProcess(): matching
+     * images differ in size, ...", the combination's stored offset). */
     uint32_t dmapWidth;       /* matching-image width, pixels */
     uint32_t dmapHeight;      /* matching-image height, rows */
     uint32_t dmapStride;      /* matching-image bytes per row; only the dumps use it */

@@ -651,6 +651,48 @@ TEST_F(PassFixture, MatcherFailuresFailThePassAfterTheMatcherInputsAreWritten)
     }
 }
 
+TEST_F(PassFixture, MatchingImagesOfDifferentSizesAreNotMatched)
+{
+    struct SizeCase {
+        const char *name;
+        TreskTest::MatchingImage crop;
+        TreskTest::MatchingImage ref;
+        bool matched;
+    };
+    const SizeCase cases[] = {
+        {"SameSize", {640, 480, 640}, {640, 480, 640}, true},
+        {"SameSizeOtherStride", {640, 480, 704}, {640, 480, 640}, true},
+        /* The crop image's centre (320, 180) would be projected as the reference image's corner. */
+        {"QuarterReference", {640, 360, 640}, {320, 180, 320}, false},
+        {"NarrowerReference", {640, 480, 640}, {320, 480, 320}, false},
+        {"HigherReference", {640, 360, 640}, {640, 480, 640}, false},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        in_->curCam.dmapWidth = c.crop.width;
+        in_->curCam.dmapHeight = c.crop.height;
+        in_->curCam.dmapStride = c.crop.stride;
+        in_->targetCam.dmapWidth = c.ref.width;
+        in_->targetCam.dmapHeight = c.ref.height;
+        in_->targetCam.dmapStride = c.ref.stride;
+        in_->softOrbEnable = 0;
+        MatcherProbe probe(0);
+        algo_->mArFeatureFunc = probe.Matcher();
+        LogCapture capture;
+
+        EXPECT_EQ(algo_->MainProcess(*in_), c.matched);
+
+        EXPECT_EQ(probe.Calls(), c.matched ? 1 : 0);
+        const std::string refused = "MainProcess(): matching images differ in size, crop " +
+                                    std::to_string(c.crop.width) + "x" + std::to_string(c.crop.height) +
+                                    ", reference " + std::to_string(c.ref.width) + "x" + std::to_string(c.ref.height);
+        EXPECT_EQ(capture.Has('E', refused), !c.matched);
+        /* The matcher's inputs are written all the same, as for a refusal by the centre limits. */
+        EXPECT_EQ(in_->curIsCrop, 1);
+    }
+}
+
 /* ---------------------------------------------------------------- RANSAC stage */
 
 struct StageCase {
