@@ -503,6 +503,10 @@ const OwnPreviewCase OWN_PREVIEW_CASES[] = {
     {"AspectGapOfOneTenthUsesOwn", 1, {1000, 1000}, {1100, 1000}, true, false},
     {"AspectGapBelowOneTenthUsesGlobal", 1, {1000, 1000}, {1099, 1000}, false, false},
     {"GlobalHeightNegativeUsesGlobal", 1, {1920, -1}, {1440, 1080}, false, false},
+    /* One pixel is a size: aspects 1920 and 1.333 differ, so the camera follows its own preview. */
+    {"GlobalHeightOneIsAPreview", 1, {1920, 1}, {1440, 1080}, true, false},
+    {"GlobalWidthOneIsAPreview", 1, {1, 1080}, {1440, 1080}, true, false},
+    {"OwnHeightOneIsAPreview", 1, {1920, 1080}, {1440, 1}, true, false},
 };
 
 class OwnPreviewTest : public PassFixture, public ::testing::WithParamInterface<OwnPreviewCase> {};
