@@ -101,6 +101,25 @@ TEST_P(ValidityTest, Plausibility)
     EXPECT_EQ(HalCamera::IsOrbResultValid(h, inputs), c.valid);
 }
 
+/* The object's check reads the same inputs from its members and the frame's record: both cameras' own-preview
+ * flags, the window centre offset, the modes and the point count. */
+TEST_P(ValidityTest, ObjectReadsItsMembersAndTheRecord)
+{
+    const ValidityCase &c = GetParam();
+    auto in = std::make_unique<HalCamera::FovParamIn>();
+    in->macroMode = c.macroMode;
+    in->apertureMode = c.apertureMode;
+    in->matchedPointsNum = c.points;
+    auto algo = std::make_unique<TreskAlgo>();
+    algo->mParamIn = in.get();
+    algo->mRefUseOwnPreview = (c.preview == REF_OWN || c.preview == BOTH_OWN);
+    algo->mCropUseOwnPreview = (c.preview == CROP_OWN || c.preview == BOTH_OWN);
+    algo->mOriOffsetX = c.oriX;
+    algo->mOriOffsetY = c.oriY;
+    const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
+    EXPECT_EQ(algo->IsOrbResultValid(h), c.valid);
+}
+
 INSTANTIATE_TEST_SUITE_P(Table, ValidityTest, testing::ValuesIn(VALIDITY_CASES), TreskTest::CaseName());
 
 /* Enough points for the identity and a pure translation; no matrix at all is never plausible. */
