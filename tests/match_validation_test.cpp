@@ -61,6 +61,10 @@ const ValidityCase VALIDITY_CASES[] = {
     {"BothScales12Below02f", 1.2, 1.2, 0.0, 0, 0, 60, 0, 0, SHARED, true},
     {"DeviationEqualToToleranceFails", 1.0 + TIGHT, 1.0 + TIGHT, 0.0, 0, 0, 60, 0, 0, SHARED, false},
     {"ScalesApartFailsOnDS", 1.15, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    /* dS 0.15 and dY 0.1 pass: h0's own deviation from 1 alone refuses these two, above and below 1. */
+    {"H0AloneAboveOneFails", 1.25, 1.1, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"H0AloneBelowOneFails", 0.75, 0.9, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"BothScalesBelowOnePass", 0.85, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, true},
     {"NaNScaleFails", NAN_VALUE, 1.0, 0.0, 0, 0, 500, 0, 0, SHARED, false},
     {"OtherTermsIgnored", 1.0, 1.0, 7.0, 0, 0, 60, 0, 0, SHARED, true},
     {"RefOwnPreviewCorrects", 1.0, 4.0 / 3.0, 0.0, 0, 0, 60, 0, 0, REF_OWN, true},
