@@ -30,9 +30,17 @@
  *   Process  is refused: false, with the Error line "Process(), called from the matcher during Process, refused";
  *            its records are not touched and its matcher is not called.
  *
- * Stack: the large match records live in the algorithm object, not on the stack; a worst-case frame (1600 rows,
- * filter path, the whole RANSAC budget) uses at most about 22 KB of the calling thread's stack on x86-64 and 25 KB
- * on aarch64 (release builds, the matcher's own use not included), so a 64 KB thread stack is enough.
+ * Time. Process is synchronous: it returns when the frame is answered, on the caller's thread, and the matcher runs
+ * inside it. The library's own part of a worst-case frame (1600 rows, filter path, the whole RANSAC budget) took
+ * about 0.3 ms on the x86-64 development machine (docs/benchmarks.md; bench/worst_frame.cpp measures it on the
+ * device), so nearly all of a preview frame's time (33 ms at 30 frames per second) is the matcher's: its budget is
+ * the frame time the HAL can spare minus that. The library sets no deadline and does not interrupt a slow matcher.
+ *
+ * Stack: the large match records live in the algorithm object, not on the stack; a worst-case frame uses at most
+ * about 22 KB of the calling thread's stack on x86-64 and 25 KB on aarch64 (release builds, the matcher's own use
+ * not included; tests/bounded_stack_test.cpp measures it), so a 64 KB thread stack is enough. glibc on aarch64
+ * creates no thread with a stack below 128 KB (its PTHREAD_STACK_MIN; a smaller pthread_attr_setstacksize fails),
+ * so there the 64 KB figure holds with the device's C library only.
  *
  * Exceptions. The library throws none of its own and catches none. Two kinds can leave Process: whatever the matcher
  * throws, and std::bad_alloc from an allocation of the frame (a handful per frame: the lists of the filter chain and
