@@ -36,7 +36,20 @@ install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
     INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
 )
-install(FILES ${TRESK_PUBLIC_HEADERS} DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
+# The installed library is stripped; where the build has debug information, it is kept in a file beside it
+# (cmake/strip_library.cmake.in).
+set(TRESK_LIBRARY_FILE libtresk_algo.so.${PROJECT_VERSION})
+set(TRESK_SPLIT_DEBUG OFF)
+if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
+    set(TRESK_SPLIT_DEBUG ON)
+endif()
+if(CMAKE_OBJCOPY AND CMAKE_STRIP)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/strip_library.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake
+        @ONLY)
+    install(SCRIPT ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake)
+endif()
+install(FILES ${TRESK_PUBLIC_HEADERS} ${TRESK_GENERATED_INCLUDE_DIR}/interface/tresk_algo_stdlib.h
+    DESTINATION ${TRESK_INCLUDE_ROOT}/interface)
 install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets.cmake
     DESTINATION ${TRESK_PACKAGE_DIR})
 
@@ -47,6 +60,9 @@ write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-v
     COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake DESTINATION ${TRESK_PACKAGE_DIR})
+# The package probes the standard library of the project that finds it with the same code as this build did.
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/standard_library.cmake DESTINATION ${TRESK_PACKAGE_DIR}
+    RENAME tresk_algo-standard-library.cmake)
 
 # The pkg-config files find the prefix from their own place, so an install with --prefix elsewhere stays usable.
 file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
@@ -55,3 +71,6 @@ foreach(pc ${TRESK_PC_FILES})
     configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+
+# The licence and the change log with the compatibility policy travel with the package.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -80,7 +80,10 @@ struct CamParam {
     uint8_t reserved1[20];
     /* Matching image: the match window of this camera scaled to dmapWidth x dmapHeight. The library converts
      * matching-image pixels of the crop camera to sensor pixels with window width / dmapWidth and window height /
-     * dmapHeight, so 0 makes every offset of the frame unusable. Both cameras' images must have the same size. */
+     * dmapHeight, so 0 makes every offset of the frame unusable. Both cameras' images must have the same size
+     * (dmapWidth and dmapHeight; the strides may differ): the centre shift projects the crop image's centre as a
+     * point of the reference image. A frame whose sizes differ is not matched (Error line "MainProcess(): matching
+     * images differ in size, ...", the combination's stored offset). */
     uint32_t dmapWidth;       /* matching-image width, pixels */
     uint32_t dmapHeight;      /* matching-image height, rows */
     uint32_t dmapStride;      /* matching-image bytes per row; only the dumps use it */
@@ -105,14 +108,27 @@ struct KpPair {
     uint32_t distance; /* descriptor distance of the match, the matcher's own unit (smaller is better) */
 };
 
-/* Calibration of one crop id, written by the host; FovParamOut carries the answer in the same record. */
+/*
+ * Calibration of one crop id, written by the host; FovParamOut carries the answer in the same record.
+ *
+ * The host keeps its own calibration (the factory values) and sends it in FovParamIn.calib on every frame; it does
+ * not feed FovParamOut.calib back. The library reads the input offsets only to judge a lone first measurement, and
+ * an answer fed back would make that test compare a measurement with the previous answer instead of the
+ * calibration.
+ */
 struct CalibItem {
-    int32_t bfx; /* logged only */
+    int32_t bfx; /* logged only (the parameter log); the library gives it no meaning */
     int32_t bfy; /* logged only */
-    /* Crop offset of the crop camera, sensor pixels: how far the centre of its crop must move to line up with the
-     * reference camera. In: the calibrated value (a lone first measurement pointing clearly against it is not
-     * reported). Out: the frame's answer for the crop id, or (0, 0) for the other of items 0 and 1; on a frame
-     * refused before matching (see FovParamOut) the input values. */
+    /*
+     * Crop offset of the crop camera, sensor pixels, measured from the sensor centre (not from the current crop):
+     * the crop camera's crop centre belongs at (rawWidth / 2 + xOffset, rawHeight / 2 + yOffset) to line up with the
+     * reference camera. The library measures the offset of the matched window's centre from the sensor centre and
+     * adds the residual shift the homography shows, so a host whose crop is off centre must not add its own shift
+     * again. In: the calibrated value (a lone first measurement pointing clearly against it is not reported). Out:
+     * the frame's answer for the crop id, or (0, 0) for the other of items 0 and 1; on a frame refused before
+     * matching (see FovParamOut) the input values. A measured (0, 0) is answered as (1, 0): a stored (0, 0) means
+     * "nothing stored" and answers valid 0, so an exact alignment is moved by one pixel to stay a valid answer.
+     */
     int32_t xOffset;
     int32_t yOffset;
     uint8_t reserved0[12];
@@ -120,7 +136,8 @@ struct CalibItem {
     float endZoom;   /* zoom factor at which it ends: zoomRatio = zoom / endZoom (0 when |endZoom| <= 0.5) */
     uint8_t id;      /* item id; logged, and set by the default calibration */
     uint8_t reserved1[3];
-    float startZoom2; /* second zoom range; the library writes it only in the default calibration */
+    /* Second zoom range: never read; the library writes it only in the default calibration (equal to the first). */
+    float startZoom2;
     float endZoom2;
 };
 
@@ -146,12 +163,15 @@ struct FovParamIn {
     int32_t previewWidth;
     CalibInfo calib;
     /* Switch state. 1: the switch is in progress; every frame is matched, and currentId / targetId are checked
-     * against the two physicalIds (a mismatch is logged, nothing else). Any other value: matched too, except in
-     * the main-tele macro combination, which then reports its stored offset without matching. */
+     * against the two physicalIds (a mismatch is logged, nothing else). Any other value (0, 2, 255 alike): matched
+     * too, except in the main-tele macro combination, which then reports its stored offset without matching. */
     uint8_t duringT;
     uint8_t reserved0[3];
-    int32_t currentId; /* the host's own current camera id, compared while duringT is 1 */
-    int32_t targetId;  /* the host's own target camera id, compared while duringT is 1 */
+    /* The host's own ids of the two cameras, compared with the physicalIds while duringT is 1 (in either order) and
+     * logged on a mismatch; nothing else reads them. The physicalIds alone select the combination and the crop
+     * camera. */
+    int32_t currentId;
+    int32_t targetId;
     uint8_t reserved1[4];
 
     /* Written by the library before it calls the host matcher, on frames that reach the matching pass; on other
@@ -160,19 +180,26 @@ struct FovParamIn {
     uint8_t targetIsCrop; /* 1 - curIsCrop */
     uint8_t reserved2[2];
     /* Centre of the crop camera's match window minus its sensor centre, converted to matching-image pixels of the
-     * crop camera (truncated toward zero; 0 when the window is empty). */
+     * crop camera (truncated toward zero; 0 when the window is empty). Written for the matcher only (for example to
+     * place the region it fits matCenter on); the library never reads it back. */
     int32_t centerOffsetX;
     int32_t centerOffsetY;
-    float zoomRatio; /* zoom / calib.item[crop id].endZoom, or 0 when |endZoom| <= 0.5 */
+    /* zoom / calib.item[crop id].endZoom, or 0 when |endZoom| <= 0.5: how far the zoom has come through the crop
+     * item's switch range, for the matcher only; the library never reads it back. */
+    float zoomRatio;
 
     /* Filled by the host matcher (or by the host before Process); read only after the matcher returned 0.
      * Homographies: 3 x 3, row-major h0 h1 h2 / h3 h4 h5 / h6 h7 h8, mapping a first point (reference image) onto
-     * its second point (crop image), matching-image pixels. */
+     * its second point (crop image), matching-image pixels, normalised to h8 = 1: the plausibility test compares
+     * h0 and h4 themselves with 1, so a scaled copy of the same matrix (h8 = 2) is refused, and the centre shift
+     * divides by the stored h8. */
     /* The matcher's homography; the answer comes from it unless another is chosen below. */
     double homoMatrix[HOMOGRAPHY_SIZE];
     double retMatrix[HOMOGRAPHY_SIZE]; /* dumped only */
     /* Homography fitted near the image centre. Used for main-tele when softOrbEnable is not 1 and the use-soft
-     * debug switch is on (its default). */
+     * debug switch is on (its default); every other combination then takes homoMatrix. The library only projects
+     * the image centre through it, so "near" is the host's choice: pairs whose reference point lies around the
+     * centre (the simulator's matcher takes the middle half of each axis and falls back to homoMatrix below 20). */
     double matCenter[HOMOGRAPHY_SIZE];
     /* Matched-point count the host reports with the matrices (its inlier count). Outside macro mode a homography
      * is plausible only with 51 or more (71 in aperture mode), its scale terms within 0.2 of 1, or 0.3 from 101
@@ -180,8 +207,11 @@ struct FovParamIn {
      * off). A first measurement after the history was emptied needs 151 or more to be reported when calib.count
      * covers the crop id (with no item for it, the first measurement is reported with any point count). */
     uint32_t matchedPointsNum;
-    uint32_t matchedKpsNum;           /* valid rows of kpPairs; rows past KP_PAIR_CAPACITY are not read */
-    KpPair kpPairs[KP_PAIR_CAPACITY]; /* read when softOrbEnable is 1 (and by the dumps) */
+    uint32_t matchedKpsNum; /* valid rows of kpPairs; rows past KP_PAIR_CAPACITY are not read */
+    /* Read when softOrbEnable is 1 (and by the dumps). From 151 rows on, the filter chain first drops every pair
+     * with a point less than 10 pixels from an edge of the crop camera's image (x outside [10, dmapWidth - 10] or y
+     * outside [10, dmapHeight - 10], either point), then by descriptor distance and disparity. */
+    KpPair kpPairs[KP_PAIR_CAPACITY];
     uint8_t reserved3[32];
 
     /* Written by the host; read during the whole call. */

@@ -65,6 +65,22 @@ bool CentreAccepted(const WindowCentre &c, int32_t macroMode)
     return true;
 }
 
+/*
+ * The centre shift projects the centre of the crop camera's matching image as a point of the reference camera's
+ * image, and the border filter bounds both points of a pair by the crop image's size: only images of one size make
+ * that the reference image's centre and border. With another size the offset would be wrong by the difference of
+ * the two centres, so such a frame is not matched.
+ */
+bool SameImageSize(const CamParam &crop, const CamParam &ref)
+{
+    if (crop.dmapWidth == ref.dmapWidth && crop.dmapHeight == ref.dmapHeight) {
+        return true;
+    }
+    TRESK_LOGE("%s(): matching images differ in size, crop %ux%u, reference %ux%u", "MainProcess", crop.dmapWidth,
+               crop.dmapHeight, ref.dmapWidth, ref.dmapHeight);
+    return false;
+}
+
 } // namespace
 
 WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t rawHeight)
@@ -156,7 +172,8 @@ bool TreskAlgo::MainProcess(FovParamIn &in)
     in.centerOffsetX = inputs.centerOffsetX;
     in.centerOffsetY = inputs.centerOffsetY;
     in.zoomRatio = inputs.zoomRatio;
-    if (!CentreAccepted(centre, in.macroMode) || !RunMatcher(mArFeatureFunc, in)) {
+    if (!CentreAccepted(centre, in.macroMode) || !SameImageSize(*mCropCam, *mRefCam) ||
+        !RunMatcher(mArFeatureFunc, in)) {
         return false;
     }
     /* softOrbEnable is read only now: the matcher may set it. */

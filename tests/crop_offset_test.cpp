@@ -476,6 +476,40 @@ TEST(CropOffsetForwardTest, MethodsGatherTheFrameFromTheObject)
     EXPECT_EQ(OffsetPair(x, y), STORED);
 }
 
+/*
+ * Without the software stage (softOrbEnable not 1) and with use-soft on, the object takes matCenter in main-tele
+ * only and homoMatrix in every other scene: homoMatrix moves the centre by 2 matching-image pixels (8 sensor),
+ * matCenter by 3 (12 sensor).
+ */
+TEST(CropOffsetForwardTest, ObjectTakesMatCenterInMainTeleOnly)
+{
+    const int32_t cropIds[HalCamera::SCENE_COUNT] = {0, 1, 1, 1, 0};
+    for (const uint8_t softOrbEnable : {uint8_t {0}, uint8_t {2}}) {
+        for (int32_t scene = 0; scene < HalCamera::SCENE_COUNT; ++scene) {
+            SCOPED_TRACE("scene " + std::to_string(scene) + ", softOrbEnable " + std::to_string(softOrbEnable));
+            auto in = std::make_unique<HalCamera::FovParamIn>(TreskTest::MakeMainTeleFrame());
+            in->curCam.dmapWidth = 500;
+            in->curCam.dmapHeight = 400;
+            in->matchedPointsNum = 200;
+            in->softOrbEnable = softOrbEnable;
+            SetTranslation(in->homoMatrix, 2.0, 0);
+            SetTranslation(in->matCenter, 3.0, 0);
+            auto algo = std::make_unique<HalCamera::TreskAlgo>();
+            algo->mParamIn = in.get();
+            algo->mCropCam = &in->curCam;
+            algo->mDmapWidth = 500;
+            algo->mDmapHeight = 400;
+            algo->mCropRect = {1000, 700, 2000, 1600};
+            algo->mSceneId = scene;
+            algo->mCropId = cropIds[scene];
+            algo->mIsUseSoft = 1;
+            algo->CalcMatchResult();
+            EXPECT_EQ(algo->mOffsetX, scene == HalCamera::MAIN_TELE ? 12 : 8);
+            EXPECT_TRUE(algo->mOffsetValid);
+        }
+    }
+}
+
 /* Before any frame the object has no record and no crop camera: closed it reports (0, 0), open its stored offset. */
 TEST(CropOffsetForwardTest, ObjectWithoutFrameReportsCloseOrStored)
 {

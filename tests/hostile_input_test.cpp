@@ -260,6 +260,13 @@ const HostileCase CASES[] = {
      },
      nullptr, Outcome::STORED, true},
     {"NullImageDumped", nullptr, nullptr, Outcome::STORED, true, true},
+    {"MatchingImagesOfDifferentSizes",
+     [](FovParamIn &in) {
+         in.targetCam.dmapWidth = 320;
+         in.targetCam.dmapHeight = 240;
+         in.targetCam.dmapStride = 320;
+     },
+     nullptr, Outcome::STORED},
     {"CropImageSmallerThanRefDumped", [](FovParamIn &in) { in.curCam.dmapStride = 64; }, nullptr, Outcome::STORED,
      true},
     /* Camera ids. */

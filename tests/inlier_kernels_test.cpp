@@ -23,10 +23,11 @@ using HalCamera::InlierKernel;
 using HalCamera::ORB_CAPACITY;
 using HalCamera::OrbInfo;
 
-constexpr double THRESHOLD_SQUARED = 9.0;   /* 3 pixels */
-constexpr double NOISE = 4.0;               /* second points within +-4 pixels of the projection per axis */
-constexpr unsigned char PRESET_BYTE = 0xAB; /* outlier bytes keep it */
-constexpr int32_t LARGEST_TAIL_COUNT = 37;  /* counts 0 .. 37 cover every remainder of 2 and 4 lanes */
+constexpr double THRESHOLD_SQUARED = 9.0;      /* 3 pixels */
+constexpr double NOISE = 4.0;                  /* second points within +-4 pixels of the projection per axis */
+constexpr unsigned char PRESET_BYTE = 0xAB;    /* outlier bytes keep it */
+constexpr int32_t LARGEST_TAIL_COUNT = 37;     /* counts 0 .. 37 cover every remainder of 2 and 4 lanes */
+constexpr int32_t LARGEST_CEILING_COUNT = 400; /* counts 0 .. 400 pass six ceiling checks of 64 pairs */
 
 std::string KernelName(InlierKernel kernel)
 {
@@ -127,6 +128,31 @@ TEST_P(VectorKernelTest, AgreesWithTheScalarKernelOnEveryModelAndCount)
         const Verdicts actual = Score(kernel, model, *pairs, ORB_CAPACITY);
         EXPECT_EQ(actual.count, expected.count);
         EXPECT_EQ(actual.mask, expected.mask);
+    }
+}
+
+/*
+ * A counting pass with a ceiling may stop once its count can no longer exceed it, but whenever the full count does
+ * exceed it the pass must return that count exactly: the search accepts a model on it. Counts 0 to 400 cross the
+ * ceiling checks after every 64 pairs with every remainder of the lane widths behind them; every ceiling from "never
+ * stop" (-1) to the full count.
+ */
+TEST_P(KernelTest, CountWithACeilingIsExactWheneverItExceedsTheCeiling)
+{
+    const InlierKernel kernel = GetParam();
+    const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 11);
+    for (int32_t count = 0; count <= LARGEST_CEILING_COUNT; ++count) {
+        const int32_t full = Score(InlierKernel::SCALAR, model, *pairs, count).count;
+        for (int32_t ceiling = -1; ceiling <= full; ++ceiling) {
+            const HalCamera::ScoreModel scored = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, ceiling);
+            const int32_t counted = HalCamera::CountCandidateInliers(kernel, scored, *pairs, count);
+            if (full > ceiling) {
+                ASSERT_EQ(counted, full) << count << " pairs, ceiling " << ceiling;
+            } else {
+                ASSERT_LE(counted, ceiling) << count << " pairs, ceiling " << ceiling;
+            }
+        }
     }
 }
 

@@ -354,4 +354,103 @@ TEST_F(LifecycleTest, StopReleasesTheMatcherCopy)
     EXPECT_EQ(token.use_count(), 1);
 }
 
+/* A call the host's matcher makes into the library from inside Process. */
+enum class NestedCall { STOP, START, PROCESS };
+
+struct NestedCase {
+    const char *name;
+    std::vector<NestedCall> calls; /* made by the matcher, in order, before it answers */
+    bool throws;                   /* the matcher then throws instead of answering */
+    bool instanceAfter;            /* the object still exists once the outer Process has returned */
+    std::vector<LogLine> lines;    /* the lines about nested calls and the destructor's, in order */
+};
+
+const LogLine STOP_DEFERRED = {'I', "Stop(), called from the matcher during Process, deferred until it returns"};
+const LogLine START_REFUSED = {'E', "Start(), called from the matcher during Process, refused"};
+const LogLine PROCESS_REFUSED = {'E', "Process(), called from the matcher during Process, refused"};
+const LogLine DESTROYED = {'I', "Enter ~TreskAlgo"};
+
+const NestedCase NESTED_CASES[] = {
+    {"StopIsDeferredUntilTheFrameIsAnswered", {NestedCall::STOP}, false, false, {STOP_DEFERRED, DESTROYED}},
+    {"SecondStopDestroysOnce",
+     {NestedCall::STOP, NestedCall::STOP},
+     false,
+     false,
+     {STOP_DEFERRED, STOP_DEFERRED, DESTROYED}},
+    {"StartIsRefused", {NestedCall::START}, false, true, {START_REFUSED}},
+    {"ProcessIsRefusedAndTouchesNothing", {NestedCall::PROCESS}, false, true, {PROCESS_REFUSED}},
+    {"StartAfterStopIsRefusedAndStopStays",
+     {NestedCall::STOP, NestedCall::START},
+     false,
+     false,
+     {STOP_DEFERRED, START_REFUSED, DESTROYED}},
+    {"ThrowAfterStopDestroysOnTheWayOut", {NestedCall::STOP}, true, false, {STOP_DEFERRED, DESTROYED}},
+};
+
+/* The lines of nested calls and of the destructor, which tell when the object went. */
+std::vector<LogLine> NestedLines(const std::vector<LogLine> &lines)
+{
+    std::vector<LogLine> kept;
+    for (const LogLine &line : lines) {
+        if (line.text.find("during Process") != std::string::npos || line.text == DESTROYED.text) {
+            kept.push_back(line);
+        }
+    }
+    return kept;
+}
+
+TEST_F(LifecycleTest, CallsFromTheMatcherAreDeferredOrRefused)
+{
+    for (const NestedCase &c : NESTED_CASES) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Start());
+        gTreskAlgo->mLastOffset[HalCamera::MAIN_TELE] = {12, -4};
+        ScopedEnv usesoft(USESOFT_ENV, "0"); /* a Start that got through would read it */
+        auto nestedIn = std::make_unique<FovParamIn>(*in_);
+        FovParamOut nestedOut;
+        TreskTest::FillPattern(&nestedOut, sizeof(nestedOut), OUT_PATTERN);
+        const FovParamOut untouched = nestedOut;
+        MatcherProbe nestedProbe(0);
+        auto token = std::make_shared<int>(0);
+        auto matcher = [&c, &nestedIn, &nestedOut, &nestedProbe, token](FovParamIn *) -> int {
+            for (NestedCall call : c.calls) {
+                if (call == NestedCall::STOP) {
+                    Stop();
+                } else if (call == NestedCall::START) {
+                    EXPECT_FALSE(Start());
+                } else {
+                    EXPECT_FALSE(Process(*nestedIn, nestedProbe.Matcher(), nestedOut));
+                }
+            }
+            if (c.throws) {
+                throw std::runtime_error("matcher");
+            }
+            return MATCH_FAILED;
+        };
+        LogCapture capture;
+        if (c.throws) {
+            EXPECT_THROW(Process(*in_, matcher, out_), std::runtime_error);
+        } else {
+            EXPECT_TRUE(Process(*in_, matcher, out_));
+            /* The frame was answered in full before the object went: the stored offset. */
+            EXPECT_EQ(out_.valid, 1);
+            EXPECT_EQ(out_.calib.item[0].xOffset, 12);
+            EXPECT_EQ(out_.calib.item[0].yOffset, -4);
+        }
+        EXPECT_TRUE(SameLines(NestedLines(capture.Lines()), c.lines)) << Describe(capture.Lines());
+        EXPECT_EQ(nestedProbe.Calls(), 0);
+        EXPECT_EQ(std::memcmp(&nestedOut, &untouched, sizeof(nestedOut)), 0);
+        EXPECT_EQ(gTreskAlgo != nullptr, c.instanceAfter);
+        /* Ours and the lambda's, plus the object's copy while the object lives. */
+        EXPECT_EQ(token.use_count(), c.instanceAfter ? 3 : 2);
+        if (c.instanceAfter) {
+            EXPECT_EQ(gTreskAlgo->mIsUseSoft, 1U);
+        }
+        MatcherProbe next(MATCH_FAILED);
+        EXPECT_EQ(Process(*in_, next.Matcher(), out_), c.instanceAfter);
+        EXPECT_EQ(next.Calls(), c.instanceAfter ? 1 : 0);
+        Stop();
+    }
+}
+
 } // namespace

@@ -61,6 +61,10 @@ const ValidityCase VALIDITY_CASES[] = {
     {"BothScales12Below02f", 1.2, 1.2, 0.0, 0, 0, 60, 0, 0, SHARED, true},
     {"DeviationEqualToToleranceFails", 1.0 + TIGHT, 1.0 + TIGHT, 0.0, 0, 0, 60, 0, 0, SHARED, false},
     {"ScalesApartFailsOnDS", 1.15, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    /* dS 0.15 and dY 0.1 pass: h0's own deviation from 1 alone refuses these two, above and below 1. */
+    {"H0AloneAboveOneFails", 1.25, 1.1, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"H0AloneBelowOneFails", 0.75, 0.9, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    {"BothScalesBelowOnePass", 0.85, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, true},
     {"NaNScaleFails", NAN_VALUE, 1.0, 0.0, 0, 0, 500, 0, 0, SHARED, false},
     {"OtherTermsIgnored", 1.0, 1.0, 7.0, 0, 0, 60, 0, 0, SHARED, true},
     {"RefOwnPreviewCorrects", 1.0, 4.0 / 3.0, 0.0, 0, 0, 60, 0, 0, REF_OWN, true},
@@ -99,6 +103,25 @@ TEST_P(ValidityTest, Plausibility)
     inputs.oriOffsetY = c.oriY;
     const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
     EXPECT_EQ(HalCamera::IsOrbResultValid(h, inputs), c.valid);
+}
+
+/* The object's check reads the same inputs from its members and the frame's record: both cameras' own-preview
+ * flags, the window centre offset, the modes and the point count. */
+TEST_P(ValidityTest, ObjectReadsItsMembersAndTheRecord)
+{
+    const ValidityCase &c = GetParam();
+    auto in = std::make_unique<HalCamera::FovParamIn>();
+    in->macroMode = c.macroMode;
+    in->apertureMode = c.apertureMode;
+    in->matchedPointsNum = c.points;
+    auto algo = std::make_unique<TreskAlgo>();
+    algo->mParamIn = in.get();
+    algo->mRefUseOwnPreview = (c.preview == REF_OWN || c.preview == BOTH_OWN);
+    algo->mCropUseOwnPreview = (c.preview == CROP_OWN || c.preview == BOTH_OWN);
+    algo->mOriOffsetX = c.oriX;
+    algo->mOriOffsetY = c.oriY;
+    const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
+    EXPECT_EQ(algo->IsOrbResultValid(h), c.valid);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ValidityTest, testing::ValuesIn(VALIDITY_CASES), TreskTest::CaseName());

@@ -503,6 +503,10 @@ const OwnPreviewCase OWN_PREVIEW_CASES[] = {
     {"AspectGapOfOneTenthUsesOwn", 1, {1000, 1000}, {1100, 1000}, true, false},
     {"AspectGapBelowOneTenthUsesGlobal", 1, {1000, 1000}, {1099, 1000}, false, false},
     {"GlobalHeightNegativeUsesGlobal", 1, {1920, -1}, {1440, 1080}, false, false},
+    /* One pixel is a size: aspects 1920 and 1.333 differ, so the camera follows its own preview. */
+    {"GlobalHeightOneIsAPreview", 1, {1920, 1}, {1440, 1080}, true, false},
+    {"GlobalWidthOneIsAPreview", 1, {1, 1080}, {1440, 1080}, true, false},
+    {"OwnHeightOneIsAPreview", 1, {1920, 1080}, {1440, 1}, true, false},
 };
 
 class OwnPreviewTest : public PassFixture, public ::testing::WithParamInterface<OwnPreviewCase> {};
@@ -648,6 +652,48 @@ TEST_F(PassFixture, MatcherFailuresFailThePassAfterTheMatcherInputsAreWritten)
         /* No RANSAC stage on a failed match. */
         EXPECT_EQ(algo_->mHomoMat[0], STALE_HOMOGRAPHY);
         EXPECT_FALSE(capture.Contains("ransac process time elapse"));
+    }
+}
+
+TEST_F(PassFixture, MatchingImagesOfDifferentSizesAreNotMatched)
+{
+    struct SizeCase {
+        const char *name;
+        TreskTest::MatchingImage crop;
+        TreskTest::MatchingImage ref;
+        bool matched;
+    };
+    const SizeCase cases[] = {
+        {"SameSize", {640, 480, 640}, {640, 480, 640}, true},
+        {"SameSizeOtherStride", {640, 480, 704}, {640, 480, 640}, true},
+        /* The crop image's centre (320, 180) would be projected as the reference image's corner. */
+        {"QuarterReference", {640, 360, 640}, {320, 180, 320}, false},
+        {"NarrowerReference", {640, 480, 640}, {320, 480, 320}, false},
+        {"HigherReference", {640, 360, 640}, {640, 480, 640}, false},
+    };
+    for (const SizeCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        in_->curCam.dmapWidth = c.crop.width;
+        in_->curCam.dmapHeight = c.crop.height;
+        in_->curCam.dmapStride = c.crop.stride;
+        in_->targetCam.dmapWidth = c.ref.width;
+        in_->targetCam.dmapHeight = c.ref.height;
+        in_->targetCam.dmapStride = c.ref.stride;
+        in_->softOrbEnable = 0;
+        MatcherProbe probe(0);
+        algo_->mArFeatureFunc = probe.Matcher();
+        LogCapture capture;
+
+        EXPECT_EQ(algo_->MainProcess(*in_), c.matched);
+
+        EXPECT_EQ(probe.Calls(), c.matched ? 1 : 0);
+        const std::string refused = "MainProcess(): matching images differ in size, crop " +
+                                    std::to_string(c.crop.width) + "x" + std::to_string(c.crop.height) +
+                                    ", reference " + std::to_string(c.ref.width) + "x" + std::to_string(c.ref.height);
+        EXPECT_EQ(capture.Has('E', refused), !c.matched);
+        /* The matcher's inputs are written all the same, as for a refusal by the centre limits. */
+        EXPECT_EQ(in_->curIsCrop, 1);
     }
 }
 

@@ -123,14 +123,15 @@ TEST_F(OrbInfoTest, CompactionKeepsOrderAndLeavesTheTail)
     auto in = std::make_unique<OrbInfo>();
     ASSERT_TRUE(HalCamera::ClearOrb(*in));
     in->matchNum = 6;
-    for (int32_t i = 0; i < in->matchNum; ++i) {
+    /* A seventh pair lies in the record past the count. */
+    for (int32_t i = 0; i <= in->matchNum; ++i) {
         in->srcX[i] = i;
         in->srcY[i] = i + 10;
         in->dstX[i] = i + 20;
         in->dstY[i] = i + 30;
     }
-    /* Only the value 1 keeps a pair. */
-    const int keep[] = {0, 1, 2, 1, 0, 1};
+    /* Only the value 1 keeps a pair; the entry just past the count keeps nothing. */
+    const int keep[] = {0, 1, 2, 1, 0, 1, 1};
 
     HalCamera::CompactOrb(*in, keep, *orb_);
 
