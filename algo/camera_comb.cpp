@@ -2,7 +2,7 @@
  * Classification of the camera pair into a scene id and a crop id (the physical id of the wider camera).
  */
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {

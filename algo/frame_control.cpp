@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "securec.h"
 
 namespace HalCamera {

@@ -15,7 +15,7 @@
 #include <ctime>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "diag/dump_names.h"
 
 namespace HalCamera {

@@ -2,7 +2,7 @@
  * Parameter log: three Info lines describing the frame's input record while the dump switch is on.
  */
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "diag/dump.h"
 
 namespace HalCamera {

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {

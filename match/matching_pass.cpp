@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "match/match_window.h"
 #include "ransac/ransac_stage.h"
 

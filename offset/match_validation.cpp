@@ -12,7 +12,7 @@
 #include <limits>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "ransac/homography_ransac.h"
 
 namespace HalCamera {
