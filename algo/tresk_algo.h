@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/camera_ids.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
@@ -20,21 +21,6 @@
 #include "offset/crop_offset.h"
 
 namespace HalCamera {
-
-enum SceneId : int32_t {
-    MAIN_TELE = 0,
-    MAIN_WIDE = 1,
-    WIDE_TELE_MACRO = 2,
-    MAIN_WIDE_MACRO = 3,
-    MAIN_TELE_MACRO = 4,
-};
-
-constexpr int32_t SCENE_COUNT = 5;
-
-/* Physical camera ids. */
-constexpr int32_t CAM_MAIN = 0;
-constexpr int32_t CAM_WIDE = 1;
-constexpr int32_t CAM_TELE = 2;
 
 class TreskAlgo {
 public:

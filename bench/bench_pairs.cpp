@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/camera_ids.h"
 #include "testkit/frame_builder.h"
 #include "testkit/synthetic_pairs.h"
 
@@ -26,8 +27,6 @@ constexpr int32_t PERCENT = 100;
 constexpr int32_t WORST_OUTLIER_PERCENT = 80; /* leaves under 40 % inliers after the filters: no budget cut */
 constexpr int32_t TYPICAL_OUTLIER_PERCENT = 20;
 constexpr uint64_t FRAME_SEED = 77;
-constexpr int32_t MAIN_ID = 0;
-constexpr int32_t TELE_ID = 2;
 constexpr uint8_t SOFT_RESULT = 1; /* softOrbEnable: run the RANSAC stage */
 
 } // namespace
@@ -70,7 +69,7 @@ PairSet MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, int32_t 
 std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const PairSet &pairs)
 {
     auto in = std::make_unique<HalCamera::FovParamIn>();
-    TreskTest::FillSwitchFrame(*in, MAIN_ID, TELE_ID, TreskTest::VGA_IMAGE);
+    TreskTest::FillSwitchFrame(*in, HalCamera::CAM_MAIN, HalCamera::CAM_TELE, TreskTest::VGA_IMAGE);
     in->softOrbEnable = SOFT_RESULT;
     std::memcpy(in->matCenter, TreskTest::TRUTH_HOMOGRAPHY, sizeof(in->matCenter));
     TreskTest::SetRows(*in, pairs.rows.data(), static_cast<uint32_t>(pairs.rows.size()));

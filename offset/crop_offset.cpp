@@ -7,7 +7,8 @@
 #include <list>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/camera_ids.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {
