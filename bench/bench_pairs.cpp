@@ -11,7 +11,7 @@
 namespace TreskBench {
 namespace {
 
-using TreskTest::UNITS_PER_PIXEL;
+using HalCamera::FIXED_POINT_UNITS;
 
 constexpr double IMAGE_WIDTH = 640.0; /* matching-image pixels */
 constexpr double IMAGE_HEIGHT = 480.0;
@@ -19,8 +19,8 @@ constexpr double IMAGE_HEIGHT = 480.0;
  * First points in [16, 608) x [24, 456) pixels: through the truth homography and the noise their second points stay
  * more than 10 pixels inside the image, so the border filter keeps every inlier.
  */
-constexpr TreskTest::PointRegion FIRST_REGION = {16 * UNITS_PER_PIXEL, 24 * UNITS_PER_PIXEL, 592 * UNITS_PER_PIXEL,
-                                                 432 * UNITS_PER_PIXEL};
+constexpr TreskTest::PointRegion FIRST_REGION = {16 * FIXED_POINT_UNITS, 24 * FIXED_POINT_UNITS,
+                                                 592 * FIXED_POINT_UNITS, 432 * FIXED_POINT_UNITS};
 constexpr int32_t NOISE_HALF_UNITS = 155;                /* uniform in +-1.21 pixels: standard deviation 0.7 pixel */
 constexpr TreskTest::DistanceRange DISTANCES = {20, 51}; /* 20 .. 70 host units for inliers and outliers alike */
 constexpr int32_t PERCENT = 100;

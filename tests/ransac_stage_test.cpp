@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "base/fixed_point.h"
 #include "ransac/ransac_stage.h"
 #include "test_support.h"
 
@@ -30,10 +31,10 @@ using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
 using TreskTest::LogCapture;
 
-constexpr uint32_t UNITS_PER_PIXEL = 128;             /* host rows: 1/128 pixel */
-constexpr uint32_t DMAP_WIDTH = 640;                  /* matching-image pixels */
-constexpr uint32_t DMAP_HEIGHT = 480;                 /* matching-image pixels */
-constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL; /* first points of inside pairs, 1/128 pixel */
+constexpr uint32_t UNITS_PER_PIXEL = HalCamera::FIXED_POINT_UNITS; /* host rows: 1/128 pixel */
+constexpr uint32_t DMAP_WIDTH = 640;                               /* matching-image pixels */
+constexpr uint32_t DMAP_HEIGHT = 480;                              /* matching-image pixels */
+constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL;              /* first points of inside pairs, 1/128 pixel */
 constexpr uint32_t INSIDE_SPAN_X = 520 * UNITS_PER_PIXEL;
 constexpr uint32_t INSIDE_SPAN_Y = 400 * UNITS_PER_PIXEL;
 constexpr uint32_t SHIFT_X = 16 * UNITS_PER_PIXEL; /* second point = first point - 16 pixels in x */
