@@ -17,8 +17,8 @@
 #include "diag/dump.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
-#include "match/orb_info.h"
 #include "offset/crop_offset.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
 

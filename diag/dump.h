@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "interface/fov_param.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 #include "ransac/homography_model.h"
 #include "ransac/inlier_kernels.h"
 

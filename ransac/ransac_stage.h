@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "interface/fov_param.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 #include "ransac/homography_model.h"
 
 namespace HalCamera {

@@ -12,7 +12,7 @@
 #include <random>
 
 #include "base/fixed_point.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace RansacTest {
 

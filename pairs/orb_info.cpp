@@ -1,7 +1,7 @@
 /*
  * Match record helpers: clearing and conversion of the host's fixed-point rows.
  */
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 #include "base/fixed_point.h"
 #include "securec.h"
