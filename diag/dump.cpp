@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <ctime>
 
-#include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 #include "diag/dump_names.h"
 
@@ -211,36 +210,6 @@ int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const Mat
     WritePairs(file, *results.ransacedOrb);
     (void)std::fclose(file);
     return 0;
-}
-
-namespace {
-
-MatchResults MatchResultsOf(const TreskAlgo &algo)
-{
-    return {algo.mHomoMat, &algo.mFilteredOrb, &algo.mRansacedOrb};
-}
-
-} // namespace
-
-void TreskAlgo::DumpYUV()
-{
-    const FrameDump frame {mParamIn, mRefCam, mCropCam, mCropRect, mRefRect, MatchResultsOf(*this)};
-    HalCamera::DumpYUV(mIsDump, DUMP_PATH, frame);
-}
-
-int TreskAlgo::CreateDir(const char *path) const
-{
-    return HalCamera::CreateDir(path);
-}
-
-int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
-{
-    return HalCamera::SaveBuffToFile(fileName, buffer, size);
-}
-
-int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
-{
-    return HalCamera::SaveMatchResToFile(fileName, orbRes, MatchResultsOf(*this));
 }
 
 } // namespace HalCamera

@@ -1,7 +1,6 @@
 /*
  * Parameter log: three Info lines describing the frame's input record while the dump switch is on.
  */
-#include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 #include "diag/dump.h"
 
@@ -48,11 +47,6 @@ void DumpParamIn(uint32_t isDump, const FovParamIn &in)
     }
     LogCameras(in);
     LogCalib(in.calib);
-}
-
-void TreskAlgo::DumpParamIn(FovParamIn &in)
-{
-    HalCamera::DumpParamIn(mIsDump, in);
 }
 
 } // namespace HalCamera

@@ -1,6 +1,5 @@
 /*
- * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs, and the
- * TreskAlgo methods that run them on the frame's matching-image size and module layout.
+ * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
  *
  * Coordinates and displacements are in matching-image pixels; descriptor distances are the host's, unscaled.
  * The cut-offs come from MaxVarianceSplit, a between-class variance (Otsu) search evaluated only at a few fixed
@@ -15,7 +14,6 @@
 #include <utility>
 #include <vector>
 
-#include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 
 namespace HalCamera {
@@ -102,12 +100,6 @@ double SplitOf(const std::vector<double> &values, float start, int count)
     std::vector<double> sorted = values;
     SortAscending(sorted);
     return MaxVarianceSplit(sorted, start, count);
-}
-
-/* Without a frame record (never the case inside a pass) the cameras are taken as side by side. */
-bool IsVertical(const FovParamIn *in)
-{
-    return (in != nullptr) && (in->moduleLayout == VERTICAL_LAYOUT);
 }
 
 } // namespace
@@ -243,42 +235,17 @@ bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &
     return true;
 }
 
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
+FilterCounts FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                       const FilterInputs &inputs)
 {
-    const bool vertical = IsVertical(mParamIn);
     FilterCounts counts {};
-    if (!RunFilterChain(in, out, distances, {mDmapWidth, mDmapHeight, vertical}, counts)) {
+    if (!RunFilterChain(in, out, distances, inputs, counts)) {
         TRESK_LOGE("orb Initialization failed.");
-        return;
+        return counts;
     }
     TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
                counts.valid, counts.filterDist, counts.front);
-}
-
-void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                              /* NOLINTNEXTLINE(performance-unnecessary-value-param): by value in the fixed signature */
-                              std::vector<double> distances)
-{
-    KeepInsideBorder(in, out, keptDistances, distances, mDmapWidth, mDmapHeight);
-}
-
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
-{
-    KeepCloseDescriptors(in, out, distances);
-}
-
-void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
-{
-    const bool vertical = IsVertical(mParamIn);
-    KeepFrontPairs(in, out, vertical);
-}
-
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
-{
-    return MaxVarianceSplit(sorted, start, count);
+    return counts;
 }
 
 } // namespace HalCamera

@@ -63,6 +63,13 @@ struct FilterCounts {
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
                     FilterCounts &counts);
 
+/*
+ * The chain as a frame runs it: RunFilterChain and its log line with the count after each filter ("ori matchnum
+ * ..."), or an Error line when out cannot be cleared (the counts are then 0).
+ */
+FilterCounts FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                       const FilterInputs &inputs);
+
 } // namespace HalCamera
 
 #endif // MATCH_MATCH_FILTER_H

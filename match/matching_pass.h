@@ -1,6 +1,6 @@
 /*
- * Matching pass rules besides the windows (match/match_window.h): the crop window's centre, its limits, and the
- * values handed to the host matcher.
+ * Matching pass rules besides the windows (match/match_window.h): the choice of crop and reference camera, the crop
+ * window's centre, its limits, the values handed to the host matcher, and the matcher's call.
  *
  * Window centres and their offsets are in sensor pixels of the crop camera; the centre offset handed to the matcher
  * is in pixels of the crop camera's matching image.
@@ -11,6 +11,8 @@
 #include <cstdint>
 
 #include "interface/fov_param.h"
+#include "interface/tresk_algo_api.h"
+#include "match/match_window.h"
 
 namespace HalCamera {
 
@@ -59,6 +61,55 @@ MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom
 
 /* endZoom of the calibration item of `cropId`; 0 for an id outside the item table. */
 float EndZoomOf(const CalibInfo &calib, int32_t cropId);
+
+/*
+ * Fits the match window of `crop` into `rect` (FitMatchWindow) and logs it: a Debug line with the crop region, the
+ * window, the sensor and the preview size, or an Error line for a sensor or preview size below 1.
+ */
+WindowFit RectifyCropRegion(const ScalerCropRegion &crop, ScalerCropRegion &rect, Point2D sensor, Point2D preview);
+
+/* What the pass reads besides the frame record: the pair's crop id, the calibration and the last frame's windows. */
+struct PlanInputs {
+    int32_t cropId;                  /* physical id of the crop camera */
+    const CalibInfo *calib;          /* the frame's calibration copy: endZoom of the crop item */
+    ScalerCropRegion lastCropWindow; /* kept when the crop region gives no window, sensor pixels */
+    ScalerCropRegion lastRefWindow;
+};
+
+/* What the pass decides before the matcher runs. */
+struct MatchPlan {
+    bool curIsCrop;         /* the current camera (curCam) is the crop camera */
+    bool refUseOwnPreview;  /* the reference window follows the reference camera's own preview */
+    bool cropUseOwnPreview; /* the crop window follows the crop camera's own preview */
+    WindowFit cropFit;
+    WindowFit refFit;
+    ScalerCropRegion cropWindow; /* crop camera's match window, its sensor pixels */
+    ScalerCropRegion refWindow;  /* reference camera's match window, its sensor pixels */
+    WindowCentre centre;         /* of the crop window, sensor pixels */
+    int32_t oriOffsetX;          /* centre offset saturated to int32, sensor pixels */
+    int32_t oriOffsetY;
+    uint32_t dmapWidth; /* crop camera's matching image, pixels */
+    uint32_t dmapHeight;
+    MatcherInputs matcher; /* written into the record for the matcher */
+    CentreLimit centreLimit;
+};
+
+/*
+ * The plan of one pass over `in`: crop camera (the one whose physical id is the crop id), own-preview choices, both
+ * windows (logged by RectifyCropRegion), the centre offset and its limits (an Error line when they are exceeded)
+ * and the matcher's inputs. Writes nothing into `in`.
+ */
+MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs);
+
+/* The host matcher's call: whether it was present and ran, and what it returned. */
+struct MatcherCall {
+    bool called;
+    int32_t result; /* 0: success; meaningful when called */
+    bool succeeded;
+};
+
+/* Calls the matcher with `in` when there is one; logs "DoOrbMatching fail" unless it returns 0. */
+MatcherCall CallMatcher(TreskMatcher &matcher, FovParamIn &in);
 
 } // namespace HalCamera
 

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <list>
 
-#include "algo/tresk_algo.h"
 #include "base/camera_ids.h"
 #include "base/tresk_log.h"
 
@@ -234,49 +233,6 @@ void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, co
     TRESK_LOGI("calcOffset finish: %d, %d", x, y);
     ReplaceZeroOffset(x, y);
     stored = {x, y};
-}
-
-FrameOffsetInputs FrameOffsetInputsOf(const TreskAlgo &algo)
-{
-    FrameOffsetInputs inputs;
-    inputs.isClose = algo.mIsClose;
-    inputs.isUseSoft = algo.mIsUseSoft;
-    inputs.sceneId = algo.mSceneId;
-    inputs.softHomography = algo.mHomoMat;
-    inputs.softInliers = algo.mRansacedOrb.matchNum;
-    inputs.validation = ValidationInputsOf(algo);
-    inputs.shiftWidth = static_cast<int>(algo.mDmapWidth);
-    inputs.shiftHeight = static_cast<int>(algo.mDmapHeight);
-    inputs.cropWindowWidth = algo.mCropRect.width;
-    inputs.cropWindowHeight = algo.mCropRect.height;
-    inputs.calib = &algo.mCalib;
-    inputs.cropId = algo.mCropId;
-    /* Set by every frame that reaches the offset; without them no host matrix is chosen and no size is known. */
-    if (algo.mParamIn != nullptr) {
-        inputs.softOrbEnable = algo.mParamIn->softOrbEnable;
-        inputs.hostHomography = algo.mParamIn->homoMatrix;
-        inputs.centreHomography = algo.mParamIn->matCenter;
-    }
-    if (algo.mCropCam != nullptr) {
-        inputs.cropDmapWidth = algo.mCropCam->dmapWidth;
-        inputs.cropDmapHeight = algo.mCropCam->dmapHeight;
-    }
-    return inputs;
-}
-
-void TreskAlgo::CalcMatchResult()
-{
-    const FrameOffset result =
-        HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mOffsetHist[mSceneId], mLastOffset[mSceneId]);
-    mOffsetX = result.x;
-    mOffsetY = result.y;
-    mOffsetValid = result.valid;
-}
-
-void TreskAlgo::CalcCropOffset(int &x, int &y)
-{
-    const SmoothingInputs inputs {&mCalib, mCropId, mParamIn->matchedPointsNum, mParamIn->apertureMode};
-    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, x, y);
 }
 
 } // namespace HalCamera

@@ -19,8 +19,6 @@
 
 namespace HalCamera {
 
-class TreskAlgo;
-
 /* A crop offset in sensor pixels. */
 using OffsetPair = std::pair<int32_t, int32_t>;
 
@@ -86,9 +84,6 @@ struct FrameOffset {
  * the oldest of 6) and smooths it; falls back to the stored offset when the shift fails or does not fit int32.
  */
 FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPair> &history, OffsetPair &stored);
-
-/* The inputs as the algorithm object holds them after the frame's matching pass. */
-FrameOffsetInputs FrameOffsetInputsOf(const TreskAlgo &algo);
 
 } // namespace HalCamera
 

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 
 namespace HalCamera {
@@ -56,23 +55,6 @@ bool AllBelow(double dS, double dX, double dY, double tolerance)
 }
 
 } // namespace
-
-ValidationInputs ValidationInputsOf(const TreskAlgo &algo)
-{
-    ValidationInputs inputs;
-    inputs.refUseOwnPreview = algo.mRefUseOwnPreview;
-    inputs.cropUseOwnPreview = algo.mCropUseOwnPreview;
-    inputs.oriOffsetX = algo.mOriOffsetX;
-    inputs.oriOffsetY = algo.mOriOffsetY;
-    /* Before the first frame there is no record: no matched points, so every matrix is implausible. */
-    if (algo.mParamIn == nullptr) {
-        return inputs;
-    }
-    inputs.macroMode = algo.mParamIn->macroMode;
-    inputs.apertureMode = algo.mParamIn->apertureMode;
-    inputs.matchedPointsNum = algo.mParamIn->matchedPointsNum;
-    return inputs;
-}
 
 bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
 {
@@ -131,16 +113,6 @@ bool GetCenterShift(int width, int height, const double *homography, const Valid
                static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shiftX),
                static_cast<double>(shiftY));
     return true;
-}
-
-bool TreskAlgo::IsOrbResultValid(const double *homography)
-{
-    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this));
-}
-
-bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
-{
-    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), shiftX, shiftY);
 }
 
 } // namespace HalCamera

@@ -12,8 +12,6 @@
 
 namespace HalCamera {
 
-class TreskAlgo;
-
 /* What the plausibility test reads besides the matrix: the frame's modes and counts and the matching pass's facts. */
 struct ValidationInputs {
     int32_t macroMode = 0;          /* nonzero: the macro rule */
@@ -35,9 +33,6 @@ bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs);
  */
 bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
                     float &shiftY);
-
-/* The inputs as the algorithm object holds them for the current frame; no points before its first frame. */
-ValidationInputs ValidationInputsOf(const TreskAlgo &algo);
 
 } // namespace HalCamera
 

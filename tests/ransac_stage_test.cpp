@@ -20,8 +20,8 @@
 
 #include "algo/tresk_algo.h"
 #include "base/fixed_point.h"
-#include "ransac/ransac_stage.h"
 #include "test_support.h"
+#include "verify/ransac_stage.h"
 
 namespace {
 
@@ -122,13 +122,12 @@ protected:
         in_->matchedKpsNum = c.reportedRows != 0 ? c.reportedRows : c.inside + c.margin;
     }
 
-    /* The stage on records of its own, with the object's filter chain over 640 x 480 matching images. */
+    /* The stage on records of its own, with the filter chain over side-by-side 640 x 480 matching images. */
     void RunStage()
     {
-        const HalCamera::FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> distances) {
-            algo_->FilterOrb(pairs, kept, std::move(distances));
-        };
-        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {}, chain);
+        const HalCamera::FilterInputs filterInputs {DMAP_WIDTH, DMAP_HEIGHT, false};
+        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {},
+                                  filterInputs);
     }
 
     std::unique_ptr<FovParamIn> in_;

@@ -1,13 +1,12 @@
 /*
  * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
  */
-#include "ransac/ransac_stage.h"
+#include "verify/ransac_stage.h"
 
 #include <algorithm>
 #include <chrono>
 #include <utility>
 
-#include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 #include "ransac/homography_ransac.h"
 
@@ -32,7 +31,7 @@ void Verify(OrbInfo &pairs, double threshold, double *homography, OrbInfo &inlie
 } // namespace
 
 void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
-                    const FilterChain &filterChain)
+                    const FilterInputs &filterInputs)
 {
     OrbInfo &matcherOrb = *records.matcherOrb;
     OrbInfo &filteredOrb = *records.filteredOrb;
@@ -45,7 +44,7 @@ void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vec
         TRESK_LOGI("soft ransac, ori matchnum : %d, ransaced matchnum : %d", matcherOrb.matchNum, ransacedOrb.matchNum);
         return;
     }
-    filterChain(matcherOrb, filteredOrb, std::move(distances));
+    (void)FilterOrb(matcherOrb, filteredOrb, distances, filterInputs);
     const bool strict = filteredOrb.matchNum >= STRICT_MIN_PAIRS;
     Verify(filteredOrb, strict ? STRICT_THRESHOLD : LENIENT_THRESHOLD, records.homography, ransacedOrb);
     if (strict) {
@@ -55,31 +54,19 @@ void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vec
     }
 }
 
-void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterChain &filterChain)
+void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs)
 {
     const auto t0 = std::chrono::steady_clock::now();
     double *h = records.homography;
     std::fill_n(h, HOMOGRAPHY_SIZE, 0.0);
     (void)ClearOrb(*records.filteredOrb);
     (void)ClearOrb(*records.ransacedOrb);
-    FilterByRansac(in, records, {}, filterChain);
+    FilterByRansac(in, records, {}, filterInputs);
     const auto t1 = std::chrono::steady_clock::now();
     const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
     const auto micros = static_cast<unsigned long long>(nanos / NANOS_PER_MICRO);
     TRESK_LOGI("ransac process time elapse %lluus, Hmat:[%f,%f,%f,%f,%f,%f,%f,%f,%f]", micros, h[0], h[1], h[2], h[3],
                h[4], h[5], h[6], h[7], h[8]);
-}
-
-void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &filteredOrb, OrbInfo &ransacedOrb,
-                               std::vector<double> distances)
-{
-    /* The homography always goes to mHomoMat, whatever records are passed. */
-    const RansacRecords records {&matcherOrb, &filteredOrb, &ransacedOrb, mHomoMat};
-    const FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> pairDistances) {
-        FilterOrb(pairs, kept, std::move(pairDistances));
-    };
-    /* Qualified: inside the class the method's own name hides the free function. */
-    HalCamera::FilterByRansac(in, records, std::move(distances), chain);
 }
 
 } // namespace HalCamera

@@ -6,15 +6,14 @@
  * threshold of 4 pixels (direct path, or fewer than 100 filtered pairs) or 3 pixels (100 filtered pairs or more),
  * and the pairs that agree with the accepted homography are kept in their order.
  */
-#ifndef RANSAC_RANSAC_STAGE_H
-#define RANSAC_RANSAC_STAGE_H
+#ifndef VERIFY_RANSAC_STAGE_H
+#define VERIFY_RANSAC_STAGE_H
 
-#include <functional>
 #include <vector>
 
 #include "interface/fov_param.h"
+#include "match/match_filter.h"
 #include "pairs/orb_info.h"
-#include "ransac/homography_model.h"
 
 namespace HalCamera {
 
@@ -26,23 +25,21 @@ struct RansacRecords {
     double *homography;   /* HOMOGRAPHY_SIZE values row-major; left as the caller set them when no model is accepted */
 };
 
-/* The filter chain run on large sets: fills `out` with the pairs of `in` it keeps; distances[k] belongs to pair k. */
-using FilterChain = std::function<void(OrbInfo &in, OrbInfo &out, std::vector<double> distances)>;
-
 /*
  * The stage proper: converts the rows of `in`, appending each row's descriptor distance to `distances`, picks the
- * path and the threshold, and verifies. Logs the path's line ("soft ransac ...", "filter and hard/soft ransac ...").
+ * path and the threshold, and verifies; a large set goes through the filter chain (FilterOrb) on `filterInputs`
+ * first. Logs the path's line ("soft ransac ...", "filter and hard/soft ransac ...").
  */
 void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
-                    const FilterChain &filterChain);
+                    const FilterInputs &filterInputs);
 
 /*
  * The stage as the matching pass runs it: the homography set to all zeros and the filtered and verified records
  * cleared, so that a frame without an accepted model leaves them so; then the stage with an empty distance list,
  * and a line with its duration in microseconds and the homography.
  */
-void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterChain &filterChain);
+void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs);
 
 } // namespace HalCamera
 
-#endif // RANSAC_RANSAC_STAGE_H
+#endif // VERIFY_RANSAC_STAGE_H

@@ -1,0 +1,37 @@
+/*
+ * Validation, centre shift and offset history as the algorithm object runs them on the current frame's members.
+ */
+#include "algo/stage_inputs.h"
+#include "algo/tresk_algo.h"
+#include "offset/crop_offset.h"
+#include "offset/match_validation.h"
+
+namespace HalCamera {
+
+bool TreskAlgo::IsOrbResultValid(const double *homography)
+{
+    /* Qualified: inside the class the method's own name hides the free function. */
+    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this));
+}
+
+bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
+{
+    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), shiftX, shiftY);
+}
+
+void TreskAlgo::CalcMatchResult()
+{
+    const FrameOffset result =
+        HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mOffsetHist[mSceneId], mLastOffset[mSceneId]);
+    mOffsetX = result.x;
+    mOffsetY = result.y;
+    mOffsetValid = result.valid;
+}
+
+void TreskAlgo::CalcCropOffset(int &x, int &y)
+{
+    const SmoothingInputs inputs {&mCalib, mCropId, mParamIn->matchedPointsNum, mParamIn->apertureMode};
+    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, x, y);
+}
+
+} // namespace HalCamera
