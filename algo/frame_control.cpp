@@ -2,6 +2,8 @@
  * Per-frame control: refuses what cannot be handled, keeps the per-scene histories consistent with the camera
  * combination, decides whether to match, and writes the answer into FovParamOut.
  */
+#include "algo/frame_control.h"
+
 #include <utility>
 
 #include "algo/tresk_algo.h"
@@ -46,6 +48,11 @@ bool IdsMatchHost(int32_t cur, int32_t target, const FovParamIn &in)
 
 } // namespace
 
+OtherCrop OtherCropOf(int32_t cropId)
+{
+    return (cropId == 0) ? OtherCrop {1, MAIN_WIDE} : OtherCrop {0, MAIN_TELE};
+}
+
 void TreskAlgo::UseStoredOffset()
 {
     mOffsetX = mLastOffset[mSceneId].first;
@@ -62,10 +69,9 @@ void TreskAlgo::WriteAnswer(FovParamOut &out)
         WriteDefaultCalib(out.calib);
     }
     /* The other crop id's scene was emptied this frame, so this reports (0, 0). */
-    int32_t otherCropId = (mCropId == 0) ? 1 : 0;
-    int32_t otherScene = (mCropId == 0) ? MAIN_WIDE : MAIN_TELE;
-    out.calib.item[otherCropId].xOffset = mLastOffset[otherScene].first;
-    out.calib.item[otherCropId].yOffset = mLastOffset[otherScene].second;
+    const OtherCrop other = OtherCropOf(mCropId);
+    out.calib.item[other.cropId].xOffset = mLastOffset[other.sceneId].first;
+    out.calib.item[other.cropId].yOffset = mLastOffset[other.sceneId].second;
 }
 
 bool TreskAlgo::Process(FovParamIn &in, TreskMatcher matcher, FovParamOut &out)
