@@ -15,25 +15,25 @@ namespace HalCamera {
 void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
     /* Qualified: inside the class the method's own name hides the free function. */
-    (void)HalCamera::FilterOrb(in, out, distances, FilterInputsOf(*this));
+    (void)HalCamera::FilterOrb(in, out, distances, FilterInputsOf(*this), mTuning->filter);
 }
 
 void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
                               /* NOLINTNEXTLINE(performance-unnecessary-value-param): by value in the fixed signature */
                               std::vector<double> distances)
 {
-    KeepInsideBorder(in, out, keptDistances, distances, mDmapWidth, mDmapHeight);
+    KeepInsideBorder(in, out, keptDistances, distances, mDmapWidth, mDmapHeight, mTuning->filter);
 }
 
 /* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
 void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
 {
-    KeepCloseDescriptors(in, out, distances);
+    KeepCloseDescriptors(in, out, distances, mTuning->filter);
 }
 
 void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
 {
-    KeepFrontPairs(in, out, FilterInputsOf(*this).vertical);
+    KeepFrontPairs(in, out, FilterInputsOf(*this).vertical, mTuning->filter);
 }
 
 /* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
@@ -47,7 +47,8 @@ void TreskAlgo::FilterByRansac(FovParamIn &in, OrbInfo &matcherOrb, OrbInfo &fil
 {
     /* The homography always goes to mHomoMat, whatever records are passed. */
     const RansacRecords records {&matcherOrb, &filteredOrb, &ransacedOrb, mHomoMat};
-    HalCamera::FilterByRansac(in, records, std::move(distances), FilterInputsOf(*this));
+    HalCamera::FilterByRansac(in, records, std::move(distances), FilterInputsOf(*this), mTuning->filter,
+                              mTuning->ransac);
 }
 
 } // namespace HalCamera

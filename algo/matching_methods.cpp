@@ -45,14 +45,15 @@ bool TreskAlgo::MainProcess(FovParamIn &in)
 {
     TRESK_LOGD("%s:state:%d, current:%d, target:%d, crop:%d, zoom:%f", "MainProcess", mState, mCur, mTarget, mCropId,
                static_cast<double>(in.zoom));
-    const MatchPlan plan = PlanMatchingPass(in, PlanInputsOf(*this));
+    const MatchPlan plan = PlanMatchingPass(in, PlanInputsOf(*this), mTuning->matching);
     StorePlan(*this, plan, in);
     if (plan.centreLimit != CentreLimit::WITHIN || !CallMatcher(mArFeatureFunc, in).succeeded) {
         return false;
     }
     /* softOrbEnable is read only now: the matcher may set it. */
     if (in.softOrbEnable == SOFT_ORB_ON) {
-        RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat}, FilterInputsOf(*this));
+        RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat}, FilterInputsOf(*this),
+                       mTuning->filter, mTuning->ransac);
     }
     DumpYUV();
     return true;

@@ -11,18 +11,19 @@ namespace HalCamera {
 bool TreskAlgo::IsOrbResultValid(const double *homography)
 {
     /* Qualified: inside the class the method's own name hides the free function. */
-    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this));
+    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this), mTuning->validation);
 }
 
 bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
 {
-    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), shiftX, shiftY);
+    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), mTuning->validation, shiftX,
+                                     shiftY);
 }
 
 void TreskAlgo::CalcMatchResult()
 {
-    const FrameOffset result =
-        HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mOffsetHist[mSceneId], mLastOffset[mSceneId]);
+    const FrameOffset result = HalCamera::CalcMatchResult(
+        FrameOffsetInputsOf(*this), mTuning->validation, mTuning->offset, mOffsetHist[mSceneId], mLastOffset[mSceneId]);
     mOffsetX = result.x;
     mOffsetY = result.y;
     mOffsetValid = result.valid;
@@ -31,7 +32,7 @@ void TreskAlgo::CalcMatchResult()
 void TreskAlgo::CalcCropOffset(int &x, int &y)
 {
     const SmoothingInputs inputs {&mCalib, mCropId, mParamIn->matchedPointsNum, mParamIn->apertureMode};
-    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, x, y);
+    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, mTuning->offset, x, y);
 }
 
 } // namespace HalCamera

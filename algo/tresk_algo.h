@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/camera_ids.h"
+#include "base/tuning.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
@@ -98,6 +99,8 @@ public:
     uint32_t mIsClose = 0;                          /* configuration read at start: close switch */
     uint32_t mIsDump = 0;                           /* configuration read at start: dump switch */
     uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
+    /* configuration: the rules' thresholds; the library always uses the default, core code may point elsewhere */
+    const Tuning *mTuning = &DEFAULT_TUNING;
 
     /* Frees the history of `scene` and resets its stored offset to (0, 0). */
     void EmptyScene(int32_t scene);

@@ -19,11 +19,6 @@
 namespace HalCamera {
 namespace {
 
-constexpr double BORDER_MARGIN = 10.0;   /* matching-image pixels kept clear along every edge */
-constexpr float DESCRIPTOR_START = 0.7f; /* split fractions 0.7, 0.8, 0.9 for the distances */
-constexpr int DESCRIPTOR_FRACTIONS = 3;
-constexpr float DISPARITY_START = 0.1f; /* split fractions 0.1 ... 0.5 for the displacements */
-constexpr int DISPARITY_FRACTIONS = 5;
 constexpr float FRACTION_STEP = 0.1f; /* between candidate split fractions */
 constexpr int KEEP = 1;               /* mask value of a kept pair */
 
@@ -83,9 +78,9 @@ void SortAscending(std::vector<double> &values)
     }
 }
 
-bool WithinBorder(double value, double limit)
+bool WithinBorder(double value, double margin, double limit)
 {
-    return value >= BORDER_MARGIN && value <= limit;
+    return value >= margin && value <= limit;
 }
 
 /* Pairs the filter may judge: a pair without a distance entry (a list shorter than the record) is dropped. */
@@ -163,10 +158,12 @@ double MaxVarianceSplit(const std::vector<double> &sorted, float start, int coun
 }
 
 void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight)
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight,
+                      const FilterTuning &tuning)
 {
-    const double limitX = static_cast<double>(dmapWidth) - BORDER_MARGIN;
-    const double limitY = static_cast<double>(dmapHeight) - BORDER_MARGIN;
+    const double margin = tuning.borderMarginPx;
+    const double limitX = static_cast<double>(dmapWidth) - margin;
+    const double limitY = static_cast<double>(dmapHeight) - margin;
     if (in.matchNum < 1) {
         out.matchNum = 0;
         return;
@@ -174,8 +171,8 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
     PairMask keep {};
     const int32_t pairs = PairsWithDistance(in, distances);
     for (int32_t i = 0; i < pairs; ++i) {
-        if (WithinBorder(in.srcX[i], limitX) && WithinBorder(in.srcY[i], limitY) && WithinBorder(in.dstX[i], limitX) &&
-            WithinBorder(in.dstY[i], limitY)) {
+        if (WithinBorder(in.srcX[i], margin, limitX) && WithinBorder(in.srcY[i], margin, limitY) &&
+            WithinBorder(in.dstX[i], margin, limitX) && WithinBorder(in.dstY[i], margin, limitY)) {
             keep[i] = KEEP;
             keptDistances.push_back(distances[static_cast<size_t>(i)]);
         }
@@ -183,9 +180,10 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
     CompactOrb(in, keep.data(), out);
 }
 
-void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances)
+void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                          const FilterTuning &tuning)
 {
-    const double cut = SplitOf(distances, DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
+    const double cut = SplitOf(distances, tuning.descriptorSplitStart, tuning.descriptorSplitCount);
     const int32_t pairs = PairsWithDistance(in, distances);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {
@@ -196,14 +194,14 @@ void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<dou
     CompactOrb(in, keep.data(), out);
 }
 
-void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical)
+void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning)
 {
     const int32_t pairs = ValidPairs(in);
     std::vector<double> displacement(static_cast<size_t>(pairs));
     for (int32_t i = 0; i < pairs; ++i) {
         displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
     }
-    const double cut = SplitOf(displacement, DISPARITY_START, DISPARITY_FRACTIONS);
+    const double cut = SplitOf(displacement, tuning.disparitySplitStart, tuning.disparitySplitCount);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {
         if (displacement[static_cast<size_t>(i)] >= cut) {
@@ -214,7 +212,7 @@ void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical)
 }
 
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    FilterCounts &counts)
+                    const FilterTuning &tuning, FilterCounts &counts)
 {
     /*
      * out is the working record of all three steps: the border filter fills it from in, and the two data-driven
@@ -226,20 +224,20 @@ bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &
     /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
     std::vector<double> keptDistances;
     keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
-    KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight);
+    KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight, tuning);
     counts.valid = out.matchNum;
-    KeepCloseDescriptors(out, out, keptDistances);
+    KeepCloseDescriptors(out, out, keptDistances, tuning);
     counts.filterDist = out.matchNum;
-    KeepFrontPairs(out, out, inputs.vertical);
+    KeepFrontPairs(out, out, inputs.vertical, tuning);
     counts.front = out.matchNum;
     return true;
 }
 
 FilterCounts FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                       const FilterInputs &inputs)
+                       const FilterInputs &inputs, const FilterTuning &tuning)
 {
     FilterCounts counts {};
-    if (!RunFilterChain(in, out, distances, inputs, counts)) {
+    if (!RunFilterChain(in, out, distances, inputs, tuning, counts)) {
         TRESK_LOGE("orb Initialization failed.");
         return counts;
     }

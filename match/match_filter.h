@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/tuning.h"
 #include "pairs/orb_info.h"
 
 namespace HalCamera {
@@ -26,21 +27,26 @@ constexpr int32_t VERTICAL_LAYOUT = 2;
 double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count);
 
 /*
- * Border filter: keeps the pairs whose four coordinates all lie in [10, size - 10] of a dmapWidth x dmapHeight
- * matching image (bounds inclusive) and appends each kept pair's distance to keptDistances. A pair without an
- * entry in `distances` is dropped.
+ * Border filter: keeps the pairs whose four coordinates all lie in [m, size - m] of a dmapWidth x dmapHeight
+ * matching image (bounds inclusive, m = tuning.borderMarginPx, 10) and appends each kept pair's distance to
+ * keptDistances. A pair without an entry in `distances` is dropped.
  */
 void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight);
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight,
+                      const FilterTuning &tuning);
 
-/* Descriptor filter: keeps the pairs whose distance is at most the split of the distances at 0.7, 0.8 or 0.9. */
-void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances);
+/*
+ * Descriptor filter: keeps the pairs whose distance is at most the split of the distances at the tuned fractions
+ * (0.7, 0.8, 0.9).
+ */
+void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                          const FilterTuning &tuning);
 
 /*
  * Disparity filter: keeps the pairs whose signed displacement (first point minus second, along y when `vertical`,
- * else along x) is at least the split of the displacements at 0.1 ... 0.5.
+ * else along x) is at least the split of the displacements at the tuned fractions (0.1 ... 0.5).
  */
-void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical);
+void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning);
 
 /* What the chain reads besides the pairs. */
 struct FilterInputs {
@@ -61,14 +67,14 @@ struct FilterCounts {
  * out must differ). False, with out untouched, when clearing out fails.
  */
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    FilterCounts &counts);
+                    const FilterTuning &tuning, FilterCounts &counts);
 
 /*
  * The chain as a frame runs it: RunFilterChain and its log line with the count after each filter ("ori matchnum
  * ..."), or an Error line when out cannot be cleared (the counts are then 0).
  */
 FilterCounts FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                       const FilterInputs &inputs);
+                       const FilterInputs &inputs, const FilterTuning &tuning);
 
 } // namespace HalCamera
 

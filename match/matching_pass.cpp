@@ -19,10 +19,6 @@
 namespace HalCamera {
 namespace {
 
-constexpr float MIN_END_ZOOM = 0.5f;      /* an |endZoom| at or below this gives zoom ratio 0 */
-constexpr int64_t MACRO_AXIS_LIMIT = 500; /* sensor pixels, per axis, macro mode */
-constexpr int64_t CENTRE_SUM_LIMIT = 800; /* sensor pixels, |x| + |y|, other modes */
-
 /* Offset in sensor pixels scaled to matching-image pixels: product first, single precision, clamped to int32. */
 int32_t ToMatchingImage(int32_t offset, uint32_t dmapSize, int32_t windowSize)
 {
@@ -66,25 +62,25 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 }
 
 /* A centre or offset outside the int32 range exceeds every limit by far, so the 64-bit comparison refuses it too. */
-CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode)
+CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning)
 {
     const int64_t absX = (centre.offsetX < 0) ? -centre.offsetX : centre.offsetX;
     const int64_t absY = (centre.offsetY < 0) ? -centre.offsetY : centre.offsetY;
     if (macroMode != 0) {
-        return (absX > MACRO_AXIS_LIMIT || absY > MACRO_AXIS_LIMIT) ? CentreLimit::MACRO_AXIS_EXCEEDED
-                                                                    : CentreLimit::WITHIN;
+        return (absX > tuning.macroAxisLimitPx || absY > tuning.macroAxisLimitPx) ? CentreLimit::MACRO_AXIS_EXCEEDED
+                                                                                  : CentreLimit::WITHIN;
     }
-    return (absX + absY > CENTRE_SUM_LIMIT) ? CentreLimit::SUM_EXCEEDED : CentreLimit::WITHIN;
+    return (absX + absY > tuning.centreSumLimitPx) ? CentreLimit::SUM_EXCEEDED : CentreLimit::WITHIN;
 }
 
-MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom)
+MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning)
 {
     MatcherInputs inputs {};
     if (crop.window.width >= 1 && crop.window.height >= 1) {
         inputs.centerOffsetX = ToMatchingImage(crop.offsetX, crop.dmapWidth, crop.window.width);
         inputs.centerOffsetY = ToMatchingImage(crop.offsetY, crop.dmapHeight, crop.window.height);
     }
-    inputs.zoomRatio = (std::fabs(endZoom) > MIN_END_ZOOM) ? zoom / endZoom : 0.0f;
+    inputs.zoomRatio = (std::fabs(endZoom) > tuning.minEndZoom) ? zoom / endZoom : 0.0f;
     return inputs;
 }
 
@@ -110,14 +106,14 @@ WindowFit RectifyCropRegion(const ScalerCropRegion &crop, ScalerCropRegion &rect
     return fit;
 }
 
-MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs)
+MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs, const MatchingTuning &tuning)
 {
     MatchPlan plan {};
     plan.curIsCrop = (in.curCam.physicalId == inputs.cropId);
     const CamParam &cropCam = plan.curIsCrop ? in.curCam : in.targetCam;
     const CamParam &refCam = plan.curIsCrop ? in.targetCam : in.curCam;
-    plan.refUseOwnPreview = UsesOwnPreview(refCam, in.previewWidth, in.previewHeight);
-    plan.cropUseOwnPreview = UsesOwnPreview(cropCam, in.previewWidth, in.previewHeight);
+    plan.refUseOwnPreview = UsesOwnPreview(refCam, in.previewWidth, in.previewHeight, tuning);
+    plan.cropUseOwnPreview = UsesOwnPreview(cropCam, in.previewWidth, in.previewHeight, tuning);
     plan.dmapWidth = cropCam.dmapWidth;
     plan.dmapHeight = cropCam.dmapHeight;
     plan.cropWindow = inputs.lastCropWindow;
@@ -130,8 +126,8 @@ MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs)
     plan.oriOffsetY = SaturateToInt32(plan.centre.offsetY);
     const float endZoom = (inputs.calib != nullptr) ? EndZoomOf(*inputs.calib, inputs.cropId) : 0.0f;
     plan.matcher = MatcherInputsFor(
-        {plan.cropWindow, plan.oriOffsetX, plan.oriOffsetY, plan.dmapWidth, plan.dmapHeight}, in.zoom, endZoom);
-    plan.centreLimit = CheckCentreLimits(plan.centre, in.macroMode);
+        {plan.cropWindow, plan.oriOffsetX, plan.oriOffsetY, plan.dmapWidth, plan.dmapHeight}, in.zoom, endZoom, tuning);
+    plan.centreLimit = CheckCentreLimits(plan.centre, in.macroMode, tuning);
     LogCentreRefusal(plan.centre, plan.centreLimit);
     return plan;
 }

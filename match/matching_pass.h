@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/tuning.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
 #include "match/match_window.h"
@@ -30,12 +31,12 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 
 enum class CentreLimit {
     WITHIN,
-    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above 500 */
-    SUM_EXCEEDED,        /* other modes: |x| + |y| above 800 */
+    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above macroAxisLimitPx (500) */
+    SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx (800) */
 };
 
 /* The limits on the centre offset; any nonzero macroMode selects the per-axis ones. */
-CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode);
+CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning);
 
 /* The crop camera's match window with its centre offset (sensor pixels) and its matching-image size (pixels). */
 struct CropWindow {
@@ -55,9 +56,9 @@ struct MatcherInputs {
 
 /*
  * Centre offset scaled to matching-image pixels (single precision, product first, truncated; 0 on both axes for a
- * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= 0.5).
+ * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= tuning.minEndZoom, 0.5).
  */
-MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom);
+MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning);
 
 /* endZoom of the calibration item of `cropId`; 0 for an id outside the item table. */
 float EndZoomOf(const CalibInfo &calib, int32_t cropId);
@@ -99,7 +100,7 @@ struct MatchPlan {
  * windows (logged by RectifyCropRegion), the centre offset and its limits (an Error line when they are exceeded)
  * and the matcher's inputs. Writes nothing into `in`.
  */
-MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs);
+MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs, const MatchingTuning &tuning);
 
 /* The host matcher's call: whether it was present and ran, and what it returned. */
 struct MatcherCall {

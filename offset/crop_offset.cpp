@@ -15,17 +15,6 @@ namespace {
 constexpr uint32_t CLOSE_ON = 1;
 constexpr uint32_t USE_SOFT_ON = 1;
 constexpr uint8_t SOFT_ORB_ON = 1;
-constexpr int32_t SOFT_MIN_INLIERS = 30; /* RANSAC inliers must exceed this for the software homography */
-constexpr size_t HISTORY_CAPACITY = 6;   /* entries per scene */
-
-/* A lone candidate whose product with the calibrated offset (sensor pixels squared) is below this points against it. */
-constexpr int64_t CALIB_PRODUCT_MIN = -2499;
-constexpr uint32_t LONE_MIN_POINTS = 151; /* host matched points a lone candidate needs */
-
-constexpr int64_t AGREE_DISTANCE = 9; /* sensor pixels, per axis, to the newest candidate */
-constexpr int32_t AGREE_COUNT = 2;
-constexpr int32_t AGREE_COUNT_APERTURE = 4;
-
 /* 2^31: float values in [-2^31, 2^31) truncate to an int32. */
 constexpr float INT32_SPAN = 2147483648.0f;
 
@@ -53,7 +42,7 @@ bool TruncateToInt32(float value, int32_t &result)
 }
 
 /* The sanity test of a lone candidate against the calibration of the crop id and the host's point count. */
-bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entry)
+bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entry, const OffsetTuning &tuning)
 {
     const CalibInfo *calib = inputs.calib;
     const int32_t cropId = inputs.cropId;
@@ -62,19 +51,19 @@ bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entr
     }
     const CalibItem &item = calib->item[cropId];
     /* Products in int64: two int32 offsets can overflow int32, and the test only asks for the sign and size. */
-    if (static_cast<int64_t>(item.xOffset) * entry.first < CALIB_PRODUCT_MIN ||
-        static_cast<int64_t>(item.yOffset) * entry.second < CALIB_PRODUCT_MIN) {
+    if (static_cast<int64_t>(item.xOffset) * entry.first < tuning.calibProductMin ||
+        static_cast<int64_t>(item.yOffset) * entry.second < tuning.calibProductMin) {
         return false;
     }
-    return inputs.matchedPointsNum >= LONE_MIN_POINTS;
+    return inputs.matchedPointsNum >= tuning.loneMinPoints;
 }
 
-bool Agrees(const OffsetPair &entry, const OffsetPair &newest)
+bool Agrees(const OffsetPair &entry, const OffsetPair &newest, int64_t distance)
 {
     /* Differences in int64: two int32 candidates can be further apart than int32 holds. */
     const int64_t dx = static_cast<int64_t>(entry.first) - newest.first;
     const int64_t dy = static_cast<int64_t>(entry.second) - newest.second;
-    return dx >= -AGREE_DISTANCE && dx <= AGREE_DISTANCE && dy >= -AGREE_DISTANCE && dy <= AGREE_DISTANCE;
+    return dx >= -distance && dx <= distance && dy >= -distance && dy <= distance;
 }
 
 /*
@@ -88,14 +77,14 @@ int32_t TruncatedMean(int64_t sum, int32_t count)
 }
 
 /* Mean of the entries that agree with the newest one, newest first; false when fewer than `required` agree. */
-bool AgreeingMean(const std::list<OffsetPair> &history, int32_t required, int32_t &x, int32_t &y)
+bool AgreeingMean(const std::list<OffsetPair> &history, int32_t required, int64_t distance, int32_t &x, int32_t &y)
 {
     const OffsetPair &newest = history.back();
     int32_t count = 0;
     int64_t sumX = 0;
     int64_t sumY = 0;
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        if (Agrees(*it, newest)) {
+        if (Agrees(*it, newest, distance)) {
             ++count;
             sumX += it->first;
             sumY += it->second;
@@ -163,13 +152,14 @@ HomographySource ChooseHomography(uint8_t softOrbEnable, bool softOk, bool useSo
     return (useSoft && sceneId == MAIN_TELE) ? HomographySource::CENTRE : HomographySource::HOST;
 }
 
-FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPair> &history, OffsetPair &stored)
+FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, const ValidationTuning &validationTuning,
+                            const OffsetTuning &offsetTuning, std::list<OffsetPair> &history, OffsetPair &stored)
 {
     if (inputs.isClose == CLOSE_ON) {
         return {0, 0, true};
     }
-    const bool softOk =
-        IsOrbResultValid(inputs.softHomography, inputs.validation) && inputs.softInliers > SOFT_MIN_INLIERS;
+    const bool softOk = IsOrbResultValid(inputs.softHomography, inputs.validation, validationTuning) &&
+                        inputs.softInliers > validationTuning.softMinInliers;
     TRESK_LOGD("isusesoftorb :%d", softOk ? 1 : 0);
     const bool useSoft = (inputs.isUseSoft == USE_SOFT_ON);
     const HomographySource source = ChooseHomography(inputs.softOrbEnable, softOk, useSoft, inputs.sceneId);
@@ -177,8 +167,8 @@ FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPai
     /* Centre shift in matching-image pixels of the crop camera. */
     float shiftX = 0.0f;
     float shiftY = 0.0f;
-    if (!GetCenterShift(inputs.shiftWidth, inputs.shiftHeight, MatrixOf(source, inputs), inputs.validation, shiftX,
-                        shiftY)) {
+    if (!GetCenterShift(inputs.shiftWidth, inputs.shiftHeight, MatrixOf(source, inputs), inputs.validation,
+                        validationTuning, shiftX, shiftY)) {
         TRESK_LOGD("GetCenterShift fail");
         return StoredOffset(stored);
     }
@@ -186,7 +176,7 @@ FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPai
     if (!MakeCandidate(inputs, shiftX, shiftY, candidate)) {
         return StoredOffset(stored);
     }
-    if (history.size() >= HISTORY_CAPACITY) {
+    if (history.size() >= offsetTuning.historyLength) {
         history.pop_front();
     }
     history.push_back(candidate.entry);
@@ -194,7 +184,7 @@ FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPai
                                      inputs.validation.apertureMode};
     int x = 0;
     int y = 0;
-    CalcCropOffset(history, stored, smoothing, x, y);
+    CalcCropOffset(history, stored, smoothing, offsetTuning, x, y);
     /* "final" is the entry just appended, not the smoothed offset. */
     TRESK_LOGI("deltaOffsetX=[%f,%f], oriOffset=[%d,%d], final=[%d,%d], cropId=%d",
                static_cast<double>(candidate.deltaX), static_cast<double>(candidate.deltaY),
@@ -203,8 +193,8 @@ FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPai
     return {x, y, x != 0 || y != 0};
 }
 
-void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs, int &x,
-                    int &y)
+void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs,
+                    const OffsetTuning &tuning, int &x, int &y)
 {
     x = stored.first;
     y = stored.second;
@@ -213,7 +203,7 @@ void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, co
     }
     if (history.size() == 1) {
         const OffsetPair &entry = history.back();
-        if (!LoneCandidateAccepted(inputs, entry)) {
+        if (!LoneCandidateAccepted(inputs, entry, tuning)) {
             return;
         }
         x = entry.first;
@@ -222,10 +212,10 @@ void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, co
         ReplaceZeroOffset(x, y);
         return;
     }
-    const int32_t required = (inputs.apertureMode != 0) ? AGREE_COUNT_APERTURE : AGREE_COUNT;
+    const int32_t required = (inputs.apertureMode != 0) ? tuning.agreeCountAperture : tuning.agreeCount;
     int32_t meanX = 0;
     int32_t meanY = 0;
-    if (!AgreeingMean(history, required, meanX, meanY)) {
+    if (!AgreeingMean(history, required, tuning.agreeDistancePx, meanX, meanY)) {
         return;
     }
     x = meanX;

@@ -14,6 +14,7 @@
 #include <list>
 #include <utility>
 
+#include "base/tuning.h"
 #include "interface/fov_param.h"
 #include "offset/match_validation.h"
 
@@ -39,17 +40,18 @@ HomographySource ChooseHomography(uint8_t softOrbEnable, bool softOk, bool useSo
 struct SmoothingInputs {
     const CalibInfo *calib = nullptr; /* its count and item[cropId] offsets; null: no calibration */
     int32_t cropId = 0;
-    uint32_t matchedPointsNum = 0; /* host matcher points; a lone candidate needs 151 */
-    uint8_t apertureMode = 0;      /* nonzero: 4 agreeing entries instead of 2 */
+    uint32_t matchedPointsNum = 0; /* host matcher points; a lone candidate needs loneMinPoints (151) */
+    uint8_t apertureMode = 0;      /* nonzero: agreeCountAperture (4) agreeing entries instead of agreeCount (2) */
 };
 
 /*
  * The smoothed offset of a scene's history (newest at the back) into x and y: the stored offset when the history is
  * empty, its lone entry when that passes the test against the calibration, otherwise the mean of the entries within
- * 9 pixels per axis of the newest, which also becomes the stored offset. A measured (0, 0) is reported as (1, 0).
+ * agreeDistancePx (9) per axis of the newest, which also becomes the stored offset. A measured (0, 0) is reported
+ * as (1, 0).
  */
-void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs, int &x,
-                    int &y);
+void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs,
+                    const OffsetTuning &tuning, int &x, int &y);
 
 /* What a frame's offset reads besides the history. */
 struct FrameOffsetInputs {
@@ -58,7 +60,7 @@ struct FrameOffsetInputs {
     uint8_t softOrbEnable = 0;
     int32_t sceneId = 0;
     const double *softHomography = nullptr; /* HOMOGRAPHY_SIZE values each */
-    int32_t softInliers = 0;                /* RANSAC inliers behind it; more than 30 are needed */
+    int32_t softInliers = 0;                /* RANSAC inliers behind it; more than softMinInliers (30) needed */
     const double *hostHomography = nullptr;
     const double *centreHomography = nullptr;
     ValidationInputs validation; /* also the window centre offset (sensor pixels) the shift is added to */
@@ -81,9 +83,11 @@ struct FrameOffset {
 
 /*
  * The frame's offset: chooses and validates the homography, appends the candidate to the scene's history (dropping
- * the oldest of 6) and smooths it; falls back to the stored offset when the shift fails or does not fit int32.
+ * the oldest when it holds historyLength, 6) and smooths it; falls back to the stored offset when the shift fails or
+ * does not fit int32.
  */
-FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPair> &history, OffsetPair &stored);
+FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, const ValidationTuning &validationTuning,
+                            const OffsetTuning &offsetTuning, std::list<OffsetPair> &history, OffsetPair &stored);
 
 } // namespace HalCamera
 

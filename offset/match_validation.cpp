@@ -16,36 +16,19 @@
 namespace HalCamera {
 namespace {
 
-/* Vertical scale correction when one camera of the pair works on its own preview size instead of the shared one. */
-constexpr double OWN_PREVIEW_SCALE = 0.75;
-
-/* Scale tolerances, single-precision constants widened to double: 0.20000000298023224 and 0.30000001192092896. */
-constexpr double TOLERANCE_TIGHT = static_cast<double>(0.2f);
-constexpr double TOLERANCE_LOOSE = static_cast<double>(0.3f);
-
-/* Matched-point counts (host matcher points) from which each tolerance applies outside macro mode. */
-constexpr uint32_t LOOSE_MIN_POINTS = 101;
-constexpr uint32_t TIGHT_MIN_POINTS = 51;
-constexpr uint32_t TIGHT_MIN_POINTS_APERTURE = 71;
-
-/* Macro mode: a match window within this distance of the sensor centre (|x| + |y|, sensor pixels) needs more points. */
-constexpr int64_t MACRO_CENTRE_DISTANCE = 100;
-constexpr int32_t MACRO_POINTS_NEAR_CENTRE = 200; /* points must exceed this */
-constexpr int32_t MACRO_POINTS_OFF_CENTRE = 100;
-
 constexpr float HALF = 0.5f;
 
 /* IEEE 754 conversions: a projected coordinate beyond the float range becomes an infinity, which is defined here. */
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559, "IEEE 754 floats");
 
 /* Tolerance of the non-macro rule for this point count; 0 when the count is too small for any. */
-double NonMacroTolerance(uint32_t points, bool aperture)
+double NonMacroTolerance(uint32_t points, bool aperture, const ValidationTuning &tuning)
 {
-    if (points >= LOOSE_MIN_POINTS) {
-        return TOLERANCE_LOOSE;
+    if (points >= tuning.looseMinPoints) {
+        return tuning.looseTolerance;
     }
-    uint32_t tightMin = aperture ? TIGHT_MIN_POINTS_APERTURE : TIGHT_MIN_POINTS;
-    return (points >= tightMin) ? TOLERANCE_TIGHT : 0.0;
+    uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
+    return (points >= tightMin) ? tuning.tightTolerance : 0.0;
 }
 
 /* Strict comparisons: a deviation equal to the tolerance fails, and so does NaN. */
@@ -56,7 +39,7 @@ bool AllBelow(double dS, double dX, double dY, double tolerance)
 
 } // namespace
 
-bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning)
 {
     if (homography == nullptr) {
         return false;
@@ -65,9 +48,9 @@ bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
     const double h4 = homography[4];
     double s = h4;
     if (inputs.refUseOwnPreview) {
-        s = h4 * OWN_PREVIEW_SCALE;
+        s = h4 * tuning.ownPreviewScale;
     } else if (inputs.cropUseOwnPreview) {
-        s = h4 / OWN_PREVIEW_SCALE;
+        s = h4 / tuning.ownPreviewScale;
     }
     const double dS = std::fabs(h0 - s);
     const double dX = std::fabs(h0 - 1.0);
@@ -78,19 +61,19 @@ bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
         const int64_t distance =
             std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
         const int32_t required =
-            (distance < MACRO_CENTRE_DISTANCE) ? MACRO_POINTS_NEAR_CENTRE : MACRO_POINTS_OFF_CENTRE;
+            (distance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre : tuning.macroPointsOffCentre;
         /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
         const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
-        return AllBelow(dS, dX, dY, TOLERANCE_LOOSE) && points > required;
+        return AllBelow(dS, dX, dY, tuning.looseTolerance) && points > required;
     }
-    const double tolerance = NonMacroTolerance(inputs.matchedPointsNum, inputs.apertureMode != 0);
+    const double tolerance = NonMacroTolerance(inputs.matchedPointsNum, inputs.apertureMode != 0, tuning);
     return AllBelow(dS, dX, dY, tolerance);
 }
 
-bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
-                    float &shiftY)
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
+                    const ValidationTuning &tuning, float &shiftX, float &shiftY)
 {
-    if (!IsOrbResultValid(homography, inputs)) {
+    if (!IsOrbResultValid(homography, inputs, tuning)) {
         TRESK_LOGD("%s: invalid orb result", "GetCenterShift");
         return false;
     }

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "base/tuning.h"
+
 namespace HalCamera {
 
 /* What the plausibility test reads besides the matrix: the frame's modes and counts and the matching pass's facts. */
@@ -17,22 +19,28 @@ struct ValidationInputs {
     int32_t macroMode = 0;          /* nonzero: the macro rule */
     uint8_t apertureMode = 0;       /* nonzero: higher point counts outside macro mode */
     uint32_t matchedPointsNum = 0;  /* host matcher points behind the matrices */
-    bool refUseOwnPreview = false;  /* vertical scale expected 0.75 times h4 */
-    bool cropUseOwnPreview = false; /* vertical scale expected h4 / 0.75 */
+    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale (0.75) times h4 */
+    bool cropUseOwnPreview = false; /* vertical scale expected h4 / ownPreviewScale */
     int32_t oriOffsetX = 0;         /* crop camera's match window centre from its sensor centre, sensor pixels */
     int32_t oriOffsetY = 0;
 };
 
-/* True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix. */
-bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs);
+/*
+ * True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix.
+ * Outside macro mode the tolerance is the loose one from looseMinPoints (101) host points, the tight one from
+ * tightMinPoints (51; 71 in aperture mode), none below; in macro mode the loose one, with more than
+ * macroPointsNearCentre (200) points when the window centre lies nearer than macroCentreDistancePx (100) to the
+ * sensor centre and more than macroPointsOffCentre (100) otherwise.
+ */
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning);
 
 /*
  * When the matrix passes IsOrbResultValid: the displacement of the centre of a `width` x `height` image under it, in
  * pixels of that image, written to shiftX and shiftY; true. Otherwise false with the shifts untouched. Logs one
  * Debug line either way.
  */
-bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
-                    float &shiftY);
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
+                    const ValidationTuning &tuning, float &shiftX, float &shiftY);
 
 } // namespace HalCamera
 

@@ -127,7 +127,7 @@ protected:
     {
         const HalCamera::FilterInputs filterInputs {DMAP_WIDTH, DMAP_HEIGHT, false};
         HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {},
-                                  filterInputs);
+                                  filterInputs, HalCamera::DEFAULT_TUNING.filter, HalCamera::DEFAULT_TUNING.ransac);
     }
 
     std::unique_ptr<FovParamIn> in_;

@@ -178,7 +178,7 @@ HalCamera::Point2D SetOwnPreview(HalCamera::CamParam &cam, const ScalerCropRegio
     candidate.hasOwnPreview = 1;
     candidate.ownPreviewWidth = window.width;
     candidate.ownPreviewHeight = window.height;
-    if (!HalCamera::UsesOwnPreview(candidate, preview.width, preview.height)) {
+    if (!HalCamera::UsesOwnPreview(candidate, preview.width, preview.height, HalCamera::DEFAULT_TUNING.matching)) {
         return preview;
     }
     cam = candidate;

@@ -13,40 +13,38 @@
 namespace HalCamera {
 namespace {
 
-constexpr int32_t DIRECT_PATH_LIMIT = 151;    /* fewer converted pairs skip the filter chain */
-constexpr int32_t STRICT_MIN_PAIRS = 100;     /* filtered pairs from which the strict threshold applies */
-constexpr int RANSAC_ITERATIONS = 200;        /* iteration budget of every search */
-constexpr double LENIENT_THRESHOLD = 4.0;     /* reprojection distance, matching-image pixels */
-constexpr double STRICT_THRESHOLD = 3.0;      /* reprojection distance, matching-image pixels */
 constexpr long long NANOS_PER_MICRO = 1000LL; /* nanoseconds per microsecond */
 
 /* Estimator over `pairs`; its inliers, in order, become `inliers`. */
-void Verify(OrbInfo &pairs, double threshold, double *homography, OrbInfo &inliers)
+void Verify(OrbInfo &pairs, int budget, double threshold, double *homography, OrbInfo &inliers)
 {
     unsigned char mask[ORB_CAPACITY] = {0};
-    FindHomoByRansac(homography, mask, pairs, RANSAC_ITERATIONS, threshold);
+    FindHomoByRansac(homography, mask, pairs, budget, threshold);
     CompactOrb(pairs, mask, inliers);
 }
 
 } // namespace
 
 void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
-                    const FilterInputs &filterInputs)
+                    const FilterInputs &filterInputs, const FilterTuning &filterTuning,
+                    const RansacTuning &ransacTuning)
 {
+    const RansacTuning &ransac = ransacTuning;
     OrbInfo &matcherOrb = *records.matcherOrb;
     OrbInfo &filteredOrb = *records.filteredOrb;
     OrbInfo &ransacedOrb = *records.ransacedOrb;
     /* One allocation for the list the conversion appends to, instead of one per doubling of its capacity. */
     distances.reserve(distances.size() + std::min<size_t>(in.matchedKpsNum, KP_PAIR_CAPACITY));
     ConvertHostRows(in, matcherOrb, distances);
-    if (matcherOrb.matchNum < DIRECT_PATH_LIMIT) {
-        Verify(matcherOrb, LENIENT_THRESHOLD, records.homography, ransacedOrb);
+    if (matcherOrb.matchNum < filterTuning.directPathLimitPairs) {
+        Verify(matcherOrb, ransac.iterationBudget, ransac.lenientThresholdPx, records.homography, ransacedOrb);
         TRESK_LOGI("soft ransac, ori matchnum : %d, ransaced matchnum : %d", matcherOrb.matchNum, ransacedOrb.matchNum);
         return;
     }
-    (void)FilterOrb(matcherOrb, filteredOrb, distances, filterInputs);
-    const bool strict = filteredOrb.matchNum >= STRICT_MIN_PAIRS;
-    Verify(filteredOrb, strict ? STRICT_THRESHOLD : LENIENT_THRESHOLD, records.homography, ransacedOrb);
+    (void)FilterOrb(matcherOrb, filteredOrb, distances, filterInputs, filterTuning);
+    const bool strict = filteredOrb.matchNum >= filterTuning.strictMinPairs;
+    const double threshold = strict ? ransac.strictThresholdPx : ransac.lenientThresholdPx;
+    Verify(filteredOrb, ransac.iterationBudget, threshold, records.homography, ransacedOrb);
     if (strict) {
         TRESK_LOGI("filter and hard ransac, ransaced matchnum : %d", ransacedOrb.matchNum);
     } else {
@@ -54,14 +52,15 @@ void FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vec
     }
 }
 
-void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs)
+void RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs,
+                    const FilterTuning &filterTuning, const RansacTuning &ransacTuning)
 {
     const auto t0 = std::chrono::steady_clock::now();
     double *h = records.homography;
     std::fill_n(h, HOMOGRAPHY_SIZE, 0.0);
     (void)ClearOrb(*records.filteredOrb);
     (void)ClearOrb(*records.ransacedOrb);
-    FilterByRansac(in, records, {}, filterInputs);
+    FilterByRansac(in, records, {}, filterInputs, filterTuning, ransacTuning);
     const auto t1 = std::chrono::steady_clock::now();
     const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();
     const auto micros = static_cast<unsigned long long>(nanos / NANOS_PER_MICRO);
