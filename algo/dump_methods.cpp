@@ -15,7 +15,7 @@ void TreskAlgo::DumpParamIn(FovParamIn &in)
 
 void TreskAlgo::DumpYUV()
 {
-    HalCamera::DumpYUV(mIsDump, DUMP_PATH, FrameDumpOf(*this));
+    mTrace.dump = HalCamera::DumpYUV(mIsDump, DUMP_PATH, FrameDumpOf(*this));
 }
 
 int TreskAlgo::CreateDir(const char *path) const

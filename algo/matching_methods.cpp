@@ -45,15 +45,20 @@ bool TreskAlgo::MainProcess(FovParamIn &in)
 {
     TRESK_LOGD("%s:state:%d, current:%d, target:%d, crop:%d, zoom:%f", "MainProcess", mState, mCur, mTarget, mCropId,
                static_cast<double>(in.zoom));
-    const MatchPlan plan = PlanMatchingPass(in, PlanInputsOf(*this), mTuning->matching);
-    StorePlan(*this, plan, in);
-    if (plan.centreLimit != CentreLimit::WITHIN || !CallMatcher(mArFeatureFunc, in).succeeded) {
+    mTrace.matched = true;
+    mTrace.plan = PlanMatchingPass(in, PlanInputsOf(*this), mTuning->matching);
+    StorePlan(*this, mTrace.plan, in);
+    if (mTrace.plan.centreLimits.verdict != CentreLimit::WITHIN) {
+        return false;
+    }
+    mTrace.matcher = CallMatcher(mArFeatureFunc, in);
+    if (!mTrace.matcher.succeeded) {
         return false;
     }
     /* softOrbEnable is read only now: the matcher may set it. */
     if (in.softOrbEnable == SOFT_ORB_ON) {
-        RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat}, FilterInputsOf(*this),
-                       mTuning->filter, mTuning->ransac);
+        mTrace.ransac = RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat},
+                                       FilterInputsOf(*this), mTuning->filter, mTuning->ransac);
     }
     DumpYUV();
     return true;

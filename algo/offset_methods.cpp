@@ -1,6 +1,7 @@
 /*
  * Validation, centre shift and offset history as the algorithm object runs them on the current frame's members.
  */
+#include "algo/frame_trace.h"
 #include "algo/stage_inputs.h"
 #include "algo/tresk_algo.h"
 #include "offset/crop_offset.h"
@@ -22,11 +23,11 @@ bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, 
 
 void TreskAlgo::CalcMatchResult()
 {
-    const FrameOffset result = HalCamera::CalcMatchResult(
-        FrameOffsetInputsOf(*this), mTuning->validation, mTuning->offset, mOffsetHist[mSceneId], mLastOffset[mSceneId]);
-    mOffsetX = result.x;
-    mOffsetY = result.y;
-    mOffsetValid = result.valid;
+    RecordOffset(mTrace, HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mTuning->validation, mTuning->offset,
+                                                    mOffsetHist[mSceneId], mLastOffset[mSceneId]));
+    mOffsetX = mTrace.offset.x;
+    mOffsetY = mTrace.offset.y;
+    mOffsetValid = mTrace.offset.valid;
 }
 
 void TreskAlgo::CalcCropOffset(int &x, int &y)

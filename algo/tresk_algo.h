@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "algo/frame_trace.h"
 #include "base/camera_ids.h"
 #include "base/tuning.h"
 #include "diag/dump.h"
@@ -101,6 +102,8 @@ public:
     uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
     /* configuration: the rules' thresholds; the library always uses the default, core code may point elsewhere */
     const Tuning *mTuning = &DEFAULT_TUNING;
+    /* per-frame result: what every stage of the current frame decided; reset by each Process call */
+    FrameTrace mTrace {};
 
     /* Frees the history of `scene` and resets its stored offset to (0, 0). */
     void EmptyScene(int32_t scene);

@@ -104,38 +104,42 @@ void WritePairs(FILE *file, const OrbInfo &orb)
 
 } // namespace
 
-void DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
+DumpRecord DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
 {
+    DumpRecord record {};
     if (isDump == 0 || frame.refCam == nullptr || frame.cropCam == nullptr || frame.paramIn == nullptr) {
-        return;
+        return record;
     }
     if (CreateDir(dumpDir) != 0) {
-        return;
+        return record;
     }
     const CamParam &refCam = *frame.refCam;
     const CamParam &cropCam = *frame.cropCam;
     DumpStamp stamp {};
     if (!ReadDumpStamp(stamp)) {
-        return;
+        return record;
     }
     const uint32_t imageBytes = refCam.dmapHeight * refCam.dmapStride;
     char name[DUMP_NAME_SIZE] = {0};
     if (!FormatLeftName(name, sizeof(name), dumpDir, stamp, refCam)) {
         TRESK_LOGE("Fail to sbprintf_s fileName1!");
-        return;
+        return record;
     }
     (void)SaveBuffToFile(name, refCam.dmapBuf, imageBytes);
     if (!FormatRightName(name, sizeof(name), dumpDir, stamp, cropCam, frame.cropRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName2");
-        return;
+        return record;
     }
     (void)SaveBuffToFile(name, cropCam.dmapBuf, CropImageBytes(cropCam, imageBytes));
     if (!FormatResultName(name, sizeof(name), dumpDir, stamp, cropCam, frame.refRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName3");
-        return;
+        return record;
     }
     (void)SaveMatchResToFile(name, *frame.paramIn, frame.results);
     AdvanceDumpCount();
+    record.written = true;
+    record.counter = stamp.count;
+    return record;
 }
 
 int CreateDir(const char *path)

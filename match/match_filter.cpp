@@ -180,8 +180,8 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
     CompactOrb(in, keep.data(), out);
 }
 
-void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                          const FilterTuning &tuning)
+double KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                            const FilterTuning &tuning)
 {
     const double cut = SplitOf(distances, tuning.descriptorSplitStart, tuning.descriptorSplitCount);
     const int32_t pairs = PairsWithDistance(in, distances);
@@ -192,9 +192,10 @@ void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<dou
         }
     }
     CompactOrb(in, keep.data(), out);
+    return cut;
 }
 
-void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning)
+double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning)
 {
     const int32_t pairs = ValidPairs(in);
     std::vector<double> displacement(static_cast<size_t>(pairs));
@@ -209,10 +210,11 @@ void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const Filter
         }
     }
     CompactOrb(in, keep.data(), out);
+    return cut;
 }
 
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    const FilterTuning &tuning, FilterCounts &counts)
+                    const FilterTuning &tuning, FilterRecord &record)
 {
     /*
      * out is the working record of all three steps: the border filter fills it from in, and the two data-driven
@@ -224,26 +226,28 @@ bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &
     /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
     std::vector<double> keptDistances;
     keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
+    record.ran = true;
+    record.input = in.matchNum;
     KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight, tuning);
-    counts.valid = out.matchNum;
-    KeepCloseDescriptors(out, out, keptDistances, tuning);
-    counts.filterDist = out.matchNum;
-    KeepFrontPairs(out, out, inputs.vertical, tuning);
-    counts.front = out.matchNum;
+    record.valid = out.matchNum;
+    record.descriptorCut = KeepCloseDescriptors(out, out, keptDistances, tuning);
+    record.filterDist = out.matchNum;
+    record.disparityCut = KeepFrontPairs(out, out, inputs.vertical, tuning);
+    record.front = out.matchNum;
     return true;
 }
 
-FilterCounts FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
                        const FilterInputs &inputs, const FilterTuning &tuning)
 {
-    FilterCounts counts {};
-    if (!RunFilterChain(in, out, distances, inputs, tuning, counts)) {
+    FilterRecord record {};
+    if (!RunFilterChain(in, out, distances, inputs, tuning, record)) {
         TRESK_LOGE("orb Initialization failed.");
-        return counts;
+        return record;
     }
     TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
-               counts.valid, counts.filterDist, counts.front);
-    return counts;
+               record.valid, record.filterDist, record.front);
+    return record;
 }
 
 } // namespace HalCamera

@@ -62,15 +62,28 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 }
 
 /* A centre or offset outside the int32 range exceeds every limit by far, so the 64-bit comparison refuses it too. */
-CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning)
+CentreChecks CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning)
 {
     const int64_t absX = (centre.offsetX < 0) ? -centre.offsetX : centre.offsetX;
     const int64_t absY = (centre.offsetY < 0) ? -centre.offsetY : centre.offsetY;
+    CentreChecks result {};
     if (macroMode != 0) {
-        return (absX > tuning.macroAxisLimitPx || absY > tuning.macroAxisLimitPx) ? CentreLimit::MACRO_AXIS_EXCEEDED
-                                                                                  : CentreLimit::WITHIN;
+        const double limit = static_cast<double>(tuning.macroAxisLimitPx);
+        const bool withinX = absX <= tuning.macroAxisLimitPx;
+        const bool withinY = absY <= tuning.macroAxisLimitPx;
+        result.checks[result.count++] =
+            MakeCheck(CHECK_CENTRE_X, static_cast<double>(absX), Relation::LESS_EQUAL, limit, withinX);
+        result.checks[result.count++] =
+            MakeCheck(CHECK_CENTRE_Y, static_cast<double>(absY), Relation::LESS_EQUAL, limit, withinY);
+        result.verdict = (withinX && withinY) ? CentreLimit::WITHIN : CentreLimit::MACRO_AXIS_EXCEEDED;
+        return result;
     }
-    return (absX + absY > tuning.centreSumLimitPx) ? CentreLimit::SUM_EXCEEDED : CentreLimit::WITHIN;
+    const int64_t sum = absX + absY;
+    const bool within = sum <= tuning.centreSumLimitPx;
+    result.checks[result.count++] = MakeCheck(CHECK_CENTRE_SUM, static_cast<double>(sum), Relation::LESS_EQUAL,
+                                              static_cast<double>(tuning.centreSumLimitPx), within);
+    result.verdict = within ? CentreLimit::WITHIN : CentreLimit::SUM_EXCEEDED;
+    return result;
 }
 
 MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning)
@@ -127,8 +140,8 @@ MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs, const
     const float endZoom = (inputs.calib != nullptr) ? EndZoomOf(*inputs.calib, inputs.cropId) : 0.0f;
     plan.matcher = MatcherInputsFor(
         {plan.cropWindow, plan.oriOffsetX, plan.oriOffsetY, plan.dmapWidth, plan.dmapHeight}, in.zoom, endZoom, tuning);
-    plan.centreLimit = CheckCentreLimits(plan.centre, in.macroMode, tuning);
-    LogCentreRefusal(plan.centre, plan.centreLimit);
+    plan.centreLimits = CheckCentreLimits(plan.centre, in.macroMode, tuning);
+    LogCentreRefusal(plan.centre, plan.centreLimits.verdict);
     return plan;
 }
 
@@ -145,7 +158,11 @@ MatcherCall CallMatcher(TreskMatcher &matcher, FovParamIn &in)
     call.succeeded = (call.result == 0);
     if (!call.succeeded) {
         TRESK_LOGE("%s(): DoOrbMatching fail", "MainProcess");
+        return call;
     }
+    call.matchedPointsNum = in.matchedPointsNum;
+    call.matchedKpsNum = in.matchedKpsNum;
+    call.softOrbEnable = in.softOrbEnable;
     return call;
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/check.h"
 #include "base/tuning.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
@@ -35,8 +36,20 @@ enum class CentreLimit {
     SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx (800) */
 };
 
+/* Names of the centre-limit checks, as the frame trace carries them; sensor pixels. */
+inline constexpr const char *CHECK_CENTRE_SUM = "centre offset |x|+|y|";
+inline constexpr const char *CHECK_CENTRE_X = "centre offset |x|";
+inline constexpr const char *CHECK_CENTRE_Y = "centre offset |y|";
+
+/* The verdict of the centre limits and the checks behind it: |x| + |y|, or |x| and |y| in macro mode. */
+struct CentreChecks {
+    CentreLimit verdict;
+    int32_t count;
+    Check checks[2];
+};
+
 /* The limits on the centre offset; any nonzero macroMode selects the per-axis ones. */
-CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning);
+CentreChecks CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning);
 
 /* The crop camera's match window with its centre offset (sensor pixels) and its matching-image size (pixels). */
 struct CropWindow {
@@ -92,7 +105,7 @@ struct MatchPlan {
     uint32_t dmapWidth; /* crop camera's matching image, pixels */
     uint32_t dmapHeight;
     MatcherInputs matcher; /* written into the record for the matcher */
-    CentreLimit centreLimit;
+    CentreChecks centreLimits;
 };
 
 /*
@@ -102,11 +115,14 @@ struct MatchPlan {
  */
 MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs, const MatchingTuning &tuning);
 
-/* The host matcher's call: whether it was present and ran, and what it returned. */
+/* The host matcher's call: whether it was present and ran, what it returned and the counts it reported. */
 struct MatcherCall {
     bool called;
     int32_t result; /* 0: success; meaningful when called */
     bool succeeded;
+    uint32_t matchedPointsNum; /* the record's counts after a successful call */
+    uint32_t matchedKpsNum;
+    uint8_t softOrbEnable; /* 1: the host asks for the software result */
 };
 
 /* Calls the matcher with `in` when there is one; logs "DoOrbMatching fail" unless it returns 0. */

@@ -21,29 +21,64 @@ constexpr float HALF = 0.5f;
 /* IEEE 754 conversions: a projected coordinate beyond the float range becomes an infinity, which is defined here. */
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559, "IEEE 754 floats");
 
-/* Tolerance of the non-macro rule for this point count; 0 when the count is too small for any. */
-double NonMacroTolerance(uint32_t points, bool aperture, const ValidationTuning &tuning)
+/* The three scale checks against one tolerance; strict comparisons: a deviation equal to it fails, so does NaN. */
+void AddScaleChecks(ValidationRecord &record, double dS, double dX, double dY, double tolerance)
 {
-    if (points >= tuning.looseMinPoints) {
-        return tuning.looseTolerance;
-    }
-    uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
-    return (points >= tightMin) ? tuning.tightTolerance : 0.0;
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_SCALE_DIFFERENCE, dS, Relation::LESS, tolerance, dS < tolerance);
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_HORIZONTAL_SCALE, dX, Relation::LESS, tolerance, dX < tolerance);
+    record.checks[record.checkCount++] = MakeCheck(CHECK_VERTICAL_SCALE, dY, Relation::LESS, tolerance, dY < tolerance);
 }
 
-/* Strict comparisons: a deviation equal to the tolerance fails, and so does NaN. */
-bool AllBelow(double dS, double dX, double dY, double tolerance)
+/* Outside macro mode the point count picks the tolerance: the loose one, the tight one, or none (0). */
+Check HostPointsCheck(uint32_t points, bool aperture, const ValidationTuning &tuning, double &tolerance)
 {
-    return dS < tolerance && dX < tolerance && dY < tolerance;
+    if (points >= tuning.looseMinPoints) {
+        tolerance = tuning.looseTolerance;
+        return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tuning.looseMinPoints, true);
+    }
+    const uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
+    const bool enough = points >= tightMin;
+    tolerance = enough ? tuning.tightTolerance : 0.0;
+    return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tightMin, enough);
+}
+
+/* Macro mode: the loose tolerance and a point count that depends on the window centre's distance. */
+void AddMacroChecks(ValidationRecord &record, const ValidationInputs &inputs, const ValidationTuning &tuning)
+{
+    /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
+    record.macroCentreDistance =
+        std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
+    const int32_t required = (record.macroCentreDistance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre
+                                                                                         : tuning.macroPointsOffCentre;
+    /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
+    const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_MACRO_POINTS, points, Relation::GREATER, required, points > required);
+}
+
+bool AllPassed(const ValidationRecord &record)
+{
+    for (int32_t i = 0; i < record.checkCount; ++i) {
+        if (!record.checks[i].passed) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning)
+ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
+                                    const ValidationTuning &tuning)
 {
+    ValidationRecord record {};
     if (homography == nullptr) {
-        return false;
+        record.checks[record.checkCount++] = MakeCheck(CHECK_MATRIX_PRESENT, 0.0, Relation::EQUAL, 1.0, false);
+        return record;
     }
+    record.evaluated = true;
     const double h0 = homography[0];
     const double h4 = homography[4];
     double s = h4;
@@ -55,27 +90,43 @@ bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, 
     const double dS = std::fabs(h0 - s);
     const double dX = std::fabs(h0 - 1.0);
     const double dY = std::fabs(s - 1.0);
-
-    if (inputs.macroMode != 0) {
-        /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
-        const int64_t distance =
-            std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
-        const int32_t required =
-            (distance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre : tuning.macroPointsOffCentre;
-        /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
-        const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
-        return AllBelow(dS, dX, dY, tuning.looseTolerance) && points > required;
+    record.macro = inputs.macroMode != 0;
+    if (record.macro) {
+        record.tolerance = tuning.looseTolerance;
+        AddScaleChecks(record, dS, dX, dY, record.tolerance);
+        AddMacroChecks(record, inputs, tuning);
+    } else {
+        record.checks[record.checkCount++] =
+            HostPointsCheck(inputs.matchedPointsNum, inputs.apertureMode != 0, tuning, record.tolerance);
+        AddScaleChecks(record, dS, dX, dY, record.tolerance);
     }
-    const double tolerance = NonMacroTolerance(inputs.matchedPointsNum, inputs.apertureMode != 0, tuning);
-    return AllBelow(dS, dX, dY, tolerance);
+    record.plausible = AllPassed(record);
+    return record;
 }
 
-bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
-                    const ValidationTuning &tuning, float &shiftX, float &shiftY)
+const Check *FirstFailed(const ValidationRecord &record)
 {
-    if (!IsOrbResultValid(homography, inputs, tuning)) {
+    for (int32_t i = 0; i < record.checkCount; ++i) {
+        if (!record.checks[i].passed) {
+            return &record.checks[i];
+        }
+    }
+    return nullptr;
+}
+
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning)
+{
+    return ValidateHomography(homography, inputs, tuning).plausible;
+}
+
+CentreShift ShiftImageCentre(int width, int height, const double *homography, const ValidationInputs &inputs,
+                             const ValidationTuning &tuning)
+{
+    CentreShift shift {};
+    shift.validation = ValidateHomography(homography, inputs, tuning);
+    if (!shift.validation.plausible) {
         TRESK_LOGD("%s: invalid orb result", "GetCenterShift");
-        return false;
+        return shift;
     }
     /* Image centre in single precision, matching-image pixels. */
     const float cx = static_cast<float>(width) * HALF;
@@ -90,12 +141,24 @@ bool GetCenterShift(int width, int height, const double *homography, const Valid
     const float xf = static_cast<float>(x);
     const float yf = static_cast<float>(y);
     const float wf = static_cast<float>(w);
-    shiftX = xf / wf - cx;
-    shiftY = yf / wf - cy;
+    shift.shifted = true;
+    shift.shiftX = xf / wf - cx;
+    shift.shiftY = yf / wf - cy;
     TRESK_LOGD("%s, Orb matchedPoints=%d, w/h=%d/%d, offset=%f/%f", "GetCenterShift",
-               static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shiftX),
-               static_cast<double>(shiftY));
-    return true;
+               static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shift.shiftX),
+               static_cast<double>(shift.shiftY));
+    return shift;
+}
+
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
+                    const ValidationTuning &tuning, float &shiftX, float &shiftY)
+{
+    const CentreShift shift = ShiftImageCentre(width, height, homography, inputs, tuning);
+    if (shift.shifted) {
+        shiftX = shift.shiftX;
+        shiftY = shift.shiftY;
+    }
+    return shift.shifted;
 }
 
 } // namespace HalCamera

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "base/check.h"
 #include "base/tuning.h"
 
 namespace HalCamera {
@@ -33,6 +34,48 @@ struct ValidationInputs {
  * sensor centre and more than macroPointsOffCentre (100) otherwise.
  */
 bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning);
+
+/* Names of the plausibility checks, as the frame trace carries them. */
+inline constexpr const char *CHECK_MATRIX_PRESENT = "homography present";
+inline constexpr const char *CHECK_HOST_POINTS = "host points";
+inline constexpr const char *CHECK_SCALE_DIFFERENCE = "scale difference";       /* |h0 - vertical scale| */
+inline constexpr const char *CHECK_HORIZONTAL_SCALE = "horizontal scale error"; /* |h0 - 1| */
+inline constexpr const char *CHECK_VERTICAL_SCALE = "vertical scale error";     /* |vertical scale - 1| */
+inline constexpr const char *CHECK_MACRO_POINTS = "macro points";
+
+/* Checks of one matrix: the point count first outside macro mode, then the scale terms; the point count last in
+ * macro mode. */
+constexpr int32_t VALIDATION_CHECK_CAPACITY = 4;
+
+/* What the plausibility test of one matrix evaluated. */
+struct ValidationRecord {
+    bool evaluated;              /* false: no matrix (the one check says so) */
+    bool macro;                  /* the macro rule applied */
+    double tolerance;            /* scale tolerance applied; 0: too few points for any */
+    int64_t macroCentreDistance; /* macro rule: |x| + |y| of the window centre offset, sensor pixels */
+    int32_t checkCount;
+    Check checks[VALIDATION_CHECK_CAPACITY];
+    bool plausible; /* every check passed */
+};
+
+/* The plausibility test with every check it evaluated; IsOrbResultValid is its verdict. */
+ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
+                                    const ValidationTuning &tuning);
+
+/* The first check that failed, in the order evaluated; null when all passed. */
+const Check *FirstFailed(const ValidationRecord &record);
+
+/* The centre shift of one matrix: its plausibility and, when plausible, the shift in matching-image pixels. */
+struct CentreShift {
+    ValidationRecord validation;
+    bool shifted; /* the matrix was plausible and the shift below holds */
+    float shiftX;
+    float shiftY;
+};
+
+/* GetCenterShift as a record, with the same log line. */
+CentreShift ShiftImageCentre(int width, int height, const double *homography, const ValidationInputs &inputs,
+                             const ValidationTuning &tuning);
 
 /*
  * When the matrix passes IsOrbResultValid: the displacement of the centre of a `width` x `height` image under it, in

@@ -18,10 +18,10 @@
 namespace {
 
 using HalCamera::CalibInfo;
-using HalCamera::FrameOffset;
 using HalCamera::FrameOffsetInputs;
 using HalCamera::HomographySource;
 using HalCamera::OffsetPair;
+using HalCamera::OffsetRecord;
 using HalCamera::SmoothingInputs;
 using TreskTest::LogCapture;
 
@@ -65,7 +65,7 @@ protected:
         inputs_.cropId = 0;
     }
 
-    FrameOffset Run()
+    OffsetRecord Run()
     {
         return HalCamera::CalcMatchResult(inputs_, tuning_.validation, tuning_.offset, history_, stored_);
     }
@@ -86,7 +86,7 @@ protected:
     FrameOffsetInputs inputs_;
     std::list<OffsetPair> history_;
     OffsetPair stored_ {0, 0};
-    FrameOffset result_ {}; /* of the last Run */
+    OffsetRecord result_ {}; /* of the last Run */
 };
 
 TEST_F(CropOffsetTest, CloseSwitchReportsZeroWithoutHistory)

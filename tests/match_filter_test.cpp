@@ -353,7 +353,7 @@ TEST_F(ChainTest, CountsAfterEachFilterOnEitherAxis)
     const AxisCase cases[] = {{false, 4, {4, 7, 8, 9}}, {true, 8, {0, 1, 2, 3, 4, 7, 8, 9}}};
     for (const AxisCase &c : cases) {
         SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
-        HalCamera::FilterCounts counts {};
+        HalCamera::FilterRecord counts {};
         ASSERT_TRUE(HalCamera::RunFilterChain(*src_, *out_, distances_, {IMAGE_WIDTH, IMAGE_HEIGHT, c.vertical},
                                               DEFAULTS, counts));
         EXPECT_EQ(counts.valid, 10);
