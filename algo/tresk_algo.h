@@ -1,5 +1,7 @@
 /*
- * The one algorithm object: per-frame control, matching pass, filters, RANSAC stage, offset history and dumps.
+ * The one algorithm object, on top of the stages: it keeps the state that lasts from frame to frame, and each of its
+ * methods gathers the members a stage reads (match/, verify/, offset/, diag/), calls it and stores the record it
+ * returns; the records of the current frame form mTrace.
  *
  * Members are public so that unit tests can drive each method on prepared state; the class itself is hidden from
  * the library's exported interface.

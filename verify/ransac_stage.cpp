@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <utility>
 
 #include "base/tresk_log.h"
 #include "ransac/homography_ransac.h"
