@@ -71,11 +71,11 @@ struct OffsetTuning {
 };
 
 struct Tuning {
-    MatchingTuning matching;
-    FilterTuning filter;
-    RansacTuning ransac;
-    ValidationTuning validation;
-    OffsetTuning offset;
+    MatchingTuning matching {};
+    FilterTuning filter {};
+    RansacTuning ransac {};
+    ValidationTuning validation {};
+    OffsetTuning offset {};
 };
 
 /* The values the library ships with. */
