@@ -1,8 +1,11 @@
 /*
  * Classification of the camera pair into a scene id and a crop id (the physical id of the wider camera).
  */
+#include "algo/camera_comb.h"
+
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/camera_ids.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {
@@ -14,29 +17,33 @@ bool IsPair(int cur, int target, int32_t a, int32_t b)
 
 } // namespace
 
-bool TreskAlgo::SetCropAndSceneId(int cur, int target)
+CameraPair ClassifyCameraPair(int cur, int target, bool macro)
 {
-    bool macro = mParamIn->macroMode != 0;
     if (IsPair(cur, target, CAM_MAIN, CAM_TELE)) {
-        mCropId = CAM_MAIN;
         TRESK_LOGD(macro ? "processing MAIN_TELE_MACRO" : "processing MAIN_TELE");
-        mSceneId = macro ? MAIN_TELE_MACRO : MAIN_TELE;
-        return true;
+        return {true, macro ? MAIN_TELE_MACRO : MAIN_TELE, CAM_MAIN};
     }
     if (IsPair(cur, target, CAM_MAIN, CAM_WIDE)) {
-        mCropId = CAM_WIDE;
         TRESK_LOGD(macro ? "processing MAIN_WIDE_MACRO" : "processing MAIN_WIDE");
-        mSceneId = macro ? MAIN_WIDE_MACRO : MAIN_WIDE;
-        return true;
+        return {true, macro ? MAIN_WIDE_MACRO : MAIN_WIDE, CAM_WIDE};
     }
     if (IsPair(cur, target, CAM_WIDE, CAM_TELE) && macro) {
         TRESK_LOGD("processing WIDE_TELE_MACRO");
-        mCropId = CAM_WIDE;
-        mSceneId = WIDE_TELE_MACRO;
-        return true;
+        return {true, WIDE_TELE_MACRO, CAM_WIDE};
     }
     TRESK_LOGE("%s(): unknown cam comb(%d/%d)", "SetCropAndSceneId", cur, target);
-    return false;
+    return {false, 0, 0};
+}
+
+bool TreskAlgo::SetCropAndSceneId(int cur, int target)
+{
+    const CameraPair pair = ClassifyCameraPair(cur, target, mParamIn->macroMode != 0);
+    if (!pair.known) {
+        return false;
+    }
+    mCropId = pair.cropId;
+    mSceneId = pair.sceneId;
+    return true;
 }
 
 } // namespace HalCamera

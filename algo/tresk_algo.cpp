@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "parameter.h"
 #include "securec.h"
 

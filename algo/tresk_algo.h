@@ -1,5 +1,7 @@
 /*
- * The one algorithm object: per-frame control, matching pass, filters, RANSAC stage, offset history and dumps.
+ * The one algorithm object, on top of the stages: it keeps the state that lasts from frame to frame, and each of its
+ * methods gathers the members a stage reads (match/, verify/, offset/, diag/), calls it and stores the record it
+ * returns; the records of the current frame form mTrace.
  *
  * Members are public so that unit tests can drive each method on prepared state; the class itself is hidden from
  * the library's exported interface.
@@ -13,28 +15,16 @@
 #include <utility>
 #include <vector>
 
+#include "algo/frame_trace.h"
+#include "base/camera_ids.h"
+#include "base/tuning.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_api.h"
-#include "match/orb_info.h"
 #include "offset/crop_offset.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
-
-enum SceneId : int32_t {
-    MAIN_TELE = 0,
-    MAIN_WIDE = 1,
-    WIDE_TELE_MACRO = 2,
-    MAIN_WIDE_MACRO = 3,
-    MAIN_TELE_MACRO = 4,
-};
-
-constexpr int32_t SCENE_COUNT = 5;
-
-/* Physical camera ids. */
-constexpr int32_t CAM_MAIN = 0;
-constexpr int32_t CAM_WIDE = 1;
-constexpr int32_t CAM_TELE = 2;
 
 class TreskAlgo {
 public:
@@ -112,6 +102,10 @@ public:
     uint32_t mIsClose = 0;                          /* configuration read at start: close switch */
     uint32_t mIsDump = 0;                           /* configuration read at start: dump switch */
     uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
+    /* configuration: the rules' thresholds; the library always uses the default, core code may point elsewhere */
+    const Tuning *mTuning = &DEFAULT_TUNING;
+    /* per-frame result: what every stage of the current frame decided; reset by each Process call */
+    FrameTrace mTrace {};
 
     /* Frees the history of `scene` and resets its stored offset to (0, 0). */
     void EmptyScene(int32_t scene);

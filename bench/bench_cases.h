@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace TreskBench {
 

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/camera_ids.h"
 #include "testkit/frame_builder.h"
 #include "testkit/synthetic_pairs.h"
 
 namespace TreskBench {
 namespace {
 
-using TreskTest::UNITS_PER_PIXEL;
+using HalCamera::FIXED_POINT_UNITS;
 
 constexpr double IMAGE_WIDTH = 640.0; /* matching-image pixels */
 constexpr double IMAGE_HEIGHT = 480.0;
@@ -18,16 +19,14 @@ constexpr double IMAGE_HEIGHT = 480.0;
  * First points in [16, 608) x [24, 456) pixels: through the truth homography and the noise their second points stay
  * more than 10 pixels inside the image, so the border filter keeps every inlier.
  */
-constexpr TreskTest::PointRegion FIRST_REGION = {16 * UNITS_PER_PIXEL, 24 * UNITS_PER_PIXEL, 592 * UNITS_PER_PIXEL,
-                                                 432 * UNITS_PER_PIXEL};
+constexpr TreskTest::PointRegion FIRST_REGION = {16 * FIXED_POINT_UNITS, 24 * FIXED_POINT_UNITS,
+                                                 592 * FIXED_POINT_UNITS, 432 * FIXED_POINT_UNITS};
 constexpr int32_t NOISE_HALF_UNITS = 155;                /* uniform in +-1.21 pixels: standard deviation 0.7 pixel */
 constexpr TreskTest::DistanceRange DISTANCES = {20, 51}; /* 20 .. 70 host units for inliers and outliers alike */
 constexpr int32_t PERCENT = 100;
 constexpr int32_t WORST_OUTLIER_PERCENT = 80; /* leaves under 40 % inliers after the filters: no budget cut */
 constexpr int32_t TYPICAL_OUTLIER_PERCENT = 20;
 constexpr uint64_t FRAME_SEED = 77;
-constexpr int32_t MAIN_ID = 0;
-constexpr int32_t TELE_ID = 2;
 constexpr uint8_t SOFT_RESULT = 1; /* softOrbEnable: run the RANSAC stage */
 
 } // namespace
@@ -70,7 +69,7 @@ GeneratedPairs MakePairs(int32_t count, int32_t outlierPercent, uint64_t seed, i
 std::unique_ptr<HalCamera::FovParamIn> MakeFrame(const GeneratedPairs &pairs)
 {
     auto in = std::make_unique<HalCamera::FovParamIn>();
-    TreskTest::FillSwitchFrame(*in, MAIN_ID, TELE_ID, TreskTest::VGA_IMAGE);
+    TreskTest::FillSwitchFrame(*in, HalCamera::CAM_MAIN, HalCamera::CAM_TELE, TreskTest::VGA_IMAGE);
     in->softOrbEnable = SOFT_RESULT;
     std::memcpy(in->matCenter, TreskTest::TRUTH_HOMOGRAPHY, sizeof(in->matCenter));
     TreskTest::SetRows(*in, pairs.rows.data(), static_cast<uint32_t>(pairs.rows.size()));

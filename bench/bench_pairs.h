@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "interface/fov_param.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace TreskBench {
 

@@ -8,7 +8,7 @@
 
 #include <opencv2/core.hpp>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace TreskBench {
 

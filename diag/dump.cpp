@@ -14,8 +14,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "diag/dump_names.h"
 
 namespace HalCamera {
@@ -105,38 +104,42 @@ void WritePairs(FILE *file, const OrbInfo &orb)
 
 } // namespace
 
-void DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
+DumpRecord DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
 {
+    DumpRecord record {};
     if (isDump == 0 || frame.refCam == nullptr || frame.cropCam == nullptr || frame.paramIn == nullptr) {
-        return;
+        return record;
     }
     if (CreateDir(dumpDir) != 0) {
-        return;
+        return record;
     }
     const CamParam &refCam = *frame.refCam;
     const CamParam &cropCam = *frame.cropCam;
     DumpStamp stamp {};
     if (!ReadDumpStamp(stamp)) {
-        return;
+        return record;
     }
     const uint32_t imageBytes = refCam.dmapHeight * refCam.dmapStride;
     char name[DUMP_NAME_SIZE] = {0};
     if (!FormatLeftName(name, sizeof(name), dumpDir, stamp, refCam)) {
         TRESK_LOGE("Fail to sbprintf_s fileName1!");
-        return;
+        return record;
     }
     (void)SaveBuffToFile(name, refCam.dmapBuf, imageBytes);
     if (!FormatRightName(name, sizeof(name), dumpDir, stamp, cropCam, frame.cropRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName2");
-        return;
+        return record;
     }
     (void)SaveBuffToFile(name, cropCam.dmapBuf, CropImageBytes(cropCam, imageBytes));
     if (!FormatResultName(name, sizeof(name), dumpDir, stamp, cropCam, frame.refRect)) {
         TRESK_LOGE("Fail to sbprintf_s fileName3");
-        return;
+        return record;
     }
     (void)SaveMatchResToFile(name, *frame.paramIn, frame.results);
     AdvanceDumpCount();
+    record.written = true;
+    record.counter = stamp.count;
+    return record;
 }
 
 int CreateDir(const char *path)
@@ -211,36 +214,6 @@ int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const Mat
     WritePairs(file, *results.ransacedOrb);
     (void)std::fclose(file);
     return 0;
-}
-
-namespace {
-
-MatchResults MatchResultsOf(const TreskAlgo &algo)
-{
-    return {algo.mHomoMat, &algo.mFilteredOrb, &algo.mRansacedOrb};
-}
-
-} // namespace
-
-void TreskAlgo::DumpYUV()
-{
-    const FrameDump frame {mParamIn, mRefCam, mCropCam, mCropRect, mRefRect, MatchResultsOf(*this)};
-    HalCamera::DumpYUV(mIsDump, DUMP_PATH, frame);
-}
-
-int TreskAlgo::CreateDir(const char *path) const
-{
-    return HalCamera::CreateDir(path);
-}
-
-int TreskAlgo::SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
-{
-    return HalCamera::SaveBuffToFile(fileName, buffer, size);
-}
-
-int TreskAlgo::SaveMatchResToFile(const char *fileName, FovParamIn &orbRes)
-{
-    return HalCamera::SaveMatchResToFile(fileName, orbRes, MatchResultsOf(*this));
 }
 
 } // namespace HalCamera

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "interface/fov_param.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
 
@@ -42,12 +42,18 @@ struct FrameDump {
 /* With `isDump` nonzero, three Info lines describing the input record: cameras, matching images, calibration. */
 void DumpParamIn(uint32_t isDump, const FovParamIn &in);
 
+/* What one frame's dump did. */
+struct DumpRecord {
+    bool written;    /* all three files were named and the counter advanced (a file may still have failed) */
+    int32_t counter; /* the counter value in the three names; meaningful when written */
+};
+
 /*
  * With `isDump` nonzero: the reference and the crop camera's matching images and the match-result text into
  * `dumpDir`, all three named with one time stamp and counter value; the counter then advances. A failure is logged
  * and abandons what follows it (a file that cannot be written only itself).
  */
-void DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame);
+DumpRecord DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame);
 
 /* 0 when the directory exists or was made (mode 0755, last component only), -1 otherwise. */
 int CreateDir(const char *path);

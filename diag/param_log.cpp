@@ -1,8 +1,7 @@
 /*
  * Parameter log: three Info lines describing the frame's input record while the dump switch is on.
  */
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "diag/dump.h"
 
 namespace HalCamera {
@@ -48,11 +47,6 @@ void DumpParamIn(uint32_t isDump, const FovParamIn &in)
     }
     LogCameras(in);
     LogCalib(in.calib);
-}
-
-void TreskAlgo::DumpParamIn(FovParamIn &in)
-{
-    HalCamera::DumpParamIn(mIsDump, in);
 }
 
 } // namespace HalCamera

@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 TreskAlgo *gTreskAlgo = nullptr;

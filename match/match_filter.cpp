@@ -1,6 +1,5 @@
 /*
- * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs, and the
- * TreskAlgo methods that run them on the frame's matching-image size and module layout.
+ * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
  *
  * Coordinates and displacements are in matching-image pixels; descriptor distances are the host's, unscaled.
  * The cut-offs come from MaxVarianceSplit, a between-class variance (Otsu) search evaluated only at a few fixed
@@ -15,17 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {
 
-constexpr double BORDER_MARGIN = 10.0;   /* matching-image pixels kept clear along every edge */
-constexpr float DESCRIPTOR_START = 0.7f; /* split fractions 0.7, 0.8, 0.9 for the distances */
-constexpr int DESCRIPTOR_FRACTIONS = 3;
-constexpr float DISPARITY_START = 0.1f; /* split fractions 0.1 ... 0.5 for the displacements */
-constexpr int DISPARITY_FRACTIONS = 5;
 constexpr float FRACTION_STEP = 0.1f; /* between candidate split fractions */
 constexpr int KEEP = 1;               /* mask value of a kept pair */
 
@@ -85,9 +78,9 @@ void SortAscending(std::vector<double> &values)
     }
 }
 
-bool WithinBorder(double value, double limit)
+bool WithinBorder(double value, double margin, double limit)
 {
-    return value >= BORDER_MARGIN && value <= limit;
+    return value >= margin && value <= limit;
 }
 
 /* Pairs the filter may judge: a pair without a distance entry (a list shorter than the record) is dropped. */
@@ -102,12 +95,6 @@ double SplitOf(const std::vector<double> &values, float start, int count)
     std::vector<double> sorted = values;
     SortAscending(sorted);
     return MaxVarianceSplit(sorted, start, count);
-}
-
-/* Without a frame record (never the case inside a pass) the cameras are taken as side by side. */
-bool IsVertical(const FovParamIn *in)
-{
-    return (in != nullptr) && (in->moduleLayout == VERTICAL_LAYOUT);
 }
 
 } // namespace
@@ -171,10 +158,12 @@ double MaxVarianceSplit(const std::vector<double> &sorted, float start, int coun
 }
 
 void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight)
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight,
+                      const FilterTuning &tuning)
 {
-    const double limitX = static_cast<double>(dmapWidth) - BORDER_MARGIN;
-    const double limitY = static_cast<double>(dmapHeight) - BORDER_MARGIN;
+    const double margin = tuning.borderMarginPx;
+    const double limitX = static_cast<double>(dmapWidth) - margin;
+    const double limitY = static_cast<double>(dmapHeight) - margin;
     if (in.matchNum < 1) {
         out.matchNum = 0;
         return;
@@ -182,8 +171,8 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
     PairMask keep {};
     const int32_t pairs = PairsWithDistance(in, distances);
     for (int32_t i = 0; i < pairs; ++i) {
-        if (WithinBorder(in.srcX[i], limitX) && WithinBorder(in.srcY[i], limitY) && WithinBorder(in.dstX[i], limitX) &&
-            WithinBorder(in.dstY[i], limitY)) {
+        if (WithinBorder(in.srcX[i], margin, limitX) && WithinBorder(in.srcY[i], margin, limitY) &&
+            WithinBorder(in.dstX[i], margin, limitX) && WithinBorder(in.dstY[i], margin, limitY)) {
             keep[i] = KEEP;
             keptDistances.push_back(distances[static_cast<size_t>(i)]);
         }
@@ -191,9 +180,10 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
     CompactOrb(in, keep.data(), out);
 }
 
-void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances)
+double KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                            const FilterTuning &tuning)
 {
-    const double cut = SplitOf(distances, DESCRIPTOR_START, DESCRIPTOR_FRACTIONS);
+    const double cut = SplitOf(distances, tuning.descriptorSplitStart, tuning.descriptorSplitCount);
     const int32_t pairs = PairsWithDistance(in, distances);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {
@@ -202,16 +192,17 @@ void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<dou
         }
     }
     CompactOrb(in, keep.data(), out);
+    return cut;
 }
 
-void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical)
+double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning)
 {
     const int32_t pairs = ValidPairs(in);
     std::vector<double> displacement(static_cast<size_t>(pairs));
     for (int32_t i = 0; i < pairs; ++i) {
         displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
     }
-    const double cut = SplitOf(displacement, DISPARITY_START, DISPARITY_FRACTIONS);
+    const double cut = SplitOf(displacement, tuning.disparitySplitStart, tuning.disparitySplitCount);
     PairMask keep {};
     for (int32_t i = 0; i < pairs; ++i) {
         if (displacement[static_cast<size_t>(i)] >= cut) {
@@ -219,10 +210,11 @@ void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical)
         }
     }
     CompactOrb(in, keep.data(), out);
+    return cut;
 }
 
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    FilterCounts &counts)
+                    const FilterTuning &tuning, FilterRecord &record)
 {
     /*
      * out is the working record of all three steps: the border filter fills it from in, and the two data-driven
@@ -234,51 +226,28 @@ bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &
     /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
     std::vector<double> keptDistances;
     keptDistances.reserve(static_cast<size_t>(ValidPairs(in)));
-    KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight);
-    counts.valid = out.matchNum;
-    KeepCloseDescriptors(out, out, keptDistances);
-    counts.filterDist = out.matchNum;
-    KeepFrontPairs(out, out, inputs.vertical);
-    counts.front = out.matchNum;
+    record.ran = true;
+    record.input = in.matchNum;
+    KeepInsideBorder(in, out, keptDistances, distances, inputs.dmapWidth, inputs.dmapHeight, tuning);
+    record.valid = out.matchNum;
+    record.descriptorCut = KeepCloseDescriptors(out, out, keptDistances, tuning);
+    record.filterDist = out.matchNum;
+    record.disparityCut = KeepFrontPairs(out, out, inputs.vertical, tuning);
+    record.front = out.matchNum;
     return true;
 }
 
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-void TreskAlgo::FilterOrb(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
+FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                       const FilterInputs &inputs, const FilterTuning &tuning)
 {
-    const bool vertical = IsVertical(mParamIn);
-    FilterCounts counts {};
-    if (!RunFilterChain(in, out, distances, {mDmapWidth, mDmapHeight, vertical}, counts)) {
+    FilterRecord record {};
+    if (!RunFilterChain(in, out, distances, inputs, tuning, record)) {
         TRESK_LOGE("orb Initialization failed.");
-        return;
+        return record;
     }
     TRESK_LOGI("ori matchnum : %d, valid matchnum : %d, filterdist matchnum : %d, front matchnum : %d", in.matchNum,
-               counts.valid, counts.filterDist, counts.front);
-}
-
-void TreskAlgo::FilterInvalid(OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                              /* NOLINTNEXTLINE(performance-unnecessary-value-param): by value in the fixed signature */
-                              std::vector<double> distances)
-{
-    KeepInsideBorder(in, out, keptDistances, distances, mDmapWidth, mDmapHeight);
-}
-
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-void TreskAlgo::FilterByDescriptor(OrbInfo &in, OrbInfo &out, std::vector<double> distances)
-{
-    KeepCloseDescriptors(in, out, distances);
-}
-
-void TreskAlgo::FilterFront(OrbInfo &in, OrbInfo &out)
-{
-    const bool vertical = IsVertical(mParamIn);
-    KeepFrontPairs(in, out, vertical);
-}
-
-/* NOLINTNEXTLINE(performance-unnecessary-value-param): the list is taken by value in the method's fixed signature */
-double TreskAlgo::GetMaxVar(std::vector<double> sorted, float start, int count)
-{
-    return MaxVarianceSplit(sorted, start, count);
+               record.valid, record.filterDist, record.front);
+    return record;
 }
 
 } // namespace HalCamera

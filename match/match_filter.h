@@ -11,7 +11,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "match/orb_info.h"
+#include "base/tuning.h"
+#include "pairs/orb_info.h"
 
 namespace HalCamera {
 
@@ -26,21 +27,27 @@ constexpr int32_t VERTICAL_LAYOUT = 2;
 double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count);
 
 /*
- * Border filter: keeps the pairs whose four coordinates all lie in [10, size - 10] of a dmapWidth x dmapHeight
- * matching image (bounds inclusive) and appends each kept pair's distance to keptDistances. A pair without an
- * entry in `distances` is dropped.
+ * Border filter: keeps the pairs whose four coordinates all lie in [m, size - m] of a dmapWidth x dmapHeight
+ * matching image (bounds inclusive, m = tuning.borderMarginPx, 10) and appends each kept pair's distance to
+ * keptDistances. A pair without an entry in `distances` is dropped.
  */
 void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
-                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight);
+                      const std::vector<double> &distances, uint32_t dmapWidth, uint32_t dmapHeight,
+                      const FilterTuning &tuning);
 
-/* Descriptor filter: keeps the pairs whose distance is at most the split of the distances at 0.7, 0.8 or 0.9. */
-void KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances);
+/*
+ * Descriptor filter: keeps the pairs whose distance is at most the split of the distances at the tuned fractions
+ * (0.7, 0.8, 0.9). Returns that split, host distance units.
+ */
+double KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                            const FilterTuning &tuning);
 
 /*
  * Disparity filter: keeps the pairs whose signed displacement (first point minus second, along y when `vertical`,
- * else along x) is at least the split of the displacements at 0.1 ... 0.5.
+ * else along x) is at least the split of the displacements at the tuned fractions (0.1 ... 0.5). Returns that
+ * split, matching-image pixels.
  */
-void KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical);
+double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning);
 
 /* What the chain reads besides the pairs. */
 struct FilterInputs {
@@ -49,11 +56,15 @@ struct FilterInputs {
     bool vertical;       /* the cameras are one above the other */
 };
 
-/* Pair counts after each filter of one chain run. */
-struct FilterCounts {
-    int32_t valid;      /* after the border filter */
-    int32_t filterDist; /* after the descriptor filter */
-    int32_t front;      /* after the disparity filter: out.matchNum */
+/* What one chain run decided: the pair count after each filter and the split each data-driven filter chose. */
+struct FilterRecord {
+    bool ran;             /* false: the chain did not run, or its output record could not be cleared */
+    int32_t input;        /* pairs in (matchNum of the input record) */
+    int32_t valid;        /* after the border filter */
+    double descriptorCut; /* the descriptor filter's split, host distance units */
+    int32_t filterDist;   /* after the descriptor filter */
+    double disparityCut;  /* the disparity filter's split, matching-image pixels */
+    int32_t front;        /* after the disparity filter: out.matchNum */
 };
 
 /*
@@ -61,7 +72,14 @@ struct FilterCounts {
  * out must differ). False, with out untouched, when clearing out fails.
  */
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    FilterCounts &counts);
+                    const FilterTuning &tuning, FilterRecord &record);
+
+/*
+ * The chain as a frame runs it: RunFilterChain and its log line with the count after each filter ("ori matchnum
+ * ..."), or an Error line when out cannot be cleared (the record then says it did not run).
+ */
+FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
+                       const FilterInputs &inputs, const FilterTuning &tuning);
 
 } // namespace HalCamera
 

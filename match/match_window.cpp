@@ -15,8 +15,6 @@
 namespace HalCamera {
 namespace {
 
-constexpr float ASPECT_TOLERANCE = 0.1f; /* own preview aspect must differ at least this much (width/height) */
-
 constexpr int64_t BLOCK_SIZE = 8;                                   /* sensor pixels: windows are 8 x 8 blocks */
 constexpr double PER_BLOCK = 1.0 / static_cast<double>(BLOCK_SIZE); /* exact: a power of two */
 constexpr int64_t HALF_BLOCK = BLOCK_SIZE / 2; /* sensor pixels of window on each side of the centre per block */
@@ -75,7 +73,7 @@ int32_t TruncToInt32(float value)
     return SaturateToInt32(TruncToInt64(static_cast<double>(value)));
 }
 
-bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight)
+bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight, const MatchingTuning &tuning)
 {
     if (cam.hasOwnPreview == 0 || previewHeight < 1 || previewWidth < 1 || cam.ownPreviewHeight < 1 ||
         cam.ownPreviewWidth < 1) {
@@ -83,7 +81,7 @@ bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHe
     }
     float globalAspect = static_cast<float>(previewWidth) / static_cast<float>(previewHeight);
     float ownAspect = static_cast<float>(cam.ownPreviewWidth) / static_cast<float>(cam.ownPreviewHeight);
-    return !(std::fabs(globalAspect - ownAspect) < ASPECT_TOLERANCE);
+    return !(std::fabs(globalAspect - ownAspect) < tuning.ownPreviewAspectDifference);
 }
 
 Point2D WindowPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight, bool useOwn)
@@ -131,7 +129,8 @@ WindowFit FitMatchWindow(const ScalerCropRegion &crop, Point2D sensor, Point2D p
 
 ScalerCropRegion MatchWindowFor(const CamParam &cam, int32_t previewWidth, int32_t previewHeight)
 {
-    const bool useOwn = UsesOwnPreview(cam, previewWidth, previewHeight);
+    /* The host's windows are those of the shipped library: always the default tuning. */
+    const bool useOwn = UsesOwnPreview(cam, previewWidth, previewHeight, DEFAULT_TUNING.matching);
     ScalerCropRegion window {};
     (void)FitMatchWindow(cam.cropRegion, {cam.rawWidth, cam.rawHeight},
                          WindowPreview(cam, previewWidth, previewHeight, useOwn), window);

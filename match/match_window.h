@@ -10,15 +10,16 @@
 
 #include <cstdint>
 
+#include "base/tuning.h"
 #include "interface/fov_param.h"
 
 namespace HalCamera {
 
 /*
  * The camera's own preview replaces the global one only when the camera has one, both sizes are at least 1 x 1
- * and their aspects (width / height, single precision) differ by 0.1 or more.
+ * and their aspects (width / height, single precision) differ by tuning.ownPreviewAspectDifference (0.1) or more.
  */
-bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight);
+bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight, const MatchingTuning &tuning);
 
 /* The preview size, in pixels, that the camera's window follows: its own when useOwn, else the global one. */
 Point2D WindowPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight, bool useOwn);

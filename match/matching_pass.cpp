@@ -1,5 +1,5 @@
 /*
- * Matching pass: crop and reference camera, match windows, centre limits, host matcher call, RANSAC stage.
+ * Matching pass: crop and reference camera, match windows, centre limits, host matcher call.
  *
  * Crop regions, match windows, raw sizes and centre offsets are in sensor pixels of their camera; the centre offset
  * handed to the matcher is in pixels of the crop camera's matching image.
@@ -13,18 +13,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "match/match_window.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 namespace {
-
-constexpr float MIN_END_ZOOM = 0.5f;      /* an |endZoom| at or below this gives zoom ratio 0 */
-constexpr int64_t MACRO_AXIS_LIMIT = 500; /* sensor pixels, per axis, macro mode */
-constexpr int64_t CENTRE_SUM_LIMIT = 800; /* sensor pixels, |x| + |y|, other modes */
-constexpr uint8_t SOFT_ORB_ON = 1;        /* softOrbEnable value that runs the RANSAC stage */
 
 /* Offset in sensor pixels scaled to matching-image pixels: product first, single precision, clamped to int32. */
 int32_t ToMatchingImage(int32_t offset, uint32_t dmapSize, int32_t windowSize)
@@ -33,52 +26,48 @@ int32_t ToMatchingImage(int32_t offset, uint32_t dmapSize, int32_t windowSize)
     return TruncToInt32(product / static_cast<float>(windowSize));
 }
 
-bool RunMatcher(TreskMatcher &matcher, FovParamIn &in)
-{
-    if (!matcher) {
-        TRESK_LOGE("mArFeatureFunc is None");
-        TRESK_LOGE("%s(): DoOrbMatching fail", "MainProcess");
-        return false;
-    }
-    if (matcher(&in) != 0) {
-        TRESK_LOGE("%s(): DoOrbMatching fail", "MainProcess");
-        return false;
-    }
-    return true;
-}
-
 /* Logs a refusal of the centre limits with the centre (saturated to int32) and half the crop camera's raw size. */
-bool CentreAccepted(const WindowCentre &c, int32_t macroMode)
+void LogCentreRefusal(const WindowCentre &c, CentreLimit limit)
 {
-    const CentreLimit limit = CheckCentreLimits(c, macroMode);
     const int32_t logCentreX = SaturateToInt32(c.centreX);
     const int32_t logCentreY = SaturateToInt32(c.centreY);
     if (limit == CentreLimit::MACRO_AXIS_EXCEEDED) {
         TRESK_LOGE("macro center error, center=%d/%d,sensor=%d/%d", logCentreX, logCentreY, c.halfRawWidth,
                    c.halfRawHeight);
-        return false;
-    }
-    if (limit == CentreLimit::SUM_EXCEEDED) {
+    } else if (limit == CentreLimit::SUM_EXCEEDED) {
         TRESK_LOGE("center error, center=%d/%d,sensor=%d/%d", logCentreX, logCentreY, c.halfRawWidth, c.halfRawHeight);
-        return false;
     }
-    return true;
+}
+
+/* One camera's window: its sensor, the preview it follows, the fit and the log line. */
+WindowFit FitCameraWindow(const CamParam &cam, const FovParamIn &in, bool useOwn, ScalerCropRegion &window)
+{
+    const Point2D sensor {cam.rawWidth, cam.rawHeight};
+    const Point2D preview = WindowPreview(cam, in.previewWidth, in.previewHeight, useOwn);
+    return RectifyCropRegion(cam.cropRegion, window, sensor, preview);
 }
 
 /*
  * The centre shift projects the centre of the crop camera's matching image as a point of the reference camera's
  * image, and the border filter bounds both points of a pair by the crop image's size: only images of one size make
  * that the reference image's centre and border. With another size the offset would be wrong by the difference of
- * the two centres, so such a frame is not matched.
+ * the two centres, so such a frame is not matched. Width first: the first failed check decides.
  */
-bool SameImageSize(const CamParam &crop, const CamParam &ref)
+ImageSizeChecks CheckImageSizes(const CamParam &crop, const CamParam &ref)
 {
-    if (crop.dmapWidth == ref.dmapWidth && crop.dmapHeight == ref.dmapHeight) {
-        return true;
-    }
+    ImageSizeChecks sizes {};
+    sizes.checks[0] =
+        MakeCheck(CHECK_IMAGE_WIDTH, ref.dmapWidth, Relation::EQUAL, crop.dmapWidth, ref.dmapWidth == crop.dmapWidth);
+    sizes.checks[1] = MakeCheck(CHECK_IMAGE_HEIGHT, ref.dmapHeight, Relation::EQUAL, crop.dmapHeight,
+                                ref.dmapHeight == crop.dmapHeight);
+    sizes.same = sizes.checks[0].passed && sizes.checks[1].passed;
+    return sizes;
+}
+
+void LogImageSizeRefusal(const CamParam &crop, const CamParam &ref)
+{
     TRESK_LOGE("%s(): matching images differ in size, crop %ux%u, reference %ux%u", "MainProcess", crop.dmapWidth,
                crop.dmapHeight, ref.dmapWidth, ref.dmapHeight);
-    return false;
 }
 
 } // namespace
@@ -96,25 +85,38 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 }
 
 /* A centre or offset outside the int32 range exceeds every limit by far, so the 64-bit comparison refuses it too. */
-CentreLimit CheckCentreLimits(const WindowCentre &centre, int32_t macroMode)
+CentreChecks CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, const MatchingTuning &tuning)
 {
     const int64_t absX = (centre.offsetX < 0) ? -centre.offsetX : centre.offsetX;
     const int64_t absY = (centre.offsetY < 0) ? -centre.offsetY : centre.offsetY;
+    CentreChecks result {};
     if (macroMode != 0) {
-        return (absX > MACRO_AXIS_LIMIT || absY > MACRO_AXIS_LIMIT) ? CentreLimit::MACRO_AXIS_EXCEEDED
-                                                                    : CentreLimit::WITHIN;
+        const double limit = static_cast<double>(tuning.macroAxisLimitPx);
+        const bool withinX = absX <= tuning.macroAxisLimitPx;
+        const bool withinY = absY <= tuning.macroAxisLimitPx;
+        result.checks[result.count++] =
+            MakeCheck(CHECK_CENTRE_X, static_cast<double>(absX), Relation::LESS_EQUAL, limit, withinX);
+        result.checks[result.count++] =
+            MakeCheck(CHECK_CENTRE_Y, static_cast<double>(absY), Relation::LESS_EQUAL, limit, withinY);
+        result.verdict = (withinX && withinY) ? CentreLimit::WITHIN : CentreLimit::MACRO_AXIS_EXCEEDED;
+        return result;
     }
-    return (absX + absY > CENTRE_SUM_LIMIT) ? CentreLimit::SUM_EXCEEDED : CentreLimit::WITHIN;
+    const int64_t sum = absX + absY;
+    const bool within = sum <= tuning.centreSumLimitPx;
+    result.checks[result.count++] = MakeCheck(CHECK_CENTRE_SUM, static_cast<double>(sum), Relation::LESS_EQUAL,
+                                              static_cast<double>(tuning.centreSumLimitPx), within);
+    result.verdict = within ? CentreLimit::WITHIN : CentreLimit::SUM_EXCEEDED;
+    return result;
 }
 
-MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom)
+MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning)
 {
     MatcherInputs inputs {};
     if (crop.window.width >= 1 && crop.window.height >= 1) {
         inputs.centerOffsetX = ToMatchingImage(crop.offsetX, crop.dmapWidth, crop.window.width);
         inputs.centerOffsetY = ToMatchingImage(crop.offsetY, crop.dmapHeight, crop.window.height);
     }
-    inputs.zoomRatio = (std::fabs(endZoom) > MIN_END_ZOOM) ? zoom / endZoom : 0.0f;
+    inputs.zoomRatio = (std::fabs(endZoom) > tuning.minEndZoom) ? zoom / endZoom : 0.0f;
     return inputs;
 }
 
@@ -124,67 +126,72 @@ float EndZoomOf(const CalibInfo &calib, int32_t cropId)
     return (cropId >= 0 && cropId < CALIB_ITEM_CAPACITY) ? calib.item[cropId].endZoom : 0.0f;
 }
 
-/* Match window: the crop region mapped onto the largest preview-shaped area of the sensor, in whole 8 x 8 blocks. */
-void TreskAlgo::RectifyCropRegion(ScalerCropRegion &crop, ScalerCropRegion &rect, Point2D &sensor, Point2D &preview)
+WindowFit RectifyCropRegion(const ScalerCropRegion &crop, ScalerCropRegion &rect, Point2D sensor, Point2D preview)
 {
     const WindowFit fit = FitMatchWindow(crop, sensor, preview, rect);
     if (fit == WindowFit::INVALID_SIZE) {
         TRESK_LOGE("%s: invalid sensorHeight(%d) and Width(%d", "RectifyCropRegion", sensor.height, sensor.width);
-        return;
+        return fit;
     }
     if (fit == WindowFit::NO_WINDOW) {
-        return;
+        return fit;
     }
     TRESK_LOGD("crop region before: [%d,%d,%d,%d], after:[%d, %d, %d, %d], sensor[%d, %d], preview[%d, %d]", crop.left,
                crop.top, crop.width, crop.height, rect.left, rect.top, rect.width, rect.height, sensor.width,
                sensor.height, preview.width, preview.height);
+    return fit;
 }
 
-bool TreskAlgo::MainProcess(FovParamIn &in)
+MatchPlan PlanMatchingPass(const FovParamIn &in, const PlanInputs &inputs, const MatchingTuning &tuning)
 {
-    TRESK_LOGD("%s:state:%d, current:%d, target:%d, crop:%d, zoom:%f", "MainProcess", mState, mCur, mTarget, mCropId,
-               static_cast<double>(in.zoom));
-    const bool isCrop = (in.curCam.physicalId == mCropId);
-    in.curIsCrop = isCrop ? 1 : 0;
-    in.targetIsCrop = isCrop ? 0 : 1;
-    mCropCam = isCrop ? &in.curCam : &in.targetCam;
-    mRefCam = isCrop ? &in.targetCam : &in.curCam;
-    mRefUseOwnPreview = UsesOwnPreview(*mRefCam, in.previewWidth, in.previewHeight);
-    mCropUseOwnPreview = UsesOwnPreview(*mCropCam, in.previewWidth, in.previewHeight);
-    const int32_t rawWidth = mCropCam->rawWidth;
-    const int32_t rawHeight = mCropCam->rawHeight;
-    mDmapHeight = mCropCam->dmapHeight;
-    mDmapWidth = mCropCam->dmapWidth;
-
-    Point2D cropSensor {rawWidth, rawHeight};
-    Point2D cropPreview = WindowPreview(*mCropCam, in.previewWidth, in.previewHeight, mCropUseOwnPreview);
-    RectifyCropRegion(mCropCam->cropRegion, mCropRect, cropSensor, cropPreview);
-    Point2D refSensor {mRefCam->rawWidth, mRefCam->rawHeight};
-    Point2D refPreview = WindowPreview(*mRefCam, in.previewWidth, in.previewHeight, mRefUseOwnPreview);
-    RectifyCropRegion(mRefCam->cropRegion, mRefRect, refSensor, refPreview);
-
-    const WindowCentre centre = CentreOf(mCropRect, rawWidth, rawHeight);
-    /* Saturated values are only stored; the centre limits below refuse them. */
-    mOriOffsetX = SaturateToInt32(centre.offsetX);
-    mOriOffsetY = SaturateToInt32(centre.offsetY);
-    const MatcherInputs inputs = MatcherInputsFor({mCropRect, mOriOffsetX, mOriOffsetY, mDmapWidth, mDmapHeight},
-                                                  in.zoom, EndZoomOf(mCalib, mCropId));
-    in.centerOffsetX = inputs.centerOffsetX;
-    in.centerOffsetY = inputs.centerOffsetY;
-    in.zoomRatio = inputs.zoomRatio;
-    if (!CentreAccepted(centre, in.macroMode) || !SameImageSize(*mCropCam, *mRefCam) ||
-        !RunMatcher(mArFeatureFunc, in)) {
-        return false;
+    MatchPlan plan {};
+    plan.curIsCrop = (in.curCam.physicalId == inputs.cropId);
+    const CamParam &cropCam = plan.curIsCrop ? in.curCam : in.targetCam;
+    const CamParam &refCam = plan.curIsCrop ? in.targetCam : in.curCam;
+    plan.refUseOwnPreview = UsesOwnPreview(refCam, in.previewWidth, in.previewHeight, tuning);
+    plan.cropUseOwnPreview = UsesOwnPreview(cropCam, in.previewWidth, in.previewHeight, tuning);
+    plan.dmapWidth = cropCam.dmapWidth;
+    plan.dmapHeight = cropCam.dmapHeight;
+    plan.cropWindow = inputs.lastCropWindow;
+    plan.refWindow = inputs.lastRefWindow;
+    plan.cropFit = FitCameraWindow(cropCam, in, plan.cropUseOwnPreview, plan.cropWindow);
+    plan.refFit = FitCameraWindow(refCam, in, plan.refUseOwnPreview, plan.refWindow);
+    plan.centre = CentreOf(plan.cropWindow, cropCam.rawWidth, cropCam.rawHeight);
+    /* Saturated values are only stored; the centre limits refuse them. */
+    plan.oriOffsetX = SaturateToInt32(plan.centre.offsetX);
+    plan.oriOffsetY = SaturateToInt32(plan.centre.offsetY);
+    const float endZoom = (inputs.calib != nullptr) ? EndZoomOf(*inputs.calib, inputs.cropId) : 0.0f;
+    plan.matcher = MatcherInputsFor(
+        {plan.cropWindow, plan.oriOffsetX, plan.oriOffsetY, plan.dmapWidth, plan.dmapHeight}, in.zoom, endZoom, tuning);
+    plan.centreLimits = CheckCentreLimits(plan.centre, in.macroMode, tuning);
+    LogCentreRefusal(plan.centre, plan.centreLimits.verdict);
+    plan.imageSizes = CheckImageSizes(cropCam, refCam);
+    /* A frame refused by the centre limits says only that. */
+    if (plan.centreLimits.verdict == CentreLimit::WITHIN && !plan.imageSizes.same) {
+        LogImageSizeRefusal(cropCam, refCam);
     }
-    /* softOrbEnable is read only now: the matcher may set it. */
-    if (in.softOrbEnable == SOFT_ORB_ON) {
-        const FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> distances) {
-            FilterOrb(pairs, kept, std::move(distances));
-        };
-        RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat}, chain);
+    return plan;
+}
+
+MatcherCall CallMatcher(TreskMatcher &matcher, FovParamIn &in)
+{
+    MatcherCall call {};
+    if (!matcher) {
+        TRESK_LOGE("mArFeatureFunc is None");
+        TRESK_LOGE("%s(): DoOrbMatching fail", "MainProcess");
+        return call;
     }
-    DumpYUV();
-    return true;
+    call.called = true;
+    call.result = matcher(&in);
+    call.succeeded = (call.result == 0);
+    if (!call.succeeded) {
+        TRESK_LOGE("%s(): DoOrbMatching fail", "MainProcess");
+        return call;
+    }
+    call.matchedPointsNum = in.matchedPointsNum;
+    call.matchedKpsNum = in.matchedKpsNum;
+    call.softOrbEnable = in.softOrbEnable;
+    return call;
 }
 
 } // namespace HalCamera

@@ -3,11 +3,13 @@
  */
 #include "offset/crop_offset.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <list>
 
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/camera_ids.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {
@@ -15,17 +17,6 @@ namespace {
 constexpr uint32_t CLOSE_ON = 1;
 constexpr uint32_t USE_SOFT_ON = 1;
 constexpr uint8_t SOFT_ORB_ON = 1;
-constexpr int32_t SOFT_MIN_INLIERS = 30; /* RANSAC inliers must exceed this for the software homography */
-constexpr size_t HISTORY_CAPACITY = 6;   /* entries per scene */
-
-/* A lone candidate whose product with the calibrated offset (sensor pixels squared) is below this points against it. */
-constexpr int64_t CALIB_PRODUCT_MIN = -2499;
-constexpr uint32_t LONE_MIN_POINTS = 151; /* host matched points a lone candidate needs */
-
-constexpr int64_t AGREE_DISTANCE = 9; /* sensor pixels, per axis, to the newest candidate */
-constexpr int32_t AGREE_COUNT = 2;
-constexpr int32_t AGREE_COUNT_APERTURE = 4;
-
 /* 2^31: float values in [-2^31, 2^31) truncate to an int32. */
 constexpr float INT32_SPAN = 2147483648.0f;
 
@@ -42,6 +33,18 @@ const double *MatrixOf(HomographySource source, const FrameOffsetInputs &inputs)
     }
 }
 
+/* Why ChooseHomography chose `source`, from the same inputs. */
+MatrixReason ReasonFor(HomographySource source, uint8_t softOrbEnable, bool softOk)
+{
+    if (softOrbEnable == SOFT_ORB_ON) {
+        if (source == HomographySource::SOFT) {
+            return MatrixReason::SOFT_USABLE;
+        }
+        return softOk ? MatrixReason::SOFT_NOT_ALLOWED : MatrixReason::SOFT_NOT_USABLE;
+    }
+    return (source == HomographySource::CENTRE) ? MatrixReason::CENTRE_IN_MAIN_TELE : MatrixReason::NO_SOFT_RESULT;
+}
+
 /* Truncates toward zero; false for NaN, infinities and values whose truncation does not fit int32. */
 bool TruncateToInt32(float value, int32_t &result)
 {
@@ -52,29 +55,46 @@ bool TruncateToInt32(float value, int32_t &result)
     return true;
 }
 
-/* The sanity test of a lone candidate against the calibration of the crop id and the host's point count. */
-bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entry)
+/* The range check of one candidate axis, as the trace shows it: |value| below 2^31. */
+Check RangeCheck(const char *name, float value, bool fits)
+{
+    return MakeCheck(name, std::fabs(static_cast<double>(value)), Relation::LESS, static_cast<double>(INT32_SPAN),
+                     fits);
+}
+
+/*
+ * The sanity test of a lone candidate against the calibration of the crop id and the host's point count; without a
+ * calibration item for the crop id the candidate is accepted untested.
+ */
+bool LoneCandidateAccepted(const SmoothingInputs &inputs, const OffsetPair &entry, const OffsetTuning &tuning,
+                           SmoothingRecord &record)
 {
     const CalibInfo *calib = inputs.calib;
     const int32_t cropId = inputs.cropId;
     if (calib == nullptr || cropId < 0 || cropId >= calib->count || cropId >= CALIB_ITEM_CAPACITY) {
         return true;
     }
+    record.calibrationApplies = true;
     const CalibItem &item = calib->item[cropId];
     /* Products in int64: two int32 offsets can overflow int32, and the test only asks for the sign and size. */
-    if (static_cast<int64_t>(item.xOffset) * entry.first < CALIB_PRODUCT_MIN ||
-        static_cast<int64_t>(item.yOffset) * entry.second < CALIB_PRODUCT_MIN) {
-        return false;
-    }
-    return inputs.matchedPointsNum >= LONE_MIN_POINTS;
+    const int64_t productX = static_cast<int64_t>(item.xOffset) * entry.first;
+    const int64_t productY = static_cast<int64_t>(item.yOffset) * entry.second;
+    const double limit = static_cast<double>(tuning.calibProductMin);
+    record.calibProductX = MakeCheck(CHECK_CALIB_PRODUCT_X, static_cast<double>(productX), Relation::GREATER_EQUAL,
+                                     limit, productX >= tuning.calibProductMin);
+    record.calibProductY = MakeCheck(CHECK_CALIB_PRODUCT_Y, static_cast<double>(productY), Relation::GREATER_EQUAL,
+                                     limit, productY >= tuning.calibProductMin);
+    record.lonePoints = MakeCheck(CHECK_LONE_POINTS, inputs.matchedPointsNum, Relation::GREATER_EQUAL,
+                                  tuning.loneMinPoints, inputs.matchedPointsNum >= tuning.loneMinPoints);
+    return record.calibProductX.passed && record.calibProductY.passed && record.lonePoints.passed;
 }
 
-bool Agrees(const OffsetPair &entry, const OffsetPair &newest)
+bool Agrees(const OffsetPair &entry, const OffsetPair &newest, int64_t distance)
 {
     /* Differences in int64: two int32 candidates can be further apart than int32 holds. */
     const int64_t dx = static_cast<int64_t>(entry.first) - newest.first;
     const int64_t dy = static_cast<int64_t>(entry.second) - newest.second;
-    return dx >= -AGREE_DISTANCE && dx <= AGREE_DISTANCE && dy >= -AGREE_DISTANCE && dy <= AGREE_DISTANCE;
+    return dx >= -distance && dx <= distance && dy >= -distance && dy <= distance;
 }
 
 /*
@@ -87,20 +107,25 @@ int32_t TruncatedMean(int64_t sum, int32_t count)
     return (mean >= INT32_SPAN) ? INT32_MAX : static_cast<int32_t>(mean);
 }
 
-/* Mean of the entries that agree with the newest one, newest first; false when fewer than `required` agree. */
-bool AgreeingMean(const std::list<OffsetPair> &history, int32_t required, int32_t &x, int32_t &y)
+/*
+ * Mean of the entries that agree with the newest one, newest first; false when fewer than `required` agree. The
+ * agreement check goes into `agreement`.
+ */
+bool AgreeingMean(const std::list<OffsetPair> &history, int32_t required, int64_t distance, int32_t &x, int32_t &y,
+                  Check &agreement)
 {
     const OffsetPair &newest = history.back();
     int32_t count = 0;
     int64_t sumX = 0;
     int64_t sumY = 0;
     for (auto it = history.rbegin(); it != history.rend(); ++it) {
-        if (Agrees(*it, newest)) {
+        if (Agrees(*it, newest, distance)) {
             ++count;
             sumX += it->first;
             sumY += it->second;
         }
     }
+    agreement = MakeCheck(CHECK_AGREEING_ENTRIES, count, Relation::GREATER_EQUAL, required, count >= required);
     if (count < required) {
         return false;
     }
@@ -109,48 +134,102 @@ bool AgreeingMean(const std::list<OffsetPair> &history, int32_t required, int32_
     return true;
 }
 
-/* A measured offset of (0, 0) is reported as (1, 0) so that it counts as valid. */
-void ReplaceZeroOffset(int &x, int y)
+/* A measured offset of (0, 0) is reported as (1, 0) so that it counts as valid; true when it was replaced. */
+bool ReplaceZeroOffset(int &x, int y)
 {
     if (x == 0 && y == 0) {
         TRESK_LOGI("match res is (0,0)");
         x = 1;
+        return true;
     }
+    return false;
 }
 
-FrameOffset StoredOffset(const OffsetPair &stored)
+SensorOffset ToSensorOffset(const OffsetPair &pair)
 {
-    return {stored.first, stored.second, stored.first != 0 || stored.second != 0};
+    return {pair.first, pair.second};
 }
 
-/* A frame's candidate: the centre shift in sensor pixels and the entry it gives. */
-struct Candidate {
-    float deltaX;
-    float deltaY;
-    OffsetPair entry;
-};
+/* Up to MAX_HISTORY_LENGTH entries, oldest first: the newest ones when the list holds more. */
+OffsetHistoryCopy CopyHistory(const std::list<OffsetPair> &history)
+{
+    OffsetHistoryCopy copy {};
+    const size_t skipped = (history.size() > MAX_HISTORY_LENGTH) ? history.size() - MAX_HISTORY_LENGTH : 0;
+    size_t index = 0;
+    for (const OffsetPair &entry : history) {
+        if (index++ >= skipped) {
+            copy.entries[copy.count++] = ToSensorOffset(entry);
+        }
+    }
+    return copy;
+}
+
+/* The frame's result when it falls back to the stored offset. */
+void UseStored(OffsetRecord &record, const OffsetPair &stored)
+{
+    record.x = stored.first;
+    record.y = stored.second;
+    record.valid = stored.first != 0 || stored.second != 0;
+}
 
 /* Window centre offset plus the centre shift scaled to sensor pixels; false when that does not fit int32. */
-bool MakeCandidate(const FrameOffsetInputs &inputs, float shiftX, float shiftY, Candidate &candidate)
+bool MakeCandidate(const FrameOffsetInputs &inputs, OffsetRecord &record)
 {
     /* Sensor pixels per matching-image pixel: the match window is what the matching image shows. */
     const float ratioX = static_cast<float>(inputs.cropWindowWidth) / static_cast<float>(inputs.cropDmapWidth);
     const float ratioY = static_cast<float>(inputs.cropWindowHeight) / static_cast<float>(inputs.cropDmapHeight);
-    const float deltaX = shiftX * ratioX;
-    const float deltaY = shiftY * ratioY;
-    const int32_t oriX = inputs.validation.oriOffsetX;
-    const int32_t oriY = inputs.validation.oriOffsetY;
+    record.deltaX = record.shift.shiftX * ratioX;
+    record.deltaY = record.shift.shiftY * ratioY;
+    const float sumX = static_cast<float>(inputs.validation.oriOffsetX) + record.deltaX;
+    const float sumY = static_cast<float>(inputs.validation.oriOffsetY) + record.deltaY;
     int32_t finalX = 0;
     int32_t finalY = 0;
-    if (!TruncateToInt32(static_cast<float>(oriX) + deltaX, finalX) ||
-        !TruncateToInt32(static_cast<float>(oriY) + deltaY, finalY)) {
+    const bool fitsX = TruncateToInt32(sumX, finalX);
+    const bool fitsY = TruncateToInt32(sumY, finalY);
+    record.candidateX = RangeCheck(CHECK_CANDIDATE_X, sumX, fitsX);
+    record.candidateY = RangeCheck(CHECK_CANDIDATE_Y, sumY, fitsY);
+    if (!fitsX || !fitsY) {
         /* A zero matching-image size or a zero projective denominator: no usable candidate this frame. */
-        TRESK_LOGE("%s: offset out of range, deltaOffset=[%f,%f]", "CalcMatchResult", static_cast<double>(deltaX),
-                   static_cast<double>(deltaY));
+        TRESK_LOGE("%s: offset out of range, deltaOffset=[%f,%f]", "CalcMatchResult",
+                   static_cast<double>(record.deltaX), static_cast<double>(record.deltaY));
+        record.deciding = fitsX ? record.candidateY : record.candidateX;
         return false;
     }
-    candidate = {deltaX, deltaY, {finalX, finalY}};
+    record.candidate = {finalX, finalY};
     return true;
+}
+
+/* Chooses the matrix and records why; softOk and its checks first. */
+const double *ChooseMatrix(const FrameOffsetInputs &inputs, const ValidationTuning &tuning, OffsetRecord &record)
+{
+    record.soft = ValidateHomography(inputs.softHomography, inputs.validation, tuning);
+    record.softInliers = MakeCheck(CHECK_SOFT_INLIERS, inputs.softInliers, Relation::GREATER, tuning.softMinInliers,
+                                   inputs.softInliers > tuning.softMinInliers);
+    record.softOk = record.soft.plausible && record.softInliers.passed;
+    TRESK_LOGD("isusesoftorb :%d", record.softOk ? 1 : 0);
+    const bool useSoft = (inputs.isUseSoft == USE_SOFT_ON);
+    record.source = ChooseHomography(inputs.softOrbEnable, record.softOk, useSoft, inputs.sceneId);
+    record.reason = ReasonFor(record.source, inputs.softOrbEnable, record.softOk);
+    const double *matrix = MatrixOf(record.source, inputs);
+    record.hasMatrix = (matrix != nullptr);
+    if (record.hasMatrix) {
+        std::copy_n(matrix, HOMOGRAPHY_SIZE, record.matrix);
+    }
+    return matrix;
+}
+
+/* The smoothing's verdict as the frame's decision, with the check that refused. */
+void TakeSmoothing(OffsetRecord &record)
+{
+    const SmoothingRecord &smoothing = record.smoothing;
+    record.decision = smoothing.decision;
+    if (smoothing.decision == OffsetDecision::LONE_AGAINST_CALIBRATION) {
+        record.deciding = smoothing.calibProductX.passed ? smoothing.calibProductY : smoothing.calibProductX;
+    } else if (smoothing.decision == OffsetDecision::LONE_TOO_FEW_POINTS) {
+        record.deciding = smoothing.lonePoints;
+    } else if (smoothing.decision == OffsetDecision::TOO_FEW_AGREEING) {
+        record.deciding = smoothing.agreement;
+    }
 }
 
 } // namespace
@@ -163,119 +242,97 @@ HomographySource ChooseHomography(uint8_t softOrbEnable, bool softOk, bool useSo
     return (useSoft && sceneId == MAIN_TELE) ? HomographySource::CENTRE : HomographySource::HOST;
 }
 
-FrameOffset CalcMatchResult(const FrameOffsetInputs &inputs, std::list<OffsetPair> &history, OffsetPair &stored)
+OffsetRecord CalcMatchResult(const FrameOffsetInputs &inputs, const ValidationTuning &validationTuning,
+                             const OffsetTuning &offsetTuning, std::list<OffsetPair> &history, OffsetPair &stored)
 {
+    OffsetRecord record {};
+    record.storedBefore = ToSensorOffset(stored);
+    record.historyBefore = CopyHistory(history);
     if (inputs.isClose == CLOSE_ON) {
-        return {0, 0, true};
+        record.decision = OffsetDecision::CLOSE_SWITCH;
+        record.valid = true;
+        record.historyAfter = record.historyBefore;
+        return record;
     }
-    const bool softOk =
-        IsOrbResultValid(inputs.softHomography, inputs.validation) && inputs.softInliers > SOFT_MIN_INLIERS;
-    TRESK_LOGD("isusesoftorb :%d", softOk ? 1 : 0);
-    const bool useSoft = (inputs.isUseSoft == USE_SOFT_ON);
-    const HomographySource source = ChooseHomography(inputs.softOrbEnable, softOk, useSoft, inputs.sceneId);
-
+    const double *matrix = ChooseMatrix(inputs, validationTuning, record);
     /* Centre shift in matching-image pixels of the crop camera. */
-    float shiftX = 0.0f;
-    float shiftY = 0.0f;
-    if (!GetCenterShift(inputs.shiftWidth, inputs.shiftHeight, MatrixOf(source, inputs), inputs.validation, shiftX,
-                        shiftY)) {
+    record.shift = ShiftImageCentre(inputs.shiftWidth, inputs.shiftHeight, matrix, inputs.validation, validationTuning);
+    if (!record.shift.shifted) {
         TRESK_LOGD("GetCenterShift fail");
-        return StoredOffset(stored);
+        record.decision = OffsetDecision::IMPLAUSIBLE_HOMOGRAPHY;
+        record.deciding = *FirstFailed(record.shift.validation);
+        record.historyAfter = record.historyBefore;
+        UseStored(record, stored);
+        return record;
     }
-    Candidate candidate {};
-    if (!MakeCandidate(inputs, shiftX, shiftY, candidate)) {
-        return StoredOffset(stored);
+    if (!MakeCandidate(inputs, record)) {
+        record.decision = OffsetDecision::OFFSET_OUT_OF_RANGE;
+        record.historyAfter = record.historyBefore;
+        UseStored(record, stored);
+        return record;
     }
-    if (history.size() >= HISTORY_CAPACITY) {
+    if (history.size() >= offsetTuning.historyLength) {
         history.pop_front();
     }
-    history.push_back(candidate.entry);
+    history.push_back({record.candidate.x, record.candidate.y});
     const SmoothingInputs smoothing {inputs.calib, inputs.cropId, inputs.validation.matchedPointsNum,
                                      inputs.validation.apertureMode};
     int x = 0;
     int y = 0;
-    CalcCropOffset(history, stored, smoothing, x, y);
+    record.smoothing = CalcCropOffset(history, stored, smoothing, offsetTuning, x, y);
+    TakeSmoothing(record);
+    record.historyAfter = CopyHistory(history);
     /* "final" is the entry just appended, not the smoothed offset. */
-    TRESK_LOGI("deltaOffsetX=[%f,%f], oriOffset=[%d,%d], final=[%d,%d], cropId=%d",
-               static_cast<double>(candidate.deltaX), static_cast<double>(candidate.deltaY),
-               inputs.validation.oriOffsetX, inputs.validation.oriOffsetY, candidate.entry.first,
-               candidate.entry.second, inputs.cropId);
-    return {x, y, x != 0 || y != 0};
+    TRESK_LOGI("deltaOffsetX=[%f,%f], oriOffset=[%d,%d], final=[%d,%d], cropId=%d", static_cast<double>(record.deltaX),
+               static_cast<double>(record.deltaY), inputs.validation.oriOffsetX, inputs.validation.oriOffsetY,
+               record.candidate.x, record.candidate.y, inputs.cropId);
+    record.x = x;
+    record.y = y;
+    record.valid = x != 0 || y != 0;
+    return record;
 }
 
-void CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs, int &x,
-                    int &y)
+SmoothingRecord CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs,
+                               const OffsetTuning &tuning, int &x, int &y)
 {
+    SmoothingRecord record {};
+    record.storedBefore = ToSensorOffset(stored);
+    record.storedAfter = record.storedBefore;
     x = stored.first;
     y = stored.second;
     if (history.empty()) {
-        return;
+        return record;
     }
     if (history.size() == 1) {
         const OffsetPair &entry = history.back();
-        if (!LoneCandidateAccepted(inputs, entry)) {
-            return;
+        if (!LoneCandidateAccepted(inputs, entry, tuning, record)) {
+            record.decision = (record.calibProductX.passed && record.calibProductY.passed)
+                                  ? OffsetDecision::LONE_TOO_FEW_POINTS
+                                  : OffsetDecision::LONE_AGAINST_CALIBRATION;
+            return record;
         }
         x = entry.first;
         y = entry.second;
         TRESK_LOGI("calcOffset finish(using newest): %d, %d", x, y);
-        ReplaceZeroOffset(x, y);
-        return;
+        record.decision = OffsetDecision::NEWEST;
+        record.zeroReplaced = ReplaceZeroOffset(x, y);
+        return record;
     }
-    const int32_t required = (inputs.apertureMode != 0) ? AGREE_COUNT_APERTURE : AGREE_COUNT;
+    const int32_t required = (inputs.apertureMode != 0) ? tuning.agreeCountAperture : tuning.agreeCount;
     int32_t meanX = 0;
     int32_t meanY = 0;
-    if (!AgreeingMean(history, required, meanX, meanY)) {
-        return;
+    if (!AgreeingMean(history, required, tuning.agreeDistancePx, meanX, meanY, record.agreement)) {
+        record.decision = OffsetDecision::TOO_FEW_AGREEING;
+        return record;
     }
     x = meanX;
     y = meanY;
     TRESK_LOGI("calcOffset finish: %d, %d", x, y);
-    ReplaceZeroOffset(x, y);
+    record.decision = OffsetDecision::MEAN;
+    record.zeroReplaced = ReplaceZeroOffset(x, y);
     stored = {x, y};
-}
-
-FrameOffsetInputs FrameOffsetInputsOf(const TreskAlgo &algo)
-{
-    FrameOffsetInputs inputs;
-    inputs.isClose = algo.mIsClose;
-    inputs.isUseSoft = algo.mIsUseSoft;
-    inputs.sceneId = algo.mSceneId;
-    inputs.softHomography = algo.mHomoMat;
-    inputs.softInliers = algo.mRansacedOrb.matchNum;
-    inputs.validation = ValidationInputsOf(algo);
-    inputs.shiftWidth = static_cast<int>(algo.mDmapWidth);
-    inputs.shiftHeight = static_cast<int>(algo.mDmapHeight);
-    inputs.cropWindowWidth = algo.mCropRect.width;
-    inputs.cropWindowHeight = algo.mCropRect.height;
-    inputs.calib = &algo.mCalib;
-    inputs.cropId = algo.mCropId;
-    /* Set by every frame that reaches the offset; without them no host matrix is chosen and no size is known. */
-    if (algo.mParamIn != nullptr) {
-        inputs.softOrbEnable = algo.mParamIn->softOrbEnable;
-        inputs.hostHomography = algo.mParamIn->homoMatrix;
-        inputs.centreHomography = algo.mParamIn->matCenter;
-    }
-    if (algo.mCropCam != nullptr) {
-        inputs.cropDmapWidth = algo.mCropCam->dmapWidth;
-        inputs.cropDmapHeight = algo.mCropCam->dmapHeight;
-    }
-    return inputs;
-}
-
-void TreskAlgo::CalcMatchResult()
-{
-    const FrameOffset result =
-        HalCamera::CalcMatchResult(FrameOffsetInputsOf(*this), mOffsetHist[mSceneId], mLastOffset[mSceneId]);
-    mOffsetX = result.x;
-    mOffsetY = result.y;
-    mOffsetValid = result.valid;
-}
-
-void TreskAlgo::CalcCropOffset(int &x, int &y)
-{
-    const SmoothingInputs inputs {&mCalib, mCropId, mParamIn->matchedPointsNum, mParamIn->apertureMode};
-    HalCamera::CalcCropOffset(mOffsetHist[mSceneId], mLastOffset[mSceneId], inputs, x, y);
+    record.storedAfter = ToSensorOffset(stored);
+    return record;
 }
 
 } // namespace HalCamera

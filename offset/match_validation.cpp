@@ -11,106 +11,122 @@
 #include <cstdlib>
 #include <limits>
 
-#include "algo/tresk_algo.h"
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 
 namespace HalCamera {
 namespace {
-
-/* Vertical scale correction when one camera of the pair works on its own preview size instead of the shared one. */
-constexpr double OWN_PREVIEW_SCALE = 0.75;
-
-/* Scale tolerances, single-precision constants widened to double: 0.20000000298023224 and 0.30000001192092896. */
-constexpr double TOLERANCE_TIGHT = static_cast<double>(0.2f);
-constexpr double TOLERANCE_LOOSE = static_cast<double>(0.3f);
-
-/* Matched-point counts (host matcher points) from which each tolerance applies outside macro mode. */
-constexpr uint32_t LOOSE_MIN_POINTS = 101;
-constexpr uint32_t TIGHT_MIN_POINTS = 51;
-constexpr uint32_t TIGHT_MIN_POINTS_APERTURE = 71;
-
-/* Macro mode: a match window within this distance of the sensor centre (|x| + |y|, sensor pixels) needs more points. */
-constexpr int64_t MACRO_CENTRE_DISTANCE = 100;
-constexpr int32_t MACRO_POINTS_NEAR_CENTRE = 200; /* points must exceed this */
-constexpr int32_t MACRO_POINTS_OFF_CENTRE = 100;
 
 constexpr float HALF = 0.5f;
 
 /* IEEE 754 conversions: a projected coordinate beyond the float range becomes an infinity, which is defined here. */
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559, "IEEE 754 floats");
 
-/* Tolerance of the non-macro rule for this point count; 0 when the count is too small for any. */
-double NonMacroTolerance(uint32_t points, bool aperture)
+/* The three scale checks against one tolerance; strict comparisons: a deviation equal to it fails, so does NaN. */
+void AddScaleChecks(ValidationRecord &record, double dS, double dX, double dY, double tolerance)
 {
-    if (points >= LOOSE_MIN_POINTS) {
-        return TOLERANCE_LOOSE;
-    }
-    uint32_t tightMin = aperture ? TIGHT_MIN_POINTS_APERTURE : TIGHT_MIN_POINTS;
-    return (points >= tightMin) ? TOLERANCE_TIGHT : 0.0;
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_SCALE_DIFFERENCE, dS, Relation::LESS, tolerance, dS < tolerance);
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_HORIZONTAL_SCALE, dX, Relation::LESS, tolerance, dX < tolerance);
+    record.checks[record.checkCount++] = MakeCheck(CHECK_VERTICAL_SCALE, dY, Relation::LESS, tolerance, dY < tolerance);
 }
 
-/* Strict comparisons: a deviation equal to the tolerance fails, and so does NaN. */
-bool AllBelow(double dS, double dX, double dY, double tolerance)
+/* Outside macro mode the point count picks the tolerance: the loose one, the tight one, or none (0). */
+Check HostPointsCheck(uint32_t points, bool aperture, const ValidationTuning &tuning, double &tolerance)
 {
-    return dS < tolerance && dX < tolerance && dY < tolerance;
+    if (points >= tuning.looseMinPoints) {
+        tolerance = tuning.looseTolerance;
+        return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tuning.looseMinPoints, true);
+    }
+    const uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
+    const bool enough = points >= tightMin;
+    tolerance = enough ? tuning.tightTolerance : 0.0;
+    return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tightMin, enough);
+}
+
+/* Macro mode: the loose tolerance and a point count that depends on the window centre's distance. */
+void AddMacroChecks(ValidationRecord &record, const ValidationInputs &inputs, const ValidationTuning &tuning)
+{
+    /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
+    record.macroCentreDistance =
+        std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
+    const int32_t required = (record.macroCentreDistance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre
+                                                                                         : tuning.macroPointsOffCentre;
+    /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
+    const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
+    record.checks[record.checkCount++] =
+        MakeCheck(CHECK_MACRO_POINTS, points, Relation::GREATER, required, points > required);
+}
+
+bool AllPassed(const ValidationRecord &record)
+{
+    for (int32_t i = 0; i < record.checkCount; ++i) {
+        if (!record.checks[i].passed) {
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace
 
-ValidationInputs ValidationInputsOf(const TreskAlgo &algo)
+ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
+                                    const ValidationTuning &tuning)
 {
-    ValidationInputs inputs;
-    inputs.refUseOwnPreview = algo.mRefUseOwnPreview;
-    inputs.cropUseOwnPreview = algo.mCropUseOwnPreview;
-    inputs.oriOffsetX = algo.mOriOffsetX;
-    inputs.oriOffsetY = algo.mOriOffsetY;
-    /* Before the first frame there is no record: no matched points, so every matrix is implausible. */
-    if (algo.mParamIn == nullptr) {
-        return inputs;
-    }
-    inputs.macroMode = algo.mParamIn->macroMode;
-    inputs.apertureMode = algo.mParamIn->apertureMode;
-    inputs.matchedPointsNum = algo.mParamIn->matchedPointsNum;
-    return inputs;
-}
-
-bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs)
-{
+    ValidationRecord record {};
     if (homography == nullptr) {
-        return false;
+        record.checks[record.checkCount++] = MakeCheck(CHECK_MATRIX_PRESENT, 0.0, Relation::EQUAL, 1.0, false);
+        return record;
     }
+    record.evaluated = true;
     const double h0 = homography[0];
     const double h4 = homography[4];
     double s = h4;
     if (inputs.refUseOwnPreview) {
-        s = h4 * OWN_PREVIEW_SCALE;
+        s = h4 * tuning.ownPreviewScale;
     } else if (inputs.cropUseOwnPreview) {
-        s = h4 / OWN_PREVIEW_SCALE;
+        s = h4 / tuning.ownPreviewScale;
     }
     const double dS = std::fabs(h0 - s);
     const double dX = std::fabs(h0 - 1.0);
     const double dY = std::fabs(s - 1.0);
-
-    if (inputs.macroMode != 0) {
-        /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
-        const int64_t distance =
-            std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
-        const int32_t required =
-            (distance < MACRO_CENTRE_DISTANCE) ? MACRO_POINTS_NEAR_CENTRE : MACRO_POINTS_OFF_CENTRE;
-        /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
-        const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
-        return AllBelow(dS, dX, dY, TOLERANCE_LOOSE) && points > required;
+    record.macro = inputs.macroMode != 0;
+    if (record.macro) {
+        record.tolerance = tuning.looseTolerance;
+        AddScaleChecks(record, dS, dX, dY, record.tolerance);
+        AddMacroChecks(record, inputs, tuning);
+    } else {
+        record.checks[record.checkCount++] =
+            HostPointsCheck(inputs.matchedPointsNum, inputs.apertureMode != 0, tuning, record.tolerance);
+        AddScaleChecks(record, dS, dX, dY, record.tolerance);
     }
-    const double tolerance = NonMacroTolerance(inputs.matchedPointsNum, inputs.apertureMode != 0);
-    return AllBelow(dS, dX, dY, tolerance);
+    record.plausible = AllPassed(record);
+    return record;
 }
 
-bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
-                    float &shiftY)
+const Check *FirstFailed(const ValidationRecord &record)
 {
-    if (!IsOrbResultValid(homography, inputs)) {
+    for (int32_t i = 0; i < record.checkCount; ++i) {
+        if (!record.checks[i].passed) {
+            return &record.checks[i];
+        }
+    }
+    return nullptr;
+}
+
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning)
+{
+    return ValidateHomography(homography, inputs, tuning).plausible;
+}
+
+CentreShift ShiftImageCentre(int width, int height, const double *homography, const ValidationInputs &inputs,
+                             const ValidationTuning &tuning)
+{
+    CentreShift shift {};
+    shift.validation = ValidateHomography(homography, inputs, tuning);
+    if (!shift.validation.plausible) {
         TRESK_LOGD("%s: invalid orb result", "GetCenterShift");
-        return false;
+        return shift;
     }
     /* Image centre in single precision, matching-image pixels. */
     const float cx = static_cast<float>(width) * HALF;
@@ -125,22 +141,24 @@ bool GetCenterShift(int width, int height, const double *homography, const Valid
     const float xf = static_cast<float>(x);
     const float yf = static_cast<float>(y);
     const float wf = static_cast<float>(w);
-    shiftX = xf / wf - cx;
-    shiftY = yf / wf - cy;
+    shift.shifted = true;
+    shift.shiftX = xf / wf - cx;
+    shift.shiftY = yf / wf - cy;
     TRESK_LOGD("%s, Orb matchedPoints=%d, w/h=%d/%d, offset=%f/%f", "GetCenterShift",
-               static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shiftX),
-               static_cast<double>(shiftY));
-    return true;
+               static_cast<int32_t>(inputs.matchedPointsNum), width, height, static_cast<double>(shift.shiftX),
+               static_cast<double>(shift.shiftY));
+    return shift;
 }
 
-bool TreskAlgo::IsOrbResultValid(const double *homography)
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
+                    const ValidationTuning &tuning, float &shiftX, float &shiftY)
 {
-    return HalCamera::IsOrbResultValid(homography, ValidationInputsOf(*this));
-}
-
-bool TreskAlgo::GetCenterShift(int width, int height, const double *homography, float &shiftX, float &shiftY)
-{
-    return HalCamera::GetCenterShift(width, height, homography, ValidationInputsOf(*this), shiftX, shiftY);
+    const CentreShift shift = ShiftImageCentre(width, height, homography, inputs, tuning);
+    if (shift.shifted) {
+        shiftX = shift.shiftX;
+        shiftY = shift.shiftY;
+    }
+    return shift.shifted;
 }
 
 } // namespace HalCamera

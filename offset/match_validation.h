@@ -10,34 +10,80 @@
 
 #include <cstdint>
 
-namespace HalCamera {
+#include "base/check.h"
+#include "base/tuning.h"
 
-class TreskAlgo;
+namespace HalCamera {
 
 /* What the plausibility test reads besides the matrix: the frame's modes and counts and the matching pass's facts. */
 struct ValidationInputs {
     int32_t macroMode = 0;          /* nonzero: the macro rule */
     uint8_t apertureMode = 0;       /* nonzero: higher point counts outside macro mode */
     uint32_t matchedPointsNum = 0;  /* host matcher points behind the matrices */
-    bool refUseOwnPreview = false;  /* vertical scale expected 0.75 times h4 */
-    bool cropUseOwnPreview = false; /* vertical scale expected h4 / 0.75 */
+    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale (0.75) times h4 */
+    bool cropUseOwnPreview = false; /* vertical scale expected h4 / ownPreviewScale */
     int32_t oriOffsetX = 0;         /* crop camera's match window centre from its sensor centre, sensor pixels */
     int32_t oriOffsetY = 0;
 };
 
-/* True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix. */
-bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs);
+/*
+ * True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix.
+ * Outside macro mode the tolerance is the loose one from looseMinPoints (101) host points, the tight one from
+ * tightMinPoints (51; 71 in aperture mode), none below; in macro mode the loose one, with more than
+ * macroPointsNearCentre (200) points when the window centre lies nearer than macroCentreDistancePx (100) to the
+ * sensor centre and more than macroPointsOffCentre (100) otherwise.
+ */
+bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning);
+
+/* Names of the plausibility checks, as the frame trace carries them. */
+inline constexpr const char *CHECK_MATRIX_PRESENT = "homography present";
+inline constexpr const char *CHECK_HOST_POINTS = "host points";
+inline constexpr const char *CHECK_SCALE_DIFFERENCE = "scale difference";       /* |h0 - vertical scale| */
+inline constexpr const char *CHECK_HORIZONTAL_SCALE = "horizontal scale error"; /* |h0 - 1| */
+inline constexpr const char *CHECK_VERTICAL_SCALE = "vertical scale error";     /* |vertical scale - 1| */
+inline constexpr const char *CHECK_MACRO_POINTS = "macro points";
+
+/* Checks of one matrix: the point count first outside macro mode, then the scale terms; the point count last in
+ * macro mode. */
+constexpr int32_t VALIDATION_CHECK_CAPACITY = 4;
+
+/* What the plausibility test of one matrix evaluated. */
+struct ValidationRecord {
+    bool evaluated;              /* false: no matrix (the one check says so) */
+    bool macro;                  /* the macro rule applied */
+    double tolerance;            /* scale tolerance applied; 0: too few points for any */
+    int64_t macroCentreDistance; /* macro rule: |x| + |y| of the window centre offset, sensor pixels */
+    int32_t checkCount;
+    Check checks[VALIDATION_CHECK_CAPACITY];
+    bool plausible; /* every check passed */
+};
+
+/* The plausibility test with every check it evaluated; IsOrbResultValid is its verdict. */
+ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
+                                    const ValidationTuning &tuning);
+
+/* The first check that failed, in the order evaluated; null when all passed. */
+const Check *FirstFailed(const ValidationRecord &record);
+
+/* The centre shift of one matrix: its plausibility and, when plausible, the shift in matching-image pixels. */
+struct CentreShift {
+    ValidationRecord validation;
+    bool shifted; /* the matrix was plausible and the shift below holds */
+    float shiftX;
+    float shiftY;
+};
+
+/* GetCenterShift as a record, with the same log line. */
+CentreShift ShiftImageCentre(int width, int height, const double *homography, const ValidationInputs &inputs,
+                             const ValidationTuning &tuning);
 
 /*
  * When the matrix passes IsOrbResultValid: the displacement of the centre of a `width` x `height` image under it, in
  * pixels of that image, written to shiftX and shiftY; true. Otherwise false with the shifts untouched. Logs one
  * Debug line either way.
  */
-bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs, float &shiftX,
-                    float &shiftY);
-
-/* The inputs as the algorithm object holds them for the current frame; no points before its first frame. */
-ValidationInputs ValidationInputsOf(const TreskAlgo &algo);
+bool GetCenterShift(int width, int height, const double *homography, const ValidationInputs &inputs,
+                    const ValidationTuning &tuning, float &shiftX, float &shiftY);
 
 } // namespace HalCamera
 

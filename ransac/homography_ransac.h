@@ -12,18 +12,26 @@
 
 #include <cstdint>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 #include "ransac/homography_model.h"
 #include "ransac/inlier_kernels.h"
 
 namespace HalCamera {
 
+/* How one search went. */
+struct RansacSearch {
+    int iterations;  /* samples drawn and scored */
+    int finalBudget; /* the adaptive budget when the search ended; the given one when no model was accepted */
+    int32_t inliers; /* of the accepted model; 0 when none was accepted */
+};
+
 /*
  * Searches the best homography within `threshold` pixels. `homography` (9 doubles) and `mask` (ORB_CAPACITY bytes)
  * are written only when a model with at least 4 inliers is accepted. A matchNum above ORB_CAPACITY is read as
- * ORB_CAPACITY; a negative one as no pairs.
+ * ORB_CAPACITY; a negative one as no pairs. The search ends early when no usable sample can be drawn.
  */
-void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold);
+RansacSearch FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations,
+                              double threshold);
 
 /*
  * Iteration budget after accepting a model with `inliers` of `pairs` pairs (pairs >= 1): the number of samples that

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 #include "ransac/homography_model.h"
 
 namespace HalCamera {

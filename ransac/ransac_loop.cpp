@@ -55,10 +55,11 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
  * rejected either way). The mask of the few accepted models is written by a second pass over the same model, whose
  * verdicts are the first pass's, so the outputs equal those of a full pass with a mask for every candidate.
  */
-void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
+RansacSearch FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
 {
+    RansacSearch search {0, iterations, 0};
     if (iterations < 1) {
-        return;
+        return search;
     }
     const double thresholdSquared = threshold * threshold;
     const int32_t count = ValidPairs(pairs);
@@ -69,8 +70,9 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
     for (int i = 0; i < budget; ++i) {
         double candidate[HOMOGRAPHY_SIZE];
         if (RunRANSAC(pairs, &randomState, candidate) != 0) {
-            return;
+            break;
         }
+        ++search.iterations;
         const ScoreModel score = MakeScoreModel(candidate, thresholdSquared, bestInliers);
         const int32_t inliers = CountCandidateInliers(kernel, score, pairs, count);
         if (inliers > bestInliers && inliers >= RANSAC_SAMPLE_SIZE) {
@@ -80,6 +82,9 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
             bestInliers = inliers;
         }
     }
+    search.finalBudget = budget;
+    search.inliers = bestInliers;
+    return search;
 }
 
 } // namespace HalCamera

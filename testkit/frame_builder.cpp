@@ -2,11 +2,11 @@
 
 #include <cstring>
 
+#include "base/camera_ids.h"
+
 namespace TreskTest {
 namespace {
 
-constexpr int32_t MAIN_ID = 0; /* physical camera ids */
-constexpr int32_t TELE_ID = 2;
 constexpr int32_t MATRIX_SIZE = 9;
 constexpr int32_t DIAGONAL_STEP = 4; /* row-major 3 x 3: entries 0, 4 and 8 */
 constexpr int32_t MAIN_WIDTH = 4000; /* sensor pixels */
@@ -43,7 +43,7 @@ void SetTranslation(double *m, double tx, double ty)
 
 void SetCamera(HalCamera::CamParam &cam, int32_t id, const MatchingImage &image)
 {
-    const bool tele = (id == TELE_ID);
+    const bool tele = (id == HalCamera::CAM_TELE);
     cam.physicalId = id;
     cam.logicalId = id;
     cam.rawWidth = tele ? TELE_WIDTH : MAIN_WIDTH;
@@ -80,7 +80,7 @@ void FillSwitchFrame(HalCamera::FovParamIn &in, int32_t curId, int32_t targetId,
 HalCamera::FovParamIn MakeMainTeleFrame()
 {
     HalCamera::FovParamIn in;
-    FillSwitchFrame(in, MAIN_ID, TELE_ID, VGA_IMAGE);
+    FillSwitchFrame(in, HalCamera::CAM_MAIN, HalCamera::CAM_TELE, VGA_IMAGE);
     return in;
 }
 

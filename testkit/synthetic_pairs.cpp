@@ -8,13 +8,12 @@ namespace {
 constexpr uint64_t LCG_MULTIPLIER = 6364136223846793005ULL;
 constexpr uint64_t LCG_INCREMENT = 1442695040888963407ULL;
 constexpr int LCG_OUTPUT_SHIFT = 33;
-constexpr double PIXELS_PER_UNIT = 1.0 / UNITS_PER_PIXEL;
 
 uint32_t Jitter(Lcg &rng, double pixels, int32_t halfUnits)
 {
     const uint32_t span = static_cast<uint32_t>(2 * halfUnits + 1);
-    const int64_t units =
-        static_cast<int64_t>(pixels * UNITS_PER_PIXEL) + (static_cast<int64_t>(rng.Below(span)) - halfUnits);
+    const int64_t units = static_cast<int64_t>(pixels * HalCamera::FIXED_POINT_UNITS) +
+                          (static_cast<int64_t>(rng.Below(span)) - halfUnits);
     return static_cast<uint32_t>(units < 0 ? 0 : units);
 }
 
@@ -62,7 +61,8 @@ void MakeRows(HalCamera::KpPair *rows, const PairRecipe &recipe)
         }
         double x = 0.0;
         double y = 0.0;
-        Project(TRUTH_HOMOGRAPHY, row.firstX * PIXELS_PER_UNIT, row.firstY * PIXELS_PER_UNIT, x, y);
+        Project(TRUTH_HOMOGRAPHY, row.firstX * HalCamera::PIXELS_PER_FIXED_POINT_UNIT,
+                row.firstY * HalCamera::PIXELS_PER_FIXED_POINT_UNIT, x, y);
         row.secondX = Jitter(rng, x, recipe.noiseHalfUnits);
         row.secondY = Jitter(rng, y, recipe.noiseHalfUnits);
         row.distance = Draw(rng, recipe.inlierDistance);
@@ -82,10 +82,10 @@ void RowsToOrb(const HalCamera::KpPair *rows, int32_t count, HalCamera::OrbInfo 
 {
     orb.matchNum = count;
     for (int32_t i = 0; i < count; ++i) {
-        orb.srcX[i] = rows[i].firstX * PIXELS_PER_UNIT;
-        orb.srcY[i] = rows[i].firstY * PIXELS_PER_UNIT;
-        orb.dstX[i] = rows[i].secondX * PIXELS_PER_UNIT;
-        orb.dstY[i] = rows[i].secondY * PIXELS_PER_UNIT;
+        orb.srcX[i] = rows[i].firstX * HalCamera::PIXELS_PER_FIXED_POINT_UNIT;
+        orb.srcY[i] = rows[i].firstY * HalCamera::PIXELS_PER_FIXED_POINT_UNIT;
+        orb.dstX[i] = rows[i].secondX * HalCamera::PIXELS_PER_FIXED_POINT_UNIT;
+        orb.dstY[i] = rows[i].secondY * HalCamera::PIXELS_PER_FIXED_POINT_UNIT;
     }
 }
 

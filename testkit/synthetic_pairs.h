@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
+#include "base/fixed_point.h"
 #include "interface/fov_param.h"
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
 namespace TreskTest {
 
@@ -47,8 +48,6 @@ struct PointRegion {
     uint32_t spanY;
 };
 
-constexpr int32_t UNITS_PER_PIXEL = 128;
-
 /*
  * What to generate. `outliers` of the `count` rows, spread evenly (see IsOutlierRow), get an unrelated second point
  * anywhere in `first`; the others follow TRUTH_HOMOGRAPHY with uniform noise of at most `noiseHalfUnits` per axis.
@@ -59,8 +58,9 @@ struct PairRecipe {
     int32_t count = 0;
     int32_t outliers = 0;
     uint64_t seed = 0;
-    PointRegion first = {12 * UNITS_PER_PIXEL, 12 * UNITS_PER_PIXEL, 608 * UNITS_PER_PIXEL, 448 * UNITS_PER_PIXEL};
-    int32_t noiseHalfUnits = UNITS_PER_PIXEL / 2;
+    PointRegion first = {12 * HalCamera::FIXED_POINT_UNITS, 12 * HalCamera::FIXED_POINT_UNITS,
+                         608 * HalCamera::FIXED_POINT_UNITS, 448 * HalCamera::FIXED_POINT_UNITS};
+    int32_t noiseHalfUnits = HalCamera::FIXED_POINT_UNITS / 2;
     DistanceRange inlierDistance = {18, 20};
     DistanceRange outlierDistance = {45, 50};
 };

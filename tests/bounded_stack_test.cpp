@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "algo/tresk_algo.h"
+#include "base/fixed_point.h"
 #include "test_support.h"
 #include "testkit/synthetic_pairs.h"
 
@@ -32,10 +33,10 @@ using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using HalCamera::TreskAlgo;
 
-constexpr size_t SMALL_STACK = 64 * 1024;     /* bytes: the stack the frame must fit in */
-constexpr uint32_t STACK_PAINT = 0x5AA5C33Cu; /* word written over the unused stack before the run */
-constexpr uint32_t FIXED_POINT = 128;         /* host rows are in 1/128 matching-image pixel */
-constexpr uint32_t MAX_DISTANCE = 256;        /* descriptor distances 0 .. 255 */
+constexpr size_t SMALL_STACK = 64 * 1024;                      /* bytes: the stack the frame must fit in */
+constexpr uint32_t STACK_PAINT = 0x5AA5C33Cu;                  /* word written over the unused stack before the run */
+constexpr uint32_t FIXED_POINT = HalCamera::FIXED_POINT_UNITS; /* host rows: 1/128 matching-image pixel */
+constexpr uint32_t MAX_DISTANCE = 256;                         /* descriptor distances 0 .. 255 */
 constexpr uint64_t ROW_SEED = 0x9E3779B97F4A7C15ULL;
 
 /*

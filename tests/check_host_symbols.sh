@@ -1,11 +1,12 @@
 #!/bin/sh
 # Fails unless the host's window library defines exactly one strong global symbol, HalCamera::MatchWindowFor: the
 # helpers it shares with the library are local, so a host's own symbols of the same names cannot meet them. Weak
-# definitions (W, V: inline functions, template instances, the type data a sanitizer build adds) are merged with
-# any equal one by the linker and do not count.
+# definitions (W, V: inline functions, template instances, the type data a sanitizer build adds) and unique ones
+# (u: inline variables such as the default tuning record) are merged with any equal one by the linker and do not
+# count.
 set -eu
 archive="$1"
-defined=$(nm -g --defined-only "$archive" | awk 'NF >= 3 && $2 !~ /^[WVwv]$/ {print $3}' | c++filt | sort)
+defined=$(nm -g --defined-only "$archive" | awk 'NF >= 3 && $2 !~ /^[WVwvu]$/ {print $3}' | c++filt | sort)
 expected='HalCamera::MatchWindowFor(HalCamera::CamParam const&, int, int)'
 if [ "$defined" != "$expected" ]; then
     echo "unexpected global symbols in $archive:" >&2

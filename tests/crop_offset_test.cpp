@@ -18,10 +18,10 @@
 namespace {
 
 using HalCamera::CalibInfo;
-using HalCamera::FrameOffset;
 using HalCamera::FrameOffsetInputs;
 using HalCamera::HomographySource;
 using HalCamera::OffsetPair;
+using HalCamera::OffsetRecord;
 using HalCamera::SmoothingInputs;
 using TreskTest::LogCapture;
 using TreskTest::SetTranslation;
@@ -58,16 +58,20 @@ protected:
         inputs_.cropId = 0;
     }
 
-    FrameOffset Run() { return HalCamera::CalcMatchResult(inputs_, history_, stored_); }
+    OffsetRecord Run()
+    {
+        return HalCamera::CalcMatchResult(inputs_, tuning_.validation, tuning_.offset, history_, stored_);
+    }
 
     /* The smoothing alone, with the frame's calibration, crop id, point count and aperture mode. */
     void Smooth(int &x, int &y)
     {
         const SmoothingInputs smoothing {&calib_, inputs_.cropId, inputs_.validation.matchedPointsNum,
                                          inputs_.validation.apertureMode};
-        HalCamera::CalcCropOffset(history_, stored_, smoothing, x, y);
+        HalCamera::CalcCropOffset(history_, stored_, smoothing, tuning_.offset, x, y);
     }
 
+    HalCamera::Tuning tuning_ = HalCamera::DEFAULT_TUNING;
     double soft_[9] = {};
     double host_[9] = {};
     double centre_[9] = {};
@@ -75,7 +79,7 @@ protected:
     FrameOffsetInputs inputs_;
     std::list<OffsetPair> history_;
     OffsetPair stored_ {0, 0};
-    FrameOffset result_ {}; /* of the last Run */
+    OffsetRecord result_ {}; /* of the last Run */
 };
 
 TEST_F(CropOffsetTest, CloseSwitchReportsZeroWithoutHistory)

@@ -21,6 +21,8 @@ using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
 using TreskTest::LogCapture;
 
+const HalCamera::FilterTuning &DEFAULTS = HalCamera::DEFAULT_TUNING.filter;
+
 constexpr uint32_t IMAGE_WIDTH = 640;  /* pixels */
 constexpr uint32_t IMAGE_HEIGHT = 480; /* pixels */
 constexpr double INSIDE = 100.0;       /* a coordinate well inside the image on both axes */
@@ -175,7 +177,7 @@ TEST_F(FilterFixture, BorderBoundsAreInclusiveOnBothKeypoints)
     SetPairs(pairs);
     std::vector<double> appended;
 
-    HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, IMAGE_WIDTH, IMAGE_HEIGHT);
+    HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, IMAGE_WIDTH, IMAGE_HEIGHT, DEFAULTS);
 
     ExpectKept(kept);
     EXPECT_EQ(appended, keptDistances);
@@ -200,7 +202,7 @@ TEST_F(FilterFixture, BorderFilterWithoutPairsOrRoomKeepsNothing)
         src_->matchNum = c.matchNum;
         out_->matchNum = 99;
         std::vector<double> appended;
-        HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, c.width, c.height);
+        HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, c.width, c.height, DEFAULTS);
         EXPECT_EQ(out_->matchNum, 0);
         EXPECT_TRUE(appended.empty());
     }
@@ -248,7 +250,7 @@ TEST_P(DescriptorTest, KeepsDistancesUpToTheCut)
         pairs.push_back(Displaced(static_cast<double>(i), -static_cast<double>(i)));
     }
     SetPairs(pairs);
-    HalCamera::KeepCloseDescriptors(*src_, *out_, c.distances);
+    HalCamera::KeepCloseDescriptors(*src_, *out_, c.distances, DEFAULTS);
     ExpectKept(c.kept);
 }
 
@@ -351,9 +353,9 @@ TEST_F(ChainTest, CountsAfterEachFilterOnEitherAxis)
     const AxisCase cases[] = {{false, 4, {4, 7, 8, 9}}, {true, 8, {0, 1, 2, 3, 4, 7, 8, 9}}};
     for (const AxisCase &c : cases) {
         SCOPED_TRACE(c.vertical ? "vertical" : "horizontal");
-        HalCamera::FilterCounts counts {};
-        ASSERT_TRUE(
-            HalCamera::RunFilterChain(*src_, *out_, distances_, {IMAGE_WIDTH, IMAGE_HEIGHT, c.vertical}, counts));
+        HalCamera::FilterRecord counts {};
+        ASSERT_TRUE(HalCamera::RunFilterChain(*src_, *out_, distances_, {IMAGE_WIDTH, IMAGE_HEIGHT, c.vertical},
+                                              DEFAULTS, counts));
         EXPECT_EQ(counts.valid, 10);
         EXPECT_EQ(counts.filterDist, 8);
         EXPECT_EQ(counts.front, c.front);

@@ -21,6 +21,8 @@ using HalCamera::TreskAlgo;
 using HalCamera::ValidationInputs;
 using TreskTest::LogCapture;
 
+const HalCamera::ValidationTuning &DEFAULTS = HalCamera::DEFAULT_TUNING.validation;
+
 constexpr double TIGHT = static_cast<double>(0.2f);
 constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
 constexpr uint32_t NEGATIVE_AS_INT32 = 0x80000000u; /* a count the macro rule reads as INT32_MIN */
@@ -102,7 +104,7 @@ TEST_P(ValidityTest, Plausibility)
     inputs.oriOffsetX = c.oriX;
     inputs.oriOffsetY = c.oriY;
     const double h[9] = {c.h0, c.other, c.other, c.other, c.h4, c.other, c.other, c.other, 1.0 + c.other};
-    EXPECT_EQ(HalCamera::IsOrbResultValid(h, inputs), c.valid);
+    EXPECT_EQ(HalCamera::IsOrbResultValid(h, inputs, DEFAULTS), c.valid);
 }
 
 /* The object's check reads the same inputs from its members and the frame's record: both cameras' own-preview
@@ -131,11 +133,11 @@ TEST(ValidityGuardTest, NullMatrixIsImplausible)
 {
     ValidationInputs inputs;
     inputs.matchedPointsNum = 500;
-    EXPECT_FALSE(HalCamera::IsOrbResultValid(nullptr, inputs));
+    EXPECT_FALSE(HalCamera::IsOrbResultValid(nullptr, inputs, DEFAULTS));
     float shiftX = 7.5f;
     float shiftY = -2.25f;
     LogCapture log;
-    EXPECT_FALSE(HalCamera::GetCenterShift(640, 480, nullptr, inputs, shiftX, shiftY));
+    EXPECT_FALSE(HalCamera::GetCenterShift(640, 480, nullptr, inputs, DEFAULTS, shiftX, shiftY));
     EXPECT_EQ(shiftX, 7.5f);
     EXPECT_EQ(shiftY, -2.25f);
     EXPECT_TRUE(log.Has('D', "GetCenterShift: invalid orb result"));
@@ -161,7 +163,7 @@ protected:
 
     bool Shift(int width, int height, const double *homography, float &shiftX, float &shiftY) const
     {
-        return HalCamera::GetCenterShift(width, height, homography, inputs_, shiftX, shiftY);
+        return HalCamera::GetCenterShift(width, height, homography, inputs_, DEFAULTS, shiftX, shiftY);
     }
 
     ValidationInputs inputs_;

@@ -527,7 +527,8 @@ TEST_P(OwnPreviewTest, DecidedPerCamera)
         in_->previewWidth = c.global.width;
         in_->previewHeight = c.global.height;
         LogCapture capture;
-        EXPECT_EQ(HalCamera::UsesOwnPreview(cam, c.global.width, c.global.height), c.usesOwn);
+        EXPECT_EQ(HalCamera::UsesOwnPreview(cam, c.global.width, c.global.height, HalCamera::DEFAULT_TUNING.matching),
+                  c.usesOwn);
 
         (void)algo_->MainProcess(*in_);
 
@@ -561,7 +562,8 @@ TEST(MatcherInputs, ZoomRatioFromTheEndZoom)
     };
     for (const ZoomCase &c : cases) {
         SCOPED_TRACE(c.endZoom);
-        EXPECT_EQ(HalCamera::MatcherInputsFor({}, 3.0f, c.endZoom).zoomRatio, c.ratio);
+        EXPECT_EQ(HalCamera::MatcherInputsFor({}, 3.0f, c.endZoom, HalCamera::DEFAULT_TUNING.matching).zoomRatio,
+                  c.ratio);
     }
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 #include "test_support.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "hilog/log.h"
 #include "parameter.h"
 #include "securec.h"

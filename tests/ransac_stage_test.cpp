@@ -19,8 +19,9 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
-#include "ransac/ransac_stage.h"
+#include "base/fixed_point.h"
 #include "test_support.h"
+#include "verify/ransac_stage.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
 using TreskTest::LogCapture;
 
-constexpr uint32_t UNITS_PER_PIXEL = 128;             /* host rows: 1/128 pixel */
-constexpr uint32_t DMAP_WIDTH = 640;                  /* matching-image pixels */
-constexpr uint32_t DMAP_HEIGHT = 480;                 /* matching-image pixels */
-constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL; /* first points of inside pairs, 1/128 pixel */
+constexpr uint32_t UNITS_PER_PIXEL = HalCamera::FIXED_POINT_UNITS; /* host rows: 1/128 pixel */
+constexpr uint32_t DMAP_WIDTH = 640;                               /* matching-image pixels */
+constexpr uint32_t DMAP_HEIGHT = 480;                              /* matching-image pixels */
+constexpr uint32_t INSIDE_MIN = 40 * UNITS_PER_PIXEL;              /* first points of inside pairs, 1/128 pixel */
 constexpr uint32_t INSIDE_SPAN_X = 520 * UNITS_PER_PIXEL;
 constexpr uint32_t INSIDE_SPAN_Y = 400 * UNITS_PER_PIXEL;
 constexpr uint32_t SHIFT_X = 16 * UNITS_PER_PIXEL; /* second point = first point - 16 pixels in x */
@@ -121,13 +122,12 @@ protected:
         in_->matchedKpsNum = c.reportedRows != 0 ? c.reportedRows : c.inside + c.margin;
     }
 
-    /* The stage on records of its own, with the object's filter chain over 640 x 480 matching images. */
+    /* The stage on records of its own, with the filter chain over side-by-side 640 x 480 matching images. */
     void RunStage()
     {
-        const HalCamera::FilterChain chain = [this](OrbInfo &pairs, OrbInfo &kept, std::vector<double> distances) {
-            algo_->FilterOrb(pairs, kept, std::move(distances));
-        };
-        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {}, chain);
+        const HalCamera::FilterInputs filterInputs {DMAP_WIDTH, DMAP_HEIGHT, false};
+        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {},
+                                  filterInputs, HalCamera::DEFAULT_TUNING.filter, HalCamera::DEFAULT_TUNING.ransac);
     }
 
     std::unique_ptr<FovParamIn> in_;

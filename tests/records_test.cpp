@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "algo/tresk_algo.h"
+#include "base/fixed_point.h"
 #include "test_support.h"
 
 namespace {
@@ -26,8 +27,8 @@ constexpr uint8_t IN_PATTERN = 0xC3;
 constexpr uint8_t OUT_PATTERN = 0x5A;
 constexpr int MATCH_OK = 0;
 constexpr int MATCH_FAILED = 1;
-constexpr uint32_t ROWS = 60;             /* keypoint pairs the successful matcher reports */
-constexpr uint32_t FIXED_POINT_ONE = 128; /* 1 pixel in 1/128-pixel units */
+constexpr uint32_t ROWS = 60;                                      /* keypoint pairs the successful matcher reports */
+constexpr uint32_t FIXED_POINT_ONE = HalCamera::FIXED_POINT_UNITS; /* 1 pixel in 1/128-pixel units */
 constexpr uint32_t MATCHED_POINTS = 200;
 
 struct Range {

@@ -9,6 +9,7 @@
 
 #include <opencv2/calib3d.hpp>
 
+#include "base/fixed_point.h"
 #include "sim_render.h"
 
 namespace TreskTools {
@@ -21,7 +22,6 @@ constexpr int ORB_EDGE = 31; /* pixels, also the descriptor patch size */
 constexpr int ORB_FIRST_LEVEL = 0;
 constexpr int ORB_WTA_K = 2;                  /* points compared per descriptor element */
 constexpr int ORB_FAST_THRESHOLD = 12;        /* grey levels; the rendered scenes are soft */
-constexpr double FIXED_ONE = 128.0;           /* 1/128-pixel units per pixel */
 constexpr double HOST_RANSAC_THRESHOLD = 3.0; /* matching-image pixels */
 constexpr int HOST_RANSAC_ITERATIONS = 2000;
 constexpr double HOST_RANSAC_CONFIDENCE = 0.995;
@@ -93,12 +93,12 @@ cv::Mat CentreHomography(const std::vector<cv::Point2f> &refPts, const std::vect
 
 double FixedToPixel(uint32_t value)
 {
-    return static_cast<double>(value) / FIXED_ONE;
+    return static_cast<double>(value) / HalCamera::FIXED_POINT_UNITS;
 }
 
 uint32_t PixelToFixed(double value)
 {
-    return static_cast<uint32_t>(std::lround(std::max(0.0, value) * FIXED_ONE));
+    return static_cast<uint32_t>(std::lround(std::max(0.0, value) * HalCamera::FIXED_POINT_UNITS));
 }
 
 OrbHostMatcher::OrbHostMatcher()

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "algo/tresk_log.h"
+#include "base/tresk_log.h"
 #include "hilog/log.h"
 
 namespace TreskTools {

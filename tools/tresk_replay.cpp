@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/camera_ids.h"
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
 #include "dump_reader.h"
@@ -38,8 +39,6 @@ namespace {
 
 constexpr int32_t DEFAULT_PREVIEW_WIDTH = 1920;
 constexpr int32_t DEFAULT_PREVIEW_HEIGHT = 1080;
-constexpr int CAM_WIDE = 1;
-constexpr int CAM_TELE = 2;
 constexpr int HOST_MATRIX_TOLERANCE = 2; /* sensor px; host matrices are dumped with six decimals */
 constexpr int32_t CALIB_ITEMS = 2;
 constexpr float DEFAULT_ITEM_START[CALIB_ITEMS] = {2.95f, 0.61f}; /* default calibration, zoom units */
@@ -127,7 +126,7 @@ struct ReplayOptions {
 HalCamera::Point2D DefaultRaw(int32_t physicalId)
 {
     static const HalCamera::Point2D RAW[] = {{4000, 3000}, {4608, 3456}, {3264, 2448}};
-    return (physicalId >= 0 && physicalId <= CAM_TELE) ? RAW[physicalId] : HalCamera::Point2D {0, 0};
+    return (physicalId >= 0 && physicalId <= HalCamera::CAM_TELE) ? RAW[physicalId] : HalCamera::Point2D {0, 0};
 }
 
 /* Did the RANSAC stage run on this frame? Its results are rewritten on every frame it runs on. */
@@ -183,7 +182,7 @@ HalCamera::Point2D SetOwnPreview(HalCamera::CamParam &cam, const ScalerCropRegio
     candidate.hasOwnPreview = 1;
     candidate.ownPreviewWidth = window.width;
     candidate.ownPreviewHeight = window.height;
-    if (!HalCamera::UsesOwnPreview(candidate, preview.width, preview.height)) {
+    if (!HalCamera::UsesOwnPreview(candidate, preview.width, preview.height, HalCamera::DEFAULT_TUNING.matching)) {
         return preview;
     }
     cam = candidate;
@@ -221,8 +220,8 @@ bool BuildRecord(const DumpFrame &f, const ReplayOptions &opt, bool stageRan, Wi
     in.duringT = static_cast<uint8_t>(opt.during);
     in.currentId = in.curCam.physicalId;
     in.targetId = in.targetCam.physicalId;
-    const bool wideTele = (f.left.physicalId == CAM_WIDE && f.right.physicalId == CAM_TELE) ||
-                          (f.left.physicalId == CAM_TELE && f.right.physicalId == CAM_WIDE);
+    const bool wideTele = (f.left.physicalId == HalCamera::CAM_WIDE && f.right.physicalId == HalCamera::CAM_TELE) ||
+                          (f.left.physicalId == HalCamera::CAM_TELE && f.right.physicalId == HalCamera::CAM_WIDE);
     in.macroMode = opt.macro >= 0 ? opt.macro : (wideTele ? 1 : 0);
     in.apertureMode = static_cast<uint8_t>(opt.aperture);
     in.softOrbEnable = static_cast<uint8_t>(opt.softOrb >= 0 ? opt.softOrb : (stageRan ? 1 : 0));

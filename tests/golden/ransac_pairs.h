@@ -16,14 +16,15 @@
 #include <cstdint>
 #include <random>
 
-#include "match/orb_info.h"
+#include "base/fixed_point.h"
+#include "pairs/orb_info.h"
 
 namespace RansacTest {
 
 constexpr double IMAGE_WIDTH = 640.0;  /* matching-image pixels */
 constexpr double IMAGE_HEIGHT = 480.0; /* matching-image pixels */
 constexpr double IMAGE_MARGIN = 20.0;  /* first points keep this distance from the image edge, pixels */
-constexpr double UNITS_PER_PIXEL = 128.0;
+constexpr double UNITS_PER_PIXEL = HalCamera::FIXED_POINT_UNITS; /* the host grid: 1/128 pixel */
 constexpr double OUTLIER_MIN_ERROR = 20.0;             /* pixels between an outlier's second point and the projection */
 constexpr double MT_OUTPUT_SCALE = 1.0 / 4294967296.0; /* 2^-32: one mt19937 output onto [0, 1) */
 

@@ -1,8 +1,8 @@
 /*
  * The library's one log label (LOG_CORE, domain 0xD002BA1, tag "TreskAlgo") and shorthands for its three levels.
  */
-#ifndef ALGO_TRESK_LOG_H
-#define ALGO_TRESK_LOG_H
+#ifndef BASE_TRESK_LOG_H
+#define BASE_TRESK_LOG_H
 
 #include "hilog/log.h"
 
@@ -17,4 +17,4 @@ constexpr OHOS::HiviewDFX::HiLogLabel TRESK_LOG_LABEL = {LOG_CORE, TRESK_LOG_DOM
 #define TRESK_LOGI(fmt, ...) (void)OHOS::HiviewDFX::HiLog::Info(HalCamera::TRESK_LOG_LABEL, fmt, ##__VA_ARGS__)
 #define TRESK_LOGE(fmt, ...) (void)OHOS::HiviewDFX::HiLog::Error(HalCamera::TRESK_LOG_LABEL, fmt, ##__VA_ARGS__)
 
-#endif // ALGO_TRESK_LOG_H
+#endif // BASE_TRESK_LOG_H

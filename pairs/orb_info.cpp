@@ -1,16 +1,12 @@
 /*
  * Match record helpers: clearing and conversion of the host's fixed-point rows.
  */
-#include "match/orb_info.h"
+#include "pairs/orb_info.h"
 
+#include "base/fixed_point.h"
 #include "securec.h"
 
 namespace HalCamera {
-namespace {
-
-constexpr double FIXED_POINT_TO_PIXEL = 0.0078125; /* 1/128 pixel per unit: 7 fractional bits, exact in double */
-
-} // namespace
 
 bool ClearOrb(OrbInfo &orb)
 {
@@ -24,10 +20,10 @@ void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &di
     orb.matchNum = static_cast<int32_t>(rows);
     for (uint32_t i = 0; i < rows; ++i) {
         const KpPair &row = in.kpPairs[i];
-        orb.srcX[i] = static_cast<double>(row.firstX) * FIXED_POINT_TO_PIXEL;
-        orb.srcY[i] = static_cast<double>(row.firstY) * FIXED_POINT_TO_PIXEL;
-        orb.dstX[i] = static_cast<double>(row.secondX) * FIXED_POINT_TO_PIXEL;
-        orb.dstY[i] = static_cast<double>(row.secondY) * FIXED_POINT_TO_PIXEL;
+        orb.srcX[i] = static_cast<double>(row.firstX) * PIXELS_PER_FIXED_POINT_UNIT;
+        orb.srcY[i] = static_cast<double>(row.firstY) * PIXELS_PER_FIXED_POINT_UNIT;
+        orb.dstX[i] = static_cast<double>(row.secondX) * PIXELS_PER_FIXED_POINT_UNIT;
+        orb.dstY[i] = static_cast<double>(row.secondY) * PIXELS_PER_FIXED_POINT_UNIT;
         distances.push_back(static_cast<double>(row.distance));
     }
 }

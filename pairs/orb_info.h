@@ -1,8 +1,8 @@
 /*
  * Fixed-capacity record of matched keypoint pairs, structure of arrays, coordinates in matching-image pixels.
  */
-#ifndef MATCH_ORB_INFO_H
-#define MATCH_ORB_INFO_H
+#ifndef PAIRS_ORB_INFO_H
+#define PAIRS_ORB_INFO_H
 
 #include <algorithm>
 #include <cstdint>
@@ -63,4 +63,4 @@ void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &di
 
 } // namespace HalCamera
 
-#endif // MATCH_ORB_INFO_H
+#endif // PAIRS_ORB_INFO_H

@@ -1,0 +1,74 @@
+/*
+ * RANSAC match stage: the host's keypoint rows of one frame become a verified set of pairs and a homography.
+ *
+ * The rows (1/128 matching-image pixels) are converted into pairs in matching-image pixels; sets of 151 pairs and
+ * more are thinned by the filter chain first. The estimator then runs with a budget of 200 iterations and a
+ * threshold of 4 pixels (direct path, or fewer than 100 filtered pairs) or 3 pixels (100 filtered pairs or more),
+ * and the pairs that agree with the accepted homography are kept in their order. The counts, budget and thresholds
+ * are the defaults of the filter and RANSAC tuning groups.
+ */
+#ifndef VERIFY_RANSAC_STAGE_H
+#define VERIFY_RANSAC_STAGE_H
+
+#include <vector>
+
+#include "base/tuning.h"
+#include "interface/fov_param.h"
+#include "match/match_filter.h"
+#include "pairs/orb_info.h"
+#include "ransac/homography_ransac.h"
+
+namespace HalCamera {
+
+/* The records the stage writes; all pairs in matching-image pixels. */
+struct RansacRecords {
+    OrbInfo *matcherOrb;  /* every converted row, in row order */
+    OrbInfo *filteredOrb; /* pairs kept by the filter chain; written only when the chain runs */
+    OrbInfo *ransacedOrb; /* inliers of the accepted homography, in the order of the verified record */
+    double *homography;   /* HOMOGRAPHY_SIZE values row-major; left as the caller set them when no model is accepted */
+};
+
+/* The stage's path: the pair counts chose it, and it fixes the threshold. */
+enum class RansacPath : unsigned char {
+    NOT_RUN,        /* the stage did not run this frame */
+    DIRECT,         /* fewer converted pairs than directPathLimit: no filter chain, the lenient threshold */
+    FILTER_STRICT,  /* filter chain, then strictMinPairs or more filtered pairs: the strict threshold */
+    FILTER_LENIENT, /* filter chain, then fewer filtered pairs: the lenient threshold */
+};
+
+/* What one run of the stage decided. */
+struct RansacStageRecord {
+    RansacPath path;
+    int32_t converted;                  /* host rows converted into pairs */
+    int32_t directPathLimit;            /* fewer converted pairs took the direct path */
+    FilterRecord filter;                /* the filter chain's run; ran is false on the direct path */
+    int32_t strictMinPairs;             /* filtered pairs from which the strict threshold applied */
+    double threshold;                   /* reprojection threshold used, matching-image pixels */
+    int budget;                         /* iteration budget given to the estimator */
+    RansacSearch search;                /* iterations run, the final budget, the accepted model's inliers (0: none) */
+    int32_t inliers;                    /* verified pairs kept */
+    double homography[HOMOGRAPHY_SIZE]; /* the software homography after the stage, row-major */
+    unsigned long long elapsedMicros;   /* the stage's time as its log line prints it, microseconds */
+};
+
+/*
+ * The stage proper: converts the rows of `in`, appending each row's descriptor distance to `distances`, picks the
+ * path and the threshold, and verifies; a large set goes through the filter chain (FilterOrb) on `filterInputs`
+ * first. The path's pair counts come from `filterTuning`, budget and thresholds from `ransacTuning`. Logs the
+ * path's line ("soft ransac ...", "filter and hard/soft ransac ...").
+ */
+RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
+                                 const FilterInputs &filterInputs, const FilterTuning &filterTuning,
+                                 const RansacTuning &ransacTuning);
+
+/*
+ * The stage as the matching pass runs it: the homography set to all zeros and the filtered and verified records
+ * cleared, so that a frame without an accepted model leaves them so; then the stage with an empty distance list,
+ * and a line with its duration in microseconds and the homography.
+ */
+RansacStageRecord RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs,
+                                 const FilterTuning &filterTuning, const RansacTuning &ransacTuning);
+
+} // namespace HalCamera
+
+#endif // VERIFY_RANSAC_STAGE_H
