@@ -7,7 +7,7 @@
 #include "algo/stage_inputs.h"
 #include "algo/tresk_algo.h"
 #include "match/match_filter.h"
-#include "verify/ransac_stage.h"
+#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

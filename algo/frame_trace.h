@@ -15,7 +15,7 @@
 #include "diag/dump.h"
 #include "match/matching_pass.h"
 #include "offset/crop_offset.h"
-#include "verify/ransac_stage.h"
+#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

@@ -6,7 +6,7 @@
 #include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 #include "match/matching_pass.h"
-#include "verify/ransac_stage.h"
+#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 namespace {

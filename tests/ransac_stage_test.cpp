@@ -20,8 +20,8 @@
 
 #include "algo/tresk_algo.h"
 #include "base/fixed_point.h"
+#include "ransac/ransac_stage.h"
 #include "test_support.h"
-#include "verify/ransac_stage.h"
 
 namespace {
 

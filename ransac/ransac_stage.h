@@ -7,8 +7,8 @@
  * and the pairs that agree with the accepted homography are kept in their order. The counts, budget and thresholds
  * are the defaults of the filter and RANSAC tuning groups.
  */
-#ifndef VERIFY_RANSAC_STAGE_H
-#define VERIFY_RANSAC_STAGE_H
+#ifndef RANSAC_RANSAC_STAGE_H
+#define RANSAC_RANSAC_STAGE_H
 
 #include <vector>
 
@@ -71,4 +71,4 @@ RansacStageRecord RunRansacStage(const FovParamIn &in, const RansacRecords &reco
 
 } // namespace HalCamera
 
-#endif // VERIFY_RANSAC_STAGE_H
+#endif // RANSAC_RANSAC_STAGE_H

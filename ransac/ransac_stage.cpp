@@ -1,7 +1,7 @@
 /*
  * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
  */
-#include "verify/ransac_stage.h"
+#include "ransac/ransac_stage.h"
 
 #include <algorithm>
 #include <chrono>
