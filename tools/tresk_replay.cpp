@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "frames_csv.h"
 #include "html_report.h"
 #include "match/match_window.h"
 #include "opencv_setup.h"
@@ -286,17 +288,11 @@ void FinishRow(FrameRow &row, const std::string &run, size_t position, const Dum
     row.frame = f.counter;
     row.position = static_cast<int>(position);
     row.dumpIndex = f.counter;
+    row.zoom = std::numeric_limits<float>::quiet_NaN(); /* the dumps do not hold the zoom: not recorded */
     row.hasTruth = truth.hasTruth;
     row.truthX = truth.truthX;
     row.truthY = truth.truthY;
-    if (truth.hasTruth && row.valid) {
-        row.error = std::hypot(row.offsetX - truth.truthX, row.offsetY - truth.truthY);
-    }
-}
-
-bool SameBits(const double *a, const double *b)
-{
-    return std::memcmp(a, b, sizeof(double) * HOMOGRAPHY_SIZE) == 0;
+    ScoreRow(row, truth.tolerance);
 }
 
 std::string Number(double value)
@@ -311,21 +307,51 @@ std::string OffsetText(const FrameRow &r)
     return r.valid ? "(" + std::to_string(r.offsetX) + ", " + std::to_string(r.offsetY) + ")" : "invalid";
 }
 
-/* How one replayed frame differs from the simulator's: "field: replay A, simulator B"; empty when it agrees. */
-std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
+/* "what: replay A, simulator B" when both recorded the field and it differs; empty otherwise. */
+std::string TextDiffers(const char *what, const std::string &rep, const std::string &sim)
 {
-    if (sim.stageRan != rep.stageRan) {
-        return std::string("RANSAC stage ran: replay ") + (rep.stageRan ? "yes" : "no") + ", simulator " +
-               (sim.stageRan ? "yes" : "no");
+    if (rep.empty() || sim.empty() || rep == sim) {
+        return "";
     }
-    for (int i = 0; sim.stageRan && !SameBits(sim.homo, rep.homo) && i < HOMOGRAPHY_SIZE; ++i) {
+    return std::string(what) + ": replay " + rep + ", simulator " + sim;
+}
+
+std::string CheckName(const FrameRow &r)
+{
+    return r.deciding.name.empty() ? "none" : r.deciding.name;
+}
+
+/* The first software homography entry whose bits differ; empty when all agree or the stage did not run. */
+std::string HomographyDiffers(const FrameRow &sim, const FrameRow &rep)
+{
+    for (int i = 0; sim.stageRan && i < HOMOGRAPHY_SIZE; ++i) {
         if (std::memcmp(&sim.homo[i], &rep.homo[i], sizeof(double)) != 0) {
             return "software homography h" + std::to_string(i) + ": replay " + Number(rep.homo[i]) + ", simulator " +
                    Number(sim.homo[i]);
         }
     }
-    if (sim.matrix != rep.matrix) {
-        return "matrix: replay " + rep.matrix + ", simulator " + sim.matrix;
+    return "";
+}
+
+/*
+ * How one replayed frame differs from the simulator's, by the trace's fields in the order a frame decides them:
+ * the RANSAC stage, its homography, the outcome, the deciding check, the matrix, the offset. "field: replay A,
+ * simulator B"; empty when it agrees. A field the CSV did not record (a file of the first format) is not compared.
+ */
+std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
+{
+    std::string diff = sim.stageRan == rep.stageRan
+                           ? TextDiffers("RANSAC path", rep.ransacPath, sim.ransacPath)
+                           : std::string("RANSAC stage ran: replay ") + (rep.stageRan ? "yes" : "no") + ", simulator " +
+                                 (sim.stageRan ? "yes" : "no");
+    diff = diff.empty() ? HomographyDiffers(sim, rep) : diff;
+    diff = diff.empty() ? TextDiffers("outcome", rep.outcome, sim.outcome) : diff;
+    if (diff.empty() && !sim.outcome.empty()) {
+        diff = TextDiffers("deciding check", CheckName(rep), CheckName(sim));
+    }
+    diff = diff.empty() ? TextDiffers("matrix", rep.matrix, sim.matrix) : diff;
+    if (!diff.empty()) {
+        return diff;
     }
     const int allowed = sim.matrix == "soft" ? 0 : HOST_MATRIX_TOLERANCE;
     if (sim.valid != rep.valid || std::abs(sim.offsetX - rep.offsetX) > allowed ||
@@ -474,7 +500,7 @@ std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<Dum
             continue;
         }
         snapshots.emplace_back();
-        FrameRow row = runner.Run(*in, Playback(frames[i].match), frames[i].right.physicalId, &snapshots.back());
+        FrameRow row = runner.Run(*in, Playback(frames[i].match), &snapshots.back());
         FinishRow(row, run, rows.size(), frames[i], truth);
         snapshots.back().row = row;
         if (!opt.quiet) {

@@ -19,6 +19,7 @@
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "frames_csv.h"
 #include "host_matcher.h"
 #include "html_report.h"
 #include "opencv_setup.h"
@@ -173,14 +174,14 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         BuildSimFrame(scene.grey, comb, SweepFrame(comb, i, opt.frames, soft), windows, f);
         const FrameGeometry &g = f.geometry;
         FrameSnapshot snap;
-        FrameRow row = runner.Run(*f.in, callback, comb.cropId, &snap);
+        FrameRow row = runner.Run(*f.in, callback, &snap);
         row.run = run;
         row.frame = i;
         row.position = i;
         row.hasTruth = true;
         row.truthX = g.truthX;
         row.truthY = g.truthY;
-        row.error = row.valid ? std::hypot(row.offsetX - g.truthX, row.offsetY - g.truthY) : row.error;
+        ScoreRow(row, comb.tolerance);
         if (!opt.quiet) {
             PrintTableRow(stdout, row);
         }
