@@ -213,6 +213,9 @@ std::string JsonNumberText(double value)
     if (!std::isfinite(value)) {
         return "null";
     }
+    if (value == 0.0 && std::signbit(value)) {
+        return "-0.0"; /* "-0" reads as the integer 0 in most readers */
+    }
     char text[40];
     for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
         std::snprintf(text, sizeof(text), "%.*g", digits, value);
