@@ -281,6 +281,7 @@ JsonValue TruthJson(const TruthFigures &truth)
     const bool any = truth.errors.settled > 0;
     j.Set("median_error_sensor_px", any ? JsonValue::Number(truth.errors.median) : JsonValue());
     j.Set("max_error_sensor_px", any ? JsonValue::Number(truth.errors.max) : JsonValue());
+    j.Set("tolerance_sensor_px", JsonValue::Number(truth.tolerance));
     j.Set("runs_judged", JsonValue::Integer(truth.judgedRuns));
     j.Set("runs_passed", JsonValue::Integer(truth.passedRuns));
     const bool judged = truth.judgedRuns > 0;

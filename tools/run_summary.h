@@ -10,6 +10,7 @@
 #ifndef TOOLS_RUN_SUMMARY_H
 #define TOOLS_RUN_SUMMARY_H
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -59,8 +60,9 @@ struct RunSettling {
 struct TruthFigures {
     bool present = false;
     RunSummary errors;
-    int passedRuns = 0; /* runs whose every settled frame passed, with at least one settled frame */
-    int judgedRuns = 0; /* runs whose frames carry a verdict (a truth and a tolerance) */
+    int passedRuns = 0;          /* runs whose every settled frame passed, with at least one settled frame */
+    int judgedRuns = 0;          /* runs whose frames carry a verdict (a truth and a tolerance) */
+    double tolerance = HUGE_VAL; /* sensor px, set by the caller when the rows share one; infinite: none or mixed */
 };
 
 struct TraceSummary {

@@ -650,7 +650,9 @@ void ReportRun(const std::string &run, const std::string &dir, const ReplayOptio
     reported = state.reports.Add({run, title, truth.tolerance, result.rows, std::move(result.snapshots)}) && reported;
     const SummaryContext context {TOOL.name, opt.commandLine, AssumedOptions(opt, result.assumed)};
     const std::string runDir = opt.outDir + "/" + run;
-    reported = MakeDirs(runDir) && WriteSummaryJson(runDir, context, "run", SummariseTrace(result.rows)) && reported;
+    TraceSummary summary = SummariseTrace(result.rows);
+    summary.truth.tolerance = truth.tolerance;
+    reported = MakeDirs(runDir) && WriteSummaryJson(runDir, context, "run", summary) && reported;
     outcome.reported = reported;
 }
 

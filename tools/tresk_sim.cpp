@@ -339,7 +339,8 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows);
         const RunSummary s = Summarise(r.rows);
         PrintSummary(stdout, run, s, comb.tolerance);
-        const TraceSummary trace = SummariseTrace(r.rows);
+        TraceSummary trace = SummariseTrace(r.rows);
+        trace.truth.tolerance = comb.tolerance;
         PrintTraceSummary(stdout, run, trace);
         outcome.pass = outcome.pass && s.settled > 0 && s.max <= comb.tolerance;
         outcome.written = outcome.written && r.written;
