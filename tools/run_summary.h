@@ -101,7 +101,7 @@ struct SummaryContext {
 /* The summary as summary.json holds it (its fields are documented in README.md); `scope` "run" or "all runs". */
 JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
 
-/* DIR/summary.json of `rows`; false, with a message on standard error, when it cannot be written. */
+/* Writes the summary into DIR/summary.json; false, with a message on standard error, when it cannot be written. */
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
                       const TraceSummary &summary);
 
