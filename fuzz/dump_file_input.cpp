@@ -4,7 +4,7 @@
 #include "dump_file_input.h"
 
 #include "dump_reader.h"
-#include "frame_table.h"
+#include "frames_csv.h"
 
 namespace TreskFuzz {
 namespace {

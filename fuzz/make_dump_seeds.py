@@ -5,7 +5,8 @@ Usage: fuzz/make_dump_seeds.py DUMP_ROOT FRAMES_CSV OUT_DIR
 DUMP_ROOT is the --dump directory of a tresk-sim run (RUN/ and RUN.args), FRAMES_CSV the frames.csv of the same run.
 Each seed is one kind byte (0: file name and image, 1: match-result text, 2: .args, 3: frames.csv) followed by the
 file. Match-result texts are cut down to a few rows per section, with their counts rewritten, and the CSV to a few
-rows, so the seeds stay small.
+rows, so the seeds stay small. Two CSV seeds are kept by hand beside them: frames_csv_first_format (a file written
+before the frame trace's columns) and frames_csv_quoted (quoted fields and Windows line endings).
 """
 import os
 import sys

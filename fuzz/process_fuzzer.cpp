@@ -6,6 +6,8 @@
  * Besides the sanitizers it checks what the host relies on: the exported Process answers true while an instance
  * exists and false otherwise, valid is 0 or 1, the reserved bytes of FovParamOut keep the host's values, and the
  * library writes nothing into FovParamIn except the five fields it owns, and those only before the matcher runs.
+ * Every answered frame's trace has an outcome, a refusal names the check that decided it, and the tools' text of
+ * it (tools/trace_text.h) can be formatted whatever the values.
  */
 #include <dirent.h>
 #include <sys/stat.h>
@@ -23,6 +25,7 @@
 #include "hilog/log.h"
 #include "interface/tresk_algo_api.h"
 #include "testkit/host_probes.h"
+#include "tools/trace_text.h"
 
 namespace {
 
@@ -121,6 +124,20 @@ void CheckRecord(const FovParamIn &in, const Expected &expected)
     }
 }
 
+void CheckTrace()
+{
+    using HalCamera::FrameOutcome;
+    const HalCamera::FrameTrace &trace = HalCamera::gTreskAlgo->mTrace;
+    if (trace.outcome == FrameOutcome::NOT_RUN || TreskTools::ReasonText(trace).empty()) {
+        Fail("an answered frame without an outcome");
+    }
+    const bool refused =
+        trace.outcome == FrameOutcome::NOT_HANDLED || trace.outcome == FrameOutcome::STORED_AFTER_REFUSAL;
+    if (refused && TreskTools::CheckText(trace.deciding).empty()) {
+        Fail("a refused frame without its deciding check");
+    }
+}
+
 void RunFrame(const FrameOps &ops)
 {
     static FovParamIn in;
@@ -154,6 +171,7 @@ void RunFrame(const FrameOps &ops)
         Fail("FovParamOut valid or reserved bytes wrong");
     }
     CheckRecord(in, expected);
+    CheckTrace();
 }
 
 void RunWithoutInstance(uint8_t switches)

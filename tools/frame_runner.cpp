@@ -3,7 +3,8 @@
  */
 #include "frame_runner.h"
 
-#include <cmath>
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -11,8 +12,8 @@
 #include "algo/tresk_algo.h"
 #include "host_matcher.h"
 #include "interface/tresk_algo_api.h"
-#include "offset/crop_offset.h"
 #include "sim_render.h"
+#include "trace_text.h"
 
 namespace TreskTools {
 namespace {
@@ -50,6 +51,41 @@ cv::Mat CopyImage(const HalCamera::CamParam &cam)
         .clone();
 }
 
+/* A count of the host's as the row keeps it; counts beyond int are shown as the largest int. */
+int CountOf(uint32_t count)
+{
+    return static_cast<int>(std::min<uint32_t>(count, static_cast<uint32_t>(std::numeric_limits<int>::max())));
+}
+
+void FillRansac(const HalCamera::RansacStageRecord &ransac, FrameRow &row)
+{
+    row.stageRan = ransac.path != HalCamera::RansacPath::NOT_RUN;
+    row.ransacPath = HalCamera::RansacPathName(ransac.path);
+    if (!row.stageRan) {
+        return;
+    }
+    row.filtered = ransac.filter.ran ? ransac.filter.front : -1;
+    row.ransaced = ransac.inliers;
+    row.ransacThreshold = ransac.threshold;
+    row.ransacIterations = ransac.search.iterations;
+    row.ransacMicros = static_cast<long long>(
+        std::min<unsigned long long>(ransac.elapsedMicros, static_cast<unsigned long long>(LLONG_MAX)));
+    std::copy(ransac.homography, ransac.homography + HOMOGRAPHY_SIZE, row.homo);
+}
+
+/*
+ * Whether the current camera is the crop camera, as the library decided: the matching pass's plan, or before it the
+ * pair's crop id (the crop camera is the one whose physical id it is). A frame refused before classification has
+ * no crop camera; its images are shown in the record's order.
+ */
+bool CurIsCrop(const HalCamera::FrameTrace &trace)
+{
+    if (trace.matched) {
+        return trace.plan.curIsCrop;
+    }
+    return !trace.classified || trace.curId == trace.cropId;
+}
+
 void SetSwitch(const char *name, int value)
 {
     setenv(name, std::to_string(value).c_str(), 1);
@@ -57,20 +93,32 @@ void SetSwitch(const char *name, int value)
 
 } // namespace
 
-std::string MatrixUsed(const FrameLog &log, uint8_t softOrbEnable, int useSoft, int32_t sceneId)
+FrameRow RowFromTrace(const HalCamera::FrameTrace &trace, const HalCamera::FovParamIn &in)
 {
-    if (log.softOk < 0) {
-        return "-";
+    FrameRow row;
+    row.zoom = in.zoom;
+    row.scene = trace.classified ? SceneName(trace.sceneId) : "-";
+    row.rows = CountOf(trace.matcher.matchedKpsNum);
+    row.hostInliers = CountOf(trace.matcher.matchedPointsNum);
+    FillRansac(trace.ransac, row);
+    row.matrix = MatrixName(trace);
+    row.matrixReason = row.matrix == "-" ? "" : HalCamera::MatrixReasonName(trace.offset.reason);
+    row.valid = trace.answer.written && trace.answer.valid;
+    row.offsetX = trace.answer.written ? trace.answer.x : 0;
+    row.offsetY = trace.answer.written ? trace.answer.y : 0;
+    const HalCamera::OffsetRecord &offset = trace.offset;
+    row.hasRaw = offset.candidateX.passed && offset.candidateY.passed;
+    row.rawX = row.hasRaw ? offset.candidate.x : 0;
+    row.rawY = row.hasRaw ? offset.candidate.y : 0;
+    row.outcome = OutcomeCode(trace);
+    row.refusal = RefusalText(trace);
+    if (trace.deciding.name != nullptr) {
+        row.deciding = {trace.deciding.name, trace.deciding.value, HeldRelationText(trace.deciding),
+                        trace.deciding.limit, CheckUnit(trace.deciding.name)};
     }
-    switch (HalCamera::ChooseHomography(softOrbEnable, log.softOk == 1, useSoft == 1, sceneId)) {
-        case HalCamera::HomographySource::SOFT:
-            return "soft";
-        case HalCamera::HomographySource::CENTRE:
-            return "matCenter";
-        case HalCamera::HomographySource::HOST:
-        default:
-            return "homo";
-    }
+    row.reason = ReasonText(trace);
+    row.dumpIndex = trace.dump.written ? trace.dump.counter : -1;
+    return row;
 }
 
 bool FrameRunner::Begin(const Switches &switches)
@@ -94,68 +142,46 @@ void FrameRunner::End()
 }
 
 FrameRow FrameRunner::Run(HalCamera::FovParamIn &in, const std::function<int(HalCamera::FovParamIn *)> &matcher,
-                          int32_t cropId, FrameSnapshot *snapshot)
+                          FrameSnapshot *snapshot)
 {
     std::unique_ptr<HalCamera::FovParamOut> out(new HalCamera::FovParamOut());
-    const int32_t dumpBefore = HalCamera::gDumpCount;
     log_.Clear();
     (void)Process(in, matcher, *out);
-    const FrameLog log = log_.Parse();
-    FrameRow row;
-    row.zoom = in.zoom;
-    row.scene = log.scene.empty() ? "-" : log.scene;
-    row.rows = static_cast<int>(in.matchedKpsNum);
-    row.hostInliers = static_cast<int>(in.matchedPointsNum);
-    row.stageRan = log.stageRan;
-    row.filtered = log.stageRan ? log.filtered : -1;
-    row.ransaced = log.stageRan ? log.ransaced : -1;
-    const int32_t sceneId = (HalCamera::gTreskAlgo != nullptr) ? HalCamera::gTreskAlgo->mSceneId : -1;
-    row.matrix = MatrixUsed(log, in.softOrbEnable, switches_.useSoft, sceneId);
-    row.valid = out->valid != 0;
-    row.offsetX = out->calib.item[cropId].xOffset;
-    row.offsetY = out->calib.item[cropId].yOffset;
-    row.error = std::numeric_limits<double>::quiet_NaN();
-    row.outcome = log.outcome;
-    row.reason = log.reason;
-    row.dumpIndex = HalCamera::gDumpCount != dumpBefore ? dumpBefore : -1;
-    if (log.stageRan && HalCamera::gTreskAlgo != nullptr) {
-        std::copy(HalCamera::gTreskAlgo->mHomoMat, HalCamera::gTreskAlgo->mHomoMat + HOMOGRAPHY_SIZE, row.homo);
-    }
+    const HalCamera::TreskAlgo *algo = HalCamera::gTreskAlgo;
+    const FrameRow row = RowFromTrace(algo != nullptr ? algo->mTrace : HalCamera::FrameTrace {}, in);
     if (snapshot != nullptr) {
-        Capture(in, cropId, row, *snapshot);
+        Capture(in, row, *snapshot);
     }
     return row;
 }
 
-void FrameRunner::Capture(const HalCamera::FovParamIn &in, int32_t cropId, const FrameRow &row,
-                          FrameSnapshot &snap) const
+void FrameRunner::Capture(const HalCamera::FovParamIn &in, const FrameRow &row, FrameSnapshot &snap) const
 {
-    const bool curIsCrop = in.curCam.physicalId == cropId;
     const HalCamera::TreskAlgo *algo = HalCamera::gTreskAlgo;
     snap = FrameSnapshot();
     snap.present = true;
     snap.row = row;
-    snap.cropImage = CopyImage(curIsCrop ? in.curCam : in.targetCam);
-    snap.refImage = CopyImage(curIsCrop ? in.targetCam : in.curCam);
     snap.rows = FromRows(in);
     snap.log = log_.Lines();
+    const bool curIsCrop = algo == nullptr || CurIsCrop(algo->mTrace);
+    snap.cropImage = CopyImage(curIsCrop ? in.curCam : in.targetCam);
+    snap.refImage = CopyImage(curIsCrop ? in.targetCam : in.curCam);
     if (algo == nullptr) {
         return;
     }
+    const HalCamera::FrameTrace &trace = algo->mTrace;
     if (row.stageRan) {
-        snap.filtered = row.filtered >= 0 ? FromOrb(algo->mFilteredOrb) : PointPairs();
+        snap.filtered = trace.ransac.filter.ran ? FromOrb(algo->mFilteredOrb) : PointPairs();
         snap.inliers = FromOrb(algo->mRansacedOrb);
     }
-    const double *h = row.matrix == "soft"        ? algo->mHomoMat
-                      : row.matrix == "homo"      ? in.homoMatrix
-                      : row.matrix == "matCenter" ? in.matCenter
-                                                  : nullptr;
-    if (h != nullptr) {
+    if (row.matrix != "-" && trace.offset.hasMatrix) {
         snap.hasHomography = true;
-        snap.homography = cv::Matx33d(h);
+        snap.homography = cv::Matx33d(trace.offset.matrix);
     }
-    snap.cropWindow = algo->mCropRect;
-    snap.refWindow = algo->mRefRect;
+    if (trace.matched) {
+        snap.cropWindow = trace.plan.cropWindow;
+        snap.refWindow = trace.plan.refWindow;
+    }
 }
 
 } // namespace TreskTools

@@ -1,8 +1,9 @@
 /*
  * Runs frames through the library's exported Start, Process and Stop and reads back what each frame did.
  *
- * Besides the answer in FovParamOut and the log lines, the runner looks (read only) at the algorithm object after
- * each frame for what the report draws: the filtered and verified pairs, the software homography and the windows.
+ * What a frame decided comes from the frame trace the algorithm object keeps (gTreskAlgo->mTrace): outcome and
+ * deciding check, scene, counts, the RANSAC stage, the chosen matrix, both windows, the raw and the reported offset.
+ * The pairs the report draws come from the object's match records; the log lines are only kept for display.
  */
 #ifndef TOOLS_FRAME_RUNNER_H
 #define TOOLS_FRAME_RUNNER_H
@@ -14,6 +15,7 @@
 
 #include <opencv2/core.hpp>
 
+#include "algo/frame_trace.h"
 #include "frame_table.h"
 #include "interface/fov_param.h"
 #include "log_collector.h"
@@ -59,25 +61,19 @@ public:
     bool Begin(const Switches &switches);
     void End();
 
-    /*
-     * One frame: Process with `matcher`, then the row. `cropId` names the crop camera (its calibration item holds
-     * the answer). With `snapshot` non-null the frame's pictures and pairs are copied into it.
-     */
-    FrameRow Run(HalCamera::FovParamIn &in, const std::function<int(HalCamera::FovParamIn *)> &matcher, int32_t cropId,
+    /* One frame: Process with `matcher`, then its row. With `snapshot` non-null its pictures and pairs as well. */
+    FrameRow Run(HalCamera::FovParamIn &in, const std::function<int(HalCamera::FovParamIn *)> &matcher,
                  FrameSnapshot *snapshot);
 
 private:
-    void Capture(const HalCamera::FovParamIn &in, int32_t cropId, const FrameRow &row, FrameSnapshot &snap) const;
+    void Capture(const HalCamera::FovParamIn &in, const FrameRow &row, FrameSnapshot &snap) const;
 
     LogCollector log_;
     Switches switches_;
 };
 
-/*
- * The matrix name of a frame (soft, homo, matCenter) from the library's own choice over the frame's softOrbEnable,
- * the logged usability of the software result, the usesoft switch and the scene id; "-" when no offset ran.
- */
-std::string MatrixUsed(const FrameLog &log, uint8_t softOrbEnable, int useSoft, int32_t sceneId);
+/* The row of a frame from its trace and the record it ran on (the host's row count and the zoom). */
+FrameRow RowFromTrace(const HalCamera::FrameTrace &trace, const HalCamera::FovParamIn &in);
 
 } // namespace TreskTools
 

@@ -1,10 +1,9 @@
 /*
- * Host log sink of the tools and the reading of the library's per-frame log lines.
+ * Host log sink of the tools.
  */
 #include "log_collector.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/tresk_log.h"
 #include "hilog/log.h"
@@ -18,34 +17,6 @@ int Rank(char level)
 }
 
 constexpr unsigned int PRINTED_DOMAIN_MASK = 0xFFFFF; /* the host log prints the domain's low 20 bits */
-
-const char *const SCENE_PREFIX = "processing ";
-
-/* The outcome of the offset step, from the most specific line present, and that line as its reason. */
-std::string Outcome(const std::vector<CollectedLine> &lines, std::string &reason)
-{
-    static const std::pair<const char *, const char *> RULES[] = {
-        {"center error", "limits"},
-        {"DoOrbMatching fail", "matcher"},
-        {"offset out of range", "range"},
-        {"GetCenterShift fail", "implausible"},
-        {"calcOffset finish(using newest)", "newest"},
-        {"calcOffset finish:", "mean"},
-        {"deltaOffsetX=", "stored"},
-    };
-    for (const auto &rule : RULES) {
-        for (const CollectedLine &line : lines) {
-            if (line.text.find(rule.first) != std::string::npos) {
-                reason = line.text;
-                return rule.second;
-            }
-        }
-    }
-    for (const CollectedLine &line : lines) {
-        reason = line.level == 'E' ? line.text : reason;
-    }
-    return "-";
-}
 
 } // namespace
 
@@ -76,43 +47,6 @@ LogCollector::LogCollector(char echoLevel)
 LogCollector::~LogCollector()
 {
     OHOS::HiviewDFX::SetHostLogSink(nullptr);
-}
-
-bool LogCollector::Contains(const std::string &part) const
-{
-    for (const CollectedLine &line : lines_) {
-        if (line.text.find(part) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
-long LogCollector::FindNumber(const std::string &key) const
-{
-    for (const CollectedLine &line : lines_) {
-        const size_t at = line.text.find(key);
-        if (at != std::string::npos) {
-            return std::strtol(line.text.c_str() + at + key.size(), nullptr, 10);
-        }
-    }
-    return -1;
-}
-
-FrameLog LogCollector::Parse() const
-{
-    FrameLog log;
-    for (const CollectedLine &line : lines_) {
-        if (line.text.rfind(SCENE_PREFIX, 0) == 0) {
-            log.scene = line.text.substr(std::string(SCENE_PREFIX).size());
-        }
-    }
-    log.stageRan = Contains("ransac process time elapse");
-    log.filtered = static_cast<int>(FindNumber("front matchnum : "));
-    log.ransaced = static_cast<int>(FindNumber("ransaced matchnum : "));
-    log.softOk = static_cast<int>(FindNumber("isusesoftorb :"));
-    log.outcome = Outcome(lines_, log.reason);
-    return log;
 }
 
 } // namespace TreskTools

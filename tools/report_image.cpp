@@ -169,12 +169,16 @@ void DrawLegend(cv::Mat &canvas, int baseline)
 void DrawInfo(cv::Mat &canvas, const FrameSnapshot &snap, int top)
 {
     const FrameRow &r = snap.row;
+    char zoom[16] = "-"; /* a replay has no zoom: the dumps do not record it */
+    if (!std::isnan(r.zoom)) {
+        std::snprintf(zoom, sizeof(zoom), "%.2f", static_cast<double>(r.zoom));
+    }
     char line1[256];
     std::snprintf(line1, sizeof(line1),
-                  "frame %d  zoom %.2f  host rows %zu  filter-kept %zu  RANSAC inliers %zu  matrix %s  "
+                  "frame %d  zoom %s  host rows %zu  filter-kept %zu  RANSAC inliers %zu  matrix %s  "
                   "offset (%d, %d)",
-                  r.frame, static_cast<double>(r.zoom), snap.rows.first.size(), snap.filtered.first.size(),
-                  snap.inliers.first.size(), r.matrix.c_str(), r.offsetX, r.offsetY);
+                  r.frame, zoom, snap.rows.first.size(), snap.filtered.first.size(), snap.inliers.first.size(),
+                  r.matrix.c_str(), r.offsetX, r.offsetY);
     const std::string line2 =
         "match windows (sensor px): reference " + RectText(snap.refWindow) + "  crop " + RectText(snap.cropWindow);
     int baseline = top;

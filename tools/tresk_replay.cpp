@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,12 +23,14 @@
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "frames_csv.h"
 #include "html_report.h"
 #include "match/match_window.h"
 #include "opencv_setup.h"
 #include "output_dir.h"
 #include "progress_line.h"
 #include "report_image.h"
+#include "run_summary.h"
 #include "sim_camera.h"
 #include "sim_render.h"
 #include "testkit/frame_builder.h"
@@ -120,7 +123,9 @@ struct ReplayOptions {
     std::string compare;
     char logLevel = 'E';
     bool quiet = false;
-    int pngFrame = -1; /* the frame number the PNG report draws; -1: the middle frame */
+    int pngFrame = -1;              /* the frame number the PNG report draws; -1: the middle frame */
+    std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
+    std::vector<std::string> commandLine;
 };
 
 HalCamera::Point2D DefaultRaw(int32_t physicalId)
@@ -286,17 +291,11 @@ void FinishRow(FrameRow &row, const std::string &run, size_t position, const Dum
     row.frame = f.counter;
     row.position = static_cast<int>(position);
     row.dumpIndex = f.counter;
+    row.zoom = std::numeric_limits<float>::quiet_NaN(); /* the dumps do not hold the zoom: not recorded */
     row.hasTruth = truth.hasTruth;
     row.truthX = truth.truthX;
     row.truthY = truth.truthY;
-    if (truth.hasTruth && row.valid) {
-        row.error = std::hypot(row.offsetX - truth.truthX, row.offsetY - truth.truthY);
-    }
-}
-
-bool SameBits(const double *a, const double *b)
-{
-    return std::memcmp(a, b, sizeof(double) * HOMOGRAPHY_SIZE) == 0;
+    ScoreRow(row, truth.tolerance);
 }
 
 std::string Number(double value)
@@ -311,21 +310,51 @@ std::string OffsetText(const FrameRow &r)
     return r.valid ? "(" + std::to_string(r.offsetX) + ", " + std::to_string(r.offsetY) + ")" : "invalid";
 }
 
-/* How one replayed frame differs from the simulator's: "field: replay A, simulator B"; empty when it agrees. */
-std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
+/* "what: replay A, simulator B" when both recorded the field and it differs; empty otherwise. */
+std::string TextDiffers(const char *what, const std::string &rep, const std::string &sim)
 {
-    if (sim.stageRan != rep.stageRan) {
-        return std::string("RANSAC stage ran: replay ") + (rep.stageRan ? "yes" : "no") + ", simulator " +
-               (sim.stageRan ? "yes" : "no");
+    if (rep.empty() || sim.empty() || rep == sim) {
+        return "";
     }
-    for (int i = 0; sim.stageRan && !SameBits(sim.homo, rep.homo) && i < HOMOGRAPHY_SIZE; ++i) {
+    return std::string(what) + ": replay " + rep + ", simulator " + sim;
+}
+
+std::string CheckName(const FrameRow &r)
+{
+    return r.deciding.name.empty() ? "none" : r.deciding.name;
+}
+
+/* The first software homography entry whose bits differ; empty when all agree or the stage did not run. */
+std::string HomographyDiffers(const FrameRow &sim, const FrameRow &rep)
+{
+    for (int i = 0; sim.stageRan && i < HOMOGRAPHY_SIZE; ++i) {
         if (std::memcmp(&sim.homo[i], &rep.homo[i], sizeof(double)) != 0) {
             return "software homography h" + std::to_string(i) + ": replay " + Number(rep.homo[i]) + ", simulator " +
                    Number(sim.homo[i]);
         }
     }
-    if (sim.matrix != rep.matrix) {
-        return "matrix: replay " + rep.matrix + ", simulator " + sim.matrix;
+    return "";
+}
+
+/*
+ * How one replayed frame differs from the simulator's, by the trace's fields in the order a frame decides them:
+ * the RANSAC stage, its homography, the outcome, the deciding check, the matrix, the offset. "field: replay A,
+ * simulator B"; empty when it agrees. A field the CSV did not record (a file of the first format) is not compared.
+ */
+std::string CompareRow(const FrameRow &sim, const FrameRow &rep)
+{
+    std::string diff = sim.stageRan == rep.stageRan
+                           ? TextDiffers("RANSAC path", rep.ransacPath, sim.ransacPath)
+                           : std::string("RANSAC stage ran: replay ") + (rep.stageRan ? "yes" : "no") + ", simulator " +
+                                 (sim.stageRan ? "yes" : "no");
+    diff = diff.empty() ? HomographyDiffers(sim, rep) : diff;
+    diff = diff.empty() ? TextDiffers("outcome", rep.outcome, sim.outcome) : diff;
+    if (diff.empty() && !sim.outcome.empty()) {
+        diff = TextDiffers("deciding check", CheckName(rep), CheckName(sim));
+    }
+    diff = diff.empty() ? TextDiffers("matrix", rep.matrix, sim.matrix) : diff;
+    if (!diff.empty()) {
+        return diff;
     }
     const int allowed = sim.matrix == "soft" ? 0 : HOST_MATRIX_TOLERANCE;
     if (sim.valid != rep.valid || std::abs(sim.offsetX - rep.offsetX) > allowed ||
@@ -455,13 +484,126 @@ const FrameSnapshot *PickFrame(const std::vector<FrameSnapshot> &snapshots, int 
     return nullptr;
 }
 
-/* Replays the frames of one run; snapshots[i] is the drill-down of the i-th row returned. */
-std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<DumpFrame> &frames,
-                                   const ReplayOptions &opt, const RunTruth &truth, FrameRunner &runner,
-                                   WindowFunction &windows, Comparison &comparison, std::vector<std::string> &errors,
-                                   std::vector<FrameSnapshot> &snapshots)
-{
+/* What the replay set on frames because the dumps do not record it. */
+struct FrameAssumptions {
+    int frames = 0;
+    int macroOn = 0;    /* macroMode 1 */
+    int softOrbOn = 0;  /* softOrbEnable 1 */
+    int ownPreview = 0; /* a camera given an own preview of its recorded window's size */
+
+    void Add(const HalCamera::FovParamIn &in)
+    {
+        ++frames;
+        macroOn += in.macroMode != 0 ? 1 : 0;
+        softOrbOn += in.softOrbEnable == 1 ? 1 : 0;
+        ownPreview += (in.curCam.hasOwnPreview != 0 || in.targetCam.hasOwnPreview != 0) ? 1 : 0;
+    }
+    void Add(const FrameAssumptions &other)
+    {
+        frames += other.frames;
+        macroOn += other.macroOn;
+        softOrbOn += other.softOrbOn;
+        ownPreview += other.ownPreview;
+    }
+};
+
+/* What the runs of one replay share. */
+struct ReplayState {
+    FrameRunner &runner;
+    WindowFunction &windows;
+    Comparison &comparison;
+    HtmlReports &reports;
+    std::vector<FrameRow> all;
+    FrameAssumptions assumed;
+};
+
+/* One run's replay: its rows, the drill-down of each, the errors met and what was assumed. */
+struct RunResult {
     std::vector<FrameRow> rows;
+    std::vector<FrameSnapshot> snapshots; /* snapshots[i] belongs to rows[i] */
+    std::vector<std::string> errors;
+    FrameAssumptions assumed;
+};
+
+/* A value as the user typed it: "1.1" rather than the float's 17 digits. */
+std::string ShortNumber(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+/* "1 on all 8 frames", "1 on 3 of 8 frames, 0 on the others". */
+std::string PerFrameText(int on, int frames)
+{
+    if (on == 0 || on == frames) {
+        return std::string(on == 0 ? "0" : "1") + " on all " + std::to_string(frames) + " frames";
+    }
+    return "1 on " + std::to_string(on) + " of " + std::to_string(frames) + " frames, 0 on the others";
+}
+
+std::string SizeText(HalCamera::Point2D size)
+{
+    return std::to_string(size.width) + "x" + std::to_string(size.height);
+}
+
+/* How an option's value came about: given, or its default. */
+std::string Source(const ReplayOptions &opt, const char *option)
+{
+    const bool given = std::find(opt.given.begin(), opt.given.end(), option) != opt.given.end();
+    return (given ? std::string("--") + option + " given" : std::string("default of --") + option);
+}
+
+/* The macro mode and softOrbEnable as given, or as inferred frame by frame. */
+std::vector<AssumedOption> InferredOptions(const ReplayOptions &opt, const FrameAssumptions &a)
+{
+    return {
+        opt.macro >= 0 ? AssumedOption {"macro_mode", std::to_string(opt.macro), Source(opt, "macro")}
+                       : AssumedOption {"macro_mode", PerFrameText(a.macroOn, a.frames),
+                                        "inferred from the camera pair (1 for wide and tele): --macro auto"},
+        opt.softOrb >= 0 ? AssumedOption {"soft_orb_enable", std::to_string(opt.softOrb), Source(opt, "soft-orb")}
+                         : AssumedOption {"soft_orb_enable", PerFrameText(a.softOrbOn, a.frames),
+                                          "inferred: 1 on frames whose software results changed from the frame "
+                                          "before (--soft-orb auto)"},
+        {"own_preview", std::to_string(a.ownPreview) + " of " + std::to_string(a.frames) + " frames",
+         "inferred: a camera whose recorded window differs from the preview's aspect by 0.1 or more"},
+        {"crop_region", "per frame", "chosen so that the library's window function gives the recorded window"},
+        {"homo_matrix", "retMatrix", "the dumps hold no homoMatrix; the host's retMatrix is played back instead"},
+    };
+}
+
+/* What the replay assumed because the dumps do not record it, for summary.json. */
+std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameAssumptions &a)
+{
+    const std::string notRecorded = "; the dumps do not record it";
+    std::vector<AssumedOption> options = {
+        {"zoom_factor", ShortNumber(opt.zoom), Source(opt, "zoom") + notRecorded + " (frames.csv leaves it empty)"},
+        {"preview_size", SizeText(opt.preview), Source(opt, "preview") + notRecorded},
+        {"during_t", std::to_string(opt.during), Source(opt, "during") + notRecorded + " (the switch state)"},
+        {"current_camera", opt.curIsCrop ? "crop" : "ref", Source(opt, "cur") + notRecorded},
+        {"aperture_mode", std::to_string(opt.aperture), Source(opt, "aperture") + notRecorded},
+        {"module_layout", std::to_string(opt.layout), Source(opt, "layout") + notRecorded},
+        {"calibration_count", std::to_string(opt.calibCount), Source(opt, "calib-count") + notRecorded},
+        {"calibration_offset_sensor_px", std::to_string(opt.calibX) + "," + std::to_string(opt.calibY),
+         Source(opt, "calib-offset") + notRecorded},
+        {"usesoft_switch", std::to_string(opt.switches.useSoft), Source(opt, "usesoft") + notRecorded},
+        {"close_switch", std::to_string(opt.switches.close), Source(opt, "close") + notRecorded},
+        {"reference_sensor",
+         opt.hasRefRaw ? SizeText(opt.refRaw)
+                       : "by camera id (main 4000x3000, wide 4608x3456, "
+                         "tele 3264x2448)",
+         Source(opt, "ref-raw") + notRecorded},
+    };
+    for (const AssumedOption &inferred : InferredOptions(opt, a)) {
+        options.push_back(inferred);
+    }
+    return options;
+}
+
+/* Replays the frames of one run into `result`. */
+void ReplayFrames(const std::string &run, const std::vector<DumpFrame> &frames, const ReplayOptions &opt,
+                  const RunTruth &truth, ReplayState &state, RunResult &result)
+{
     ProgressLine progress(opt.quiet, run);
     for (size_t i = 0; i < frames.size(); ++i) {
         progress.Update(i + 1, frames.size());
@@ -469,74 +611,85 @@ std::vector<FrameRow> ReplayFrames(const std::string &run, const std::vector<Dum
         TreskTest::SetIdentity(in->homoMatrix);
         std::string error;
         const bool ran = StageRan(frames[i].match, i > 0 ? &frames[i - 1].match : nullptr);
-        if (!BuildRecord(frames[i], opt, ran, windows, *in, error)) {
-            errors.push_back(error);
+        if (!BuildRecord(frames[i], opt, ran, state.windows, *in, error)) {
+            result.errors.push_back(error);
             continue;
         }
-        snapshots.emplace_back();
-        FrameRow row = runner.Run(*in, Playback(frames[i].match), frames[i].right.physicalId, &snapshots.back());
-        FinishRow(row, run, rows.size(), frames[i], truth);
-        snapshots.back().row = row;
+        result.assumed.Add(*in);
+        result.snapshots.emplace_back();
+        FrameRow row = state.runner.Run(*in, Playback(frames[i].match), &result.snapshots.back());
+        FinishRow(row, run, result.rows.size(), frames[i], truth);
+        result.snapshots.back().row = row;
         if (!opt.quiet) {
             PrintTableRow(stdout, row);
         }
-        if (comparison.Active()) {
-            comparison.Check(row);
+        if (state.comparison.Active()) {
+            state.comparison.Check(row);
         }
-        rows.push_back(row);
+        result.rows.push_back(row);
     }
-    return rows;
+}
+
+/* The run's PNG, page and summary.json; false in `outcome` for what could not be written. */
+void ReportRun(const std::string &run, const std::string &dir, const ReplayOptions &opt, const RunTruth &truth,
+               RunResult &result, ReplayState &state, RunOutcome &outcome)
+{
+    const std::string png = opt.outDir + "/replay-" + run + ".png";
+    const FrameSnapshot *snapshot = PickFrame(result.snapshots, opt.pngFrame);
+    bool reported = true;
+    if (snapshot == nullptr && !result.rows.empty()) {
+        std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", opt.pngFrame,
+                     run.c_str(), opt.pngFrame);
+        outcome.frameMissing = true;
+    } else if (snapshot != nullptr &&
+               !WriteReport(png, "replay of " + run, *snapshot, {{run, SeriesColour(0), result.rows}})) {
+        std::fprintf(stderr, "cannot write %s\n", png.c_str());
+        reported = false;
+    }
+    const std::string title = "replay of " + dir + ": " + std::to_string(result.rows.size()) + " frames";
+    reported = state.reports.Add({run, title, truth.tolerance, result.rows, std::move(result.snapshots)}) && reported;
+    const SummaryContext context {TOOL.name, opt.commandLine, AssumedOptions(opt, result.assumed)};
+    const std::string runDir = opt.outDir + "/" + run;
+    TraceSummary summary = SummariseTrace(result.rows);
+    summary.truth.tolerance = truth.tolerance;
+    reported = MakeDirs(runDir) && WriteSummaryJson(runDir, context, "run", summary) && reported;
+    outcome.reported = reported;
 }
 
 /* Replays one directory as one Start ... Stop. */
-RunOutcome ReplayRun(const std::string &dir, const ReplayOptions &opt, FrameRunner &runner, WindowFunction &windows,
-                     Comparison &comparison, std::vector<FrameRow> &all, HtmlReports &reports)
+RunOutcome ReplayRun(const std::string &dir, const ReplayOptions &opt, ReplayState &state)
 {
     RunOutcome outcome;
-    std::vector<std::string> errors;
+    RunResult result;
     std::vector<std::string> ignored;
-    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir, errors, ignored);
+    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir, result.errors, ignored);
     const std::string run = BaseName(dir);
-    const RunTruth truth = TruthOfRun(dir, opt, errors);
+    const RunTruth truth = TruthOfRun(dir, opt, result.errors);
     std::printf("\n== replay %s: %zu frames\n", run.c_str(), frames.size());
     ReportIgnoredAndGaps(run, ignored, frames);
     if (!opt.quiet) {
         PrintTableHeader(stdout);
     }
-    if (!runner.Begin(opt.switches)) {
+    if (!state.runner.Begin(opt.switches)) {
         std::fprintf(stderr, "%s: Start failed\n", run.c_str());
         outcome.complete = false;
         return outcome;
     }
-    std::vector<FrameSnapshot> snapshots;
-    const std::vector<FrameRow> rows =
-        ReplayFrames(run, frames, opt, truth, runner, windows, comparison, errors, snapshots);
-    runner.End();
-    for (const std::string &e : errors) {
+    ReplayFrames(run, frames, opt, truth, state, result);
+    state.runner.End();
+    for (const std::string &e : result.errors) {
         std::fprintf(stderr, "error: %s\n", e.c_str());
     }
     if (truth.hasTruth) {
-        const RunSummary summary = Summarise(rows);
+        const RunSummary summary = Summarise(result.rows);
         PrintSummary(stdout, run, summary, truth.tolerance);
         outcome.pass = std::isinf(truth.tolerance) || (summary.settled > 0 && summary.max <= truth.tolerance);
     }
-    const std::string png = opt.outDir + "/replay-" + run + ".png";
-    const FrameSnapshot *snapshot = PickFrame(snapshots, opt.pngFrame);
-    bool reported = true;
-    if (snapshot == nullptr && !rows.empty()) {
-        std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", opt.pngFrame,
-                     run.c_str(), opt.pngFrame);
-        outcome.frameMissing = true;
-    } else if (snapshot != nullptr &&
-               !WriteReport(png, "replay of " + run, *snapshot, {{run, SeriesColour(0), rows}})) {
-        std::fprintf(stderr, "cannot write %s\n", png.c_str());
-        reported = false;
-    }
-    const std::string title = "replay of " + dir + ": " + std::to_string(rows.size()) + " frames";
-    reported = reports.Add({run, title, truth.tolerance, rows, std::move(snapshots)}) && reported;
-    all.insert(all.end(), rows.begin(), rows.end());
-    outcome.complete = errors.empty();
-    outcome.reported = reported;
+    PrintTraceSummary(stdout, run, SummariseTrace(result.rows));
+    state.all.insert(state.all.end(), result.rows.begin(), result.rows.end());
+    state.assumed.Add(result.assumed);
+    outcome.complete = result.errors.empty();
+    ReportRun(run, dir, opt, truth, result, state, outcome);
     return outcome;
 }
 
@@ -589,6 +742,11 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
     opt.pngFrame = args.Int("frame", -1);
+    for (const TreskCli::OptionInfo &option : TOOL.options) {
+        if (args.Has(option.name)) {
+            opt.given.push_back(option.name);
+        }
+    }
 }
 
 /*
@@ -598,10 +756,10 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 int PrepareOut(const ReplayOptions &opt)
 {
     const OwnedFiles owned = {[](const std::string &name) {
-                                  return name == "frames.csv" || name == "index.html" ||
+                                  return name == "frames.csv" || name == "index.html" || name == "summary.json" ||
                                          (StartsWith(name, "replay-") && EndsWith(name, ".png"));
                               },
-                              [](const std::string &name) { return name == "report.html"; }};
+                              [](const std::string &name) { return name == "report.html" || name == "summary.json"; }};
     std::string error;
     int cleared = 0;
     const OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error);
@@ -610,6 +768,22 @@ int PrepareOut(const ReplayOptions &opt)
     }
     std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
     return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
+}
+
+/* The summary over all runs, printed and in OUT/summary.json, and OUT/frames.csv; false when one is not written. */
+bool WriteOverall(const ReplayOptions &opt, const ReplayState &state)
+{
+    const TraceSummary overall = SummariseTrace(state.all);
+    std::printf("\n");
+    PrintTraceSummary(stdout, "all runs", overall);
+    const SummaryContext context {TOOL.name, opt.commandLine, AssumedOptions(opt, state.assumed)};
+    bool written = WriteSummaryJson(opt.outDir, context, "all runs", overall);
+    if (!WriteCsv(opt.outDir + "/frames.csv", state.all)) {
+        std::fprintf(stderr, "tresk-replay: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(),
+                     std::strerror(errno));
+        written = false;
+    }
+    return written;
 }
 
 /* Unreadable input first, then a --frame the runs lack, then unwritten reports, then the verdict. */
@@ -639,6 +813,7 @@ int main(int argc, char **argv)
     ReplayOptions opt;
     ReadModes(args, opt);
     ReadOutputs(args, opt);
+    opt.commandLine = CommandLineOf(argc, argv);
     SetUpOpenCv(opt.logLevel == 'D');
     std::vector<std::string> runs;
     if (!RunDirectories(args.Positional()[0], runs)) {
@@ -656,22 +831,18 @@ int main(int argc, char **argv)
     }
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
-    std::vector<FrameRow> all;
     HtmlReports reports(opt.outDir, "tresk-replay runs");
+    ReplayState state {runner, windows, comparison, reports, {}, {}};
     RunOutcome total;
     for (const std::string &dir : runs) {
-        const RunOutcome o = ReplayRun(dir, opt, runner, windows, comparison, all, reports);
+        const RunOutcome o = ReplayRun(dir, opt, state);
         total.complete = total.complete && o.complete;
         total.pass = total.pass && o.pass;
         total.reported = total.reported && o.reported;
         total.frameMissing = total.frameMissing || o.frameMissing;
     }
     total.reported = reports.WriteIndex() && total.reported;
-    if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
-        std::fprintf(stderr, "tresk-replay: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(),
-                     std::strerror(errno));
-        total.reported = false;
-    }
+    total.reported = WriteOverall(opt, state) && total.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     return ExitCode(total, agrees);
 }

@@ -19,12 +19,14 @@
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "frames_csv.h"
 #include "host_matcher.h"
 #include "html_report.h"
 #include "opencv_setup.h"
 #include "output_dir.h"
 #include "progress_line.h"
 #include "report_image.h"
+#include "run_summary.h"
 #include "sim_camera.h"
 #include "sim_host_frame.h"
 
@@ -47,7 +49,8 @@ const TreskCli::ToolInfo TOOL = {
     "[options]",
     "Runs a zoom sweep per camera combination through the library and checks the crop offset against the\n"
     "built-in misalignment. Writes OUT/report-<combo>-<scene>.png (of frame N, default the middle one),\n"
-    "OUT/<combo>-<scene>-soft<N>/report.html per run, OUT/index.html and OUT/frames.csv.",
+    "OUT/<combo>-<scene>-soft<N>/report.html and summary.json per run, OUT/index.html, OUT/summary.json and\n"
+    "OUT/frames.csv.",
     {
         {"scene", TreskCli::ValueKind::TEXT, "NAME", "building | fruits | all, or an image FILE (building)"},
         {"combo", TreskCli::ValueKind::CHOICE, "NAME", "camera combination (all)", 0, 0,
@@ -89,6 +92,7 @@ struct SimOptions {
     bool force = false;
     char logLevel = 'E';
     bool quiet = false;
+    SummaryContext summary; /* who wrote summary.json; the simulator records everything, so it assumes nothing */
 };
 
 struct RunResult {
@@ -173,14 +177,14 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         BuildSimFrame(scene.grey, comb, SweepFrame(comb, i, opt.frames, soft), windows, f);
         const FrameGeometry &g = f.geometry;
         FrameSnapshot snap;
-        FrameRow row = runner.Run(*f.in, callback, comb.cropId, &snap);
+        FrameRow row = runner.Run(*f.in, callback, &snap);
         row.run = run;
         row.frame = i;
         row.position = i;
         row.hasTruth = true;
         row.truthX = g.truthX;
         row.truthY = g.truthY;
-        row.error = row.valid ? std::hypot(row.offsetX - g.truthX, row.offsetY - g.truthY) : row.error;
+        ScoreRow(row, comb.tolerance);
         if (!opt.quiet) {
             PrintTableRow(stdout, row);
         }
@@ -269,6 +273,7 @@ bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
     opt.force = args.Has("force");
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
+    opt.summary = {TOOL.name, CommandLineOf(argc, argv), {}};
     if (args.Has("frame") && opt.pngFrame >= opt.frames) {
         std::fprintf(stderr, "tresk-sim: --frame %d: the PNG can draw frames 0 to %d of a %d-frame sweep\n",
                      opt.pngFrame, opt.frames - 1, opt.frames);
@@ -285,11 +290,12 @@ bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
  */
 int PrepareOutputs(const SimOptions &opt)
 {
-    const OwnedFiles outFiles = {[](const std::string &name) {
-                                     return name == "frames.csv" || name == "index.html" ||
-                                            (StartsWith(name, "report-") && EndsWith(name, ".png"));
-                                 },
-                                 [](const std::string &name) { return name == "report.html"; }};
+    const OwnedFiles outFiles = {
+        [](const std::string &name) {
+            return name == "frames.csv" || name == "index.html" || name == "summary.json" ||
+                   (StartsWith(name, "report-") && EndsWith(name, ".png"));
+        },
+        [](const std::string &name) { return name == "report.html" || name == "summary.json"; }};
     const OwnedFiles dumpFiles = {
         [](const std::string &name) { return EndsWith(name, "-soft0.args") || EndsWith(name, "-soft1.args"); },
         [](const std::string &name) {
@@ -333,6 +339,9 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows);
         const RunSummary s = Summarise(r.rows);
         PrintSummary(stdout, run, s, comb.tolerance);
+        TraceSummary trace = SummariseTrace(r.rows);
+        trace.truth.tolerance = comb.tolerance;
+        PrintTraceSummary(stdout, run, trace);
         outcome.pass = outcome.pass && s.settled > 0 && s.max <= comb.tolerance;
         outcome.written = outcome.written && r.written;
         const size_t pick = static_cast<size_t>(opt.pngFrame >= 0 ? opt.pngFrame : opt.frames / 2);
@@ -342,6 +351,8 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         outcome.written =
             reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames)}) &&
             outcome.written;
+        outcome.written = MakeDirs(opt.outDir + "/" + run) &&
+                          WriteSummaryJson(opt.outDir + "/" + run, opt.summary, "run", trace) && outcome.written;
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
         all.insert(all.end(), r.rows.begin(), r.rows.end());
     }
@@ -399,6 +410,9 @@ int main(int argc, char **argv)
     }
     outcome.written = reports.WriteIndex() && outcome.written;
     PrintCombinationSummaries(opt, all);
+    const TraceSummary overall = SummariseTrace(all);
+    PrintTraceSummary(stdout, "all runs", overall);
+    outcome.written = WriteSummaryJson(opt.outDir, opt.summary, "all runs", overall) && outcome.written;
     if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
         std::fprintf(stderr, "tresk-sim: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(), std::strerror(errno));
         outcome.written = false;

@@ -373,4 +373,18 @@ TEST(DumpReaderRegressionTest, FuzzerFindingsAreRejectedCleanly)
     EXPECT_GT(seen, 0);
 }
 
+/* The fuzzer's frames.csv seeds (today's format, the first format, quoted fields) must parse, or it explores nothing.
+ */
+TEST(DumpReaderRegressionTest, FramesCsvSeedsAreAccepted)
+{
+    for (const char *name : {"frames_csv", "frames_csv_first_format", "frames_csv_quoted"}) {
+        std::ifstream file(std::string(TRESK_DUMP_CORPUS_DIR) + "/" + name, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(bytes.empty()) << name;
+        const TreskFuzz::DumpFileVerdict verdict =
+            TreskFuzz::ParseDumpFileInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+        EXPECT_TRUE(verdict.accepted) << name << ": " << verdict.error;
+    }
+}
+
 } // namespace

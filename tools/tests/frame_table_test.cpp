@@ -1,5 +1,6 @@
 /*
- * frames.csv: what is written reads back exactly, and a damaged file is refused with its line and column.
+ * frames.csv: what is written reads back exactly (quoted text included), a file of the first format still reads,
+ * and a damaged file is refused with its line and column.
  */
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_table.h"
+#include "frames_csv.h"
 #include "testkit/host_probes.h"
 
 using namespace TreskTools;
@@ -30,15 +31,27 @@ FrameRow SampleRow()
     r.ransaced = 626;
     r.hostInliers = 806;
     r.matrix = "soft";
+    r.matrixReason = "software result usable";
     r.valid = true;
     r.offsetX = 37;
     r.offsetY = -21;
+    r.hasRaw = true;
+    r.rawX = 39;
+    r.rawY = -20;
     r.hasTruth = true;
     r.truthX = 37.25;
     r.truthY = -22.0;
     r.error = std::hypot(0.25, 1.0);
-    r.outcome = "mean";
+    r.settled = true;
+    r.pass = 1;
+    r.outcome = "stored after refusal";
+    r.refusal = "implausible homography";
+    r.deciding = {"scale difference", 0.1 + 0.25, ">=", 0.30000001192092896, ""};
     r.dumpIndex = 41;
+    r.ransacPath = "filter strict";
+    r.ransacThreshold = 3.0;
+    r.ransacIterations = 16;
+    r.ransacMicros = 104;
     r.stageRan = true;
     const double h[HOMOGRAPHY_SIZE] = {0.1 + 0.2, -0.00097304242128588782, 7.1056568462697616,      1e-300, -0.0,
                                        5e-324,    6.4583841510615166e-05,  -8.1113921486165348e-06, 1.0};
@@ -69,8 +82,8 @@ private:
 
 TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
 {
-    FrameRow bare; /* no truth, no stage, no dump: the empty fields */
-    bare.run = "wide-tele-fruits-soft0";
+    FrameRow bare; /* nothing recorded: no zoom, truth, stage, trace or dump; the empty fields */
+    bare.run = "wide,tele \"fruits\"\nsoft0"; /* a folder name with a comma, quotes and a line break */
     bare.frame = 0;
     bare.error = std::nan("");
     const std::string path = TempPath("frames_roundtrip.csv");
@@ -85,17 +98,81 @@ TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
     EXPECT_EQ(r.frame, 17);
     EXPECT_EQ(r.zoom, want.zoom);
     EXPECT_EQ(r.filtered, 703);
+    EXPECT_EQ(r.matrixReason, want.matrixReason);
     EXPECT_EQ(r.offsetY, -21);
+    EXPECT_TRUE(r.hasRaw);
+    EXPECT_EQ(r.rawY, -20);
     EXPECT_TRUE(r.hasTruth);
     EXPECT_EQ(r.truthX, 37.25);
     EXPECT_EQ(r.error, want.error);
+    EXPECT_TRUE(r.settled);
+    EXPECT_EQ(r.pass, 1);
+    EXPECT_EQ(r.outcome, want.outcome);
+    EXPECT_EQ(r.refusal, want.refusal);
+    EXPECT_EQ(r.deciding.name, "scale difference");
+    EXPECT_EQ(r.deciding.value, want.deciding.value);
+    EXPECT_EQ(r.deciding.relation, ">=");
+    EXPECT_EQ(r.deciding.limit, want.deciding.limit);
     EXPECT_EQ(r.dumpIndex, 41);
+    EXPECT_EQ(r.ransacPath, "filter strict");
+    EXPECT_EQ(r.ransacThreshold, 3.0);
+    EXPECT_EQ(r.ransacIterations, 16);
+    EXPECT_EQ(r.ransacMicros, 104);
     EXPECT_EQ(std::memcmp(r.homo, want.homo, sizeof(r.homo)), 0) << "the homography must keep its bits";
-    EXPECT_FALSE(back[1].hasTruth);
-    EXPECT_EQ(back[1].filtered, -1);
-    EXPECT_EQ(back[1].ransaced, -1);
-    EXPECT_EQ(back[1].dumpIndex, -1);
-    EXPECT_TRUE(std::isnan(back[1].error));
+    const FrameRow &b = back[1];
+    EXPECT_EQ(b.run, bare.run);
+    EXPECT_TRUE(std::isnan(b.zoom));
+    EXPECT_FALSE(b.hasTruth);
+    EXPECT_FALSE(b.hasRaw);
+    EXPECT_EQ(b.filtered, -1);
+    EXPECT_EQ(b.ransaced, -1);
+    EXPECT_EQ(b.dumpIndex, -1);
+    EXPECT_EQ(b.pass, -1);
+    EXPECT_EQ(b.ransacIterations, -1);
+    EXPECT_EQ(b.ransacMicros, -1);
+    EXPECT_TRUE(std::isnan(b.ransacThreshold));
+    EXPECT_TRUE(b.deciding.name.empty());
+    EXPECT_TRUE(std::isnan(b.error));
+}
+
+TEST_F(FrameTableCsvTest, RecordedNonFiniteCheckValuesStayApartFromUnrecordedOnes)
+{
+    FrameRow row = SampleRow();
+    row.deciding = {"candidate |x|", HUGE_VAL, ">=", 2147483648.0, "sensor px"};
+    FrameRow nan = SampleRow();
+    nan.deciding.value = std::nan("");
+    const std::string path = TempPath("frames.csv");
+    ASSERT_TRUE(WriteCsv(path, {row, nan}));
+    std::vector<FrameRow> back;
+    std::string error;
+    ASSERT_TRUE(ReadCsv(path, back, error)) << error;
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].deciding.value, HUGE_VAL);
+    EXPECT_EQ(back[0].deciding.unit, "sensor px");
+    EXPECT_TRUE(std::isnan(back[1].deciding.value));
+    EXPECT_EQ(back[1].deciding.name, "scale difference");
+}
+
+TEST_F(FrameTableCsvTest, FileOfTheFirstFormatReads)
+{
+    /* As the tools wrote it before the frame trace: 28 columns, the outcome word read from the log text. */
+    const std::string text =
+        "run,frame,zoom_factor,scene,host_rows,filtered_pairs,ransac_inliers,host_inliers,matrix,valid,"
+        "offset_x_sensor_px,offset_y_sensor_px,truth_x_sensor_px,truth_y_sensor_px,error_sensor_px,outcome,"
+        "dump_frame,stage_ran,soft_h0,soft_h1,soft_h2_match_px,soft_h3,soft_h4,soft_h5_match_px,"
+        "soft_h6_per_match_px,soft_h7_per_match_px,soft_h8,soft_h_bits_hex\n"
+        "main-tele-building-soft0,3,3.61,MAIN_TELE,642,,,223,homo,1,36,-21,37,-22,1.4142135623730951,mean,3,0,"
+        "1,0,0,0,1,0,0,0,1,3ff0000000000000 0 0 0 3ff0000000000000 0 0 0 3ff0000000000000\n";
+    std::vector<FrameRow> rows;
+    std::string error;
+    ASSERT_TRUE(ParseCsvText("first.csv", text, rows, error)) << error;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].frame, 3);
+    EXPECT_EQ(rows[0].matrix, "homoMatrix");
+    EXPECT_EQ(rows[0].offsetX, 36);
+    EXPECT_TRUE(rows[0].outcome.empty()) << "a word scraped from the log is not a trace outcome";
+    EXPECT_EQ(rows[0].pass, -1);
+    EXPECT_TRUE(rows[0].ransacPath.empty());
 }
 
 TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
@@ -112,7 +189,7 @@ TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
     ASSERT_TRUE(ParseCsvText("crlf.csv", crlf, rows, error)) << error;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(std::memcmp(rows[1].homo, SampleRow().homo, sizeof(rows[1].homo)), 0);
-    EXPECT_EQ(rows[1].outcome, "mean");
+    EXPECT_EQ(rows[1].outcome, "stored after refusal");
 }
 
 TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
@@ -135,10 +212,15 @@ TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
     } cases[] = {
         {"a count that is no number", ",1070,", ",lots,", "bad.csv:2: column host_rows: \"lots\" is not an integer"},
         {"an offset beyond int", ",37,-21,", ",99999999999,-21,", "column offset_x_sensor_px"},
-        {"a flag that is not 0 or 1", ",soft,1,", ",soft,yes,", "column valid: \"yes\" is not 0 or 1"},
+        {"a flag that is not 0 or 1", " usable,1,", " usable,yes,", "column valid: \"yes\" is not 0 or 1"},
         {"a homography entry that is infinite", ",7.1056568462697616,", ",inf,", "column soft_h2_match_px"},
-        {"a missing field", ",mean,", ",", "fields instead of 28"},
-        {"a carriage return inside a line", ",soft,1,", ",soft,1\r,", "column valid: \"1\\r\" is not 0 or 1"},
+        {"a relation that is none", ",>=,", ",=>,", "column deciding_relation: \"=>\" is not a relation"},
+        {"a pass flag of 2", ",1,1,stored", ",1,2,stored", "column pass: \"2\" is not 0 or 1"},
+        {"a missing field", ",filter strict,", ",", "fields instead of 43"},
+        {"a carriage return inside a line", " usable,1,", " usable,1\r,", "column valid: \"1\\r\" is not 0 or 1"},
+        {"a quote inside a field", ",MAIN_TELE,", ",MAIN\"TELE,", "bad.csv:2: a quote inside a field"},
+        {"a quoted field that never ends", ",MAIN_TELE,", ",\"MAIN_TELE,",
+         "bad.csv:3: a quoted field opened on line 2"},
     };
     for (const auto &c : cases) {
         std::string row = good;
@@ -157,14 +239,23 @@ TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
     }
     std::vector<FrameRow> rows;
     std::string error;
-    EXPECT_FALSE(ParseCsvText("old.csv", "run,frame,zoom\n", rows, error));
-    EXPECT_EQ(error.rfind("old.csv:1: not a frames.csv", 0), 0u) << error;
+    const std::pair<std::string, std::string> headers[] = {
+        {"run,frame,zoom\n", "(unknown column \"zoom\")"},
+        {"run,frame\n", "(no column zoom_factor)"},
+        {"run,run\n", "(column run twice)"},
+        {"", "(no header line)"},
+    };
+    for (const auto &h : headers) {
+        EXPECT_FALSE(ParseCsvText("old.csv", h.first, rows, error));
+        EXPECT_EQ(error, "old.csv:1: not a frames.csv of these tools " + h.second);
+    }
 }
 
 TEST(FrameTableSummaryTest, RunWithoutSettledFramesSaysWhy)
 {
     FrameRow only = SampleRow();
     only.position = 0;
+    ScoreRow(only, 6.0);
     const RunSummary s = Summarise({only});
     EXPECT_EQ(s.frames, 1);
     EXPECT_EQ(s.settled, 0);

@@ -23,7 +23,7 @@ constexpr int NOBODY_ID = 65534; /* user and group "nobody" */
 
 struct Step {
     const char *tool; /* "sim", "replay", or "sh" for a shell command that prepares the next steps */
-    const char *args; /* shell words; $T is the scratch directory, $SIM the simulator */
+    const char *args; /* shell words; $T is the scratch directory, $SIM the simulator, $REPLAY the replay */
     int exitCode;
     const char *stdoutPart;
     const char *stderrPart;
@@ -68,6 +68,14 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
+    /* The table's reason comes from the trace; the summary needs no truth; the replay does not make up a zoom. */
+    {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: host points ", ""},
+    {"sh", "cp -r $T/dump $T/noargs && rm $T/noargs/*.args && $REPLAY $T/noargs --out $T/r6 --quiet", 0,
+     "\nmain-tele-building-soft1: 3 frames, valid 100.0 %, held 0.0 %, settling frame ", ""},
+    {"sh",
+     "test -s $T/r6/summary.json && test -s $T/r6/main-tele-building-soft1/summary.json && "
+     "awk -F, 'FNR == 2 { print \"zoom[\" $3 \"] outcome[\" $21 \"]\" }' $T/r6/frames.csv $T/sim/frames.csv",
+     0, "zoom[] outcome[measured newest]\nzoom[2.95000005] outcome[measured newest]\n", ""},
     {"sh", "cp -r $T/dump $T/crlf && sed -i 's/$/\\r/' $T/crlf/*/ORB_res* $T/crlf/*.args", 0, "", ""},
     {"sh", "sed 's/$/\\r/' $T/sim/frames.csv >$T/crlf.csv", 0, "", ""},
     {"sh", "cd $T && $SIM --frames 3 --combo main-tele --soft 1 --out rel --quiet", 0,
@@ -125,7 +133,8 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
     for (const Step *s = begin; s != end; ++s) {
         const std::string kind = s->tool;
         const std::string tool = kind == "sim" ? TRESK_SIM_PATH : (kind == "replay" ? TRESK_REPLAY_PATH : "");
-        const std::string args = Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH);
+        const std::string args =
+            Replace(Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH), "$REPLAY", TRESK_REPLAY_PATH);
         const std::string run = tool.empty() ? "(" + args + ")" : prefix + tool + " " + args;
         const std::string command = run + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
         const int status = std::system(command.c_str());
