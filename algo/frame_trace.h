@@ -2,7 +2,7 @@
  * The frame trace: one plain record per frame holding what every stage decided, filled as the frame runs.
  *
  * The algorithm object keeps it as mTrace, resets it at the start of every Process call and fills it from the
- * records the stages return (match/, verify/, offset/, diag/). It is not part of the exported interface: tests,
+ * records the stages return (match/, ransac/, offset/, diag/). It is not part of the exported interface: tests,
  * tools and benchmarks that link the core read it as gTreskAlgo->mTrace after Process. Fixed size, no heap: the
  * pairs themselves stay in the object's match records.
  */

@@ -1,7 +1,7 @@
 /*
  * What each stage reads, gathered from the algorithm object's members for the current frame.
  *
- * The stages are free functions of plain records (match/, verify/, offset/, diag/); these adapters are the only
+ * The stages are free functions of plain records (match/, ransac/, offset/, diag/); these adapters are the only
  * code that knows which member holds which input.
  */
 #ifndef ALGO_STAGE_INPUTS_H

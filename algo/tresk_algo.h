@@ -1,6 +1,6 @@
 /*
  * The one algorithm object, on top of the stages: it keeps the state that lasts from frame to frame, and each of its
- * methods gathers the members a stage reads (match/, verify/, offset/, diag/), calls it and stores the record it
+ * methods gathers the members a stage reads (match/, ransac/, offset/, diag/), calls it and stores the record it
  * returns; the records of the current frame form mTrace.
  *
  * Members are public so that unit tests can drive each method on prepared state; the class itself is hidden from
