@@ -183,16 +183,6 @@ std::string CountsText(const TraceSummary &s)
     return text + (s.refusals.empty() ? "none" : "");
 }
 
-JsonValue PercentilesJson(const Percentiles &p)
-{
-    JsonValue j = JsonValue::Object();
-    j.Set("count", JsonValue::Integer(p.count));
-    j.Set("p50", JsonValue::Number(p.p50));
-    j.Set("p95", JsonValue::Number(p.p95));
-    j.Set("max", JsonValue::Number(p.max));
-    return j;
-}
-
 JsonValue Rate(int part, int whole)
 {
     return whole > 0 ? JsonValue::Number(static_cast<double>(part) / whole) : JsonValue();
@@ -312,6 +302,16 @@ Percentiles PercentilesOf(const std::vector<double> &values)
     p.p95 = Percentile(values, P95_PERCENT);
     p.max = Percentile(values, ALL_PERCENT);
     return p;
+}
+
+JsonValue PercentilesJson(const Percentiles &p)
+{
+    JsonValue j = JsonValue::Object();
+    j.Set("count", JsonValue::Integer(p.count));
+    j.Set("p50", JsonValue::Number(p.p50));
+    j.Set("p95", JsonValue::Number(p.p95));
+    j.Set("max", JsonValue::Number(p.max));
+    return j;
 }
 
 TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)

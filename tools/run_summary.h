@@ -39,6 +39,8 @@ struct Percentiles {
 /* The p-th percentile (0 to 100) of `values`, linear between the nearest ranks; NaN for no values. */
 double Percentile(std::vector<double> values, double p);
 Percentiles PercentilesOf(const std::vector<double> &values);
+/* {"count", "p50", "p95", "max"}, null figures without values. */
+JsonValue PercentilesJson(const Percentiles &p);
 
 /* Frames refused by one check of one refusal (or guard). */
 struct RefusalCount {
