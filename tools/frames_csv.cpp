@@ -392,7 +392,7 @@ std::string Quoted(const std::string &text)
     return quoted + "\"";
 }
 
-void WriteCsvRow(std::FILE *file, const FrameRow &row)
+void AppendCsvRow(std::string &text, const FrameRow &row)
 {
     std::string line;
     for (const Column &c : COLUMNS) {
@@ -400,7 +400,7 @@ void WriteCsvRow(std::FILE *file, const FrameRow &row)
             line += (line.empty() ? "" : ",") + Quoted(c.put(row, c.index));
         }
     }
-    std::fprintf(file, "%s\n", line.c_str());
+    text += line + "\n";
 }
 
 /* The rows of a file as RFC 4180 splits it. */
@@ -564,17 +564,24 @@ std::string CsvHeaderText()
     return header;
 }
 
+std::string CsvText(const std::vector<FrameRow> &rows)
+{
+    std::string text = CsvHeaderText() + "\n";
+    for (const FrameRow &r : rows) {
+        AppendCsvRow(text, r);
+    }
+    return text;
+}
+
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows)
 {
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return false;
     }
-    std::fprintf(file, "%s\n", CsvHeaderText().c_str());
-    for (const FrameRow &r : rows) {
-        WriteCsvRow(file, r);
-    }
-    return std::fclose(file) == 0;
+    const std::string text = CsvText(rows);
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && wrote;
 }
 
 bool ParseCsvText(const std::string &path, const std::string &text, std::vector<FrameRow> &rows, std::string &error)

@@ -102,6 +102,9 @@ struct SummaryContext {
 
 /* The summary as summary.json holds it (its fields are documented in README.md); `scope` "run" or "all runs". */
 JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
+/* The figures of the summary alone (from "runs" to "truth"), into a new object or added to `json`. */
+JsonValue FiguresJson(const TraceSummary &summary);
+void AddFigures(const TraceSummary &summary, JsonValue &json);
 
 /* Writes the summary into DIR/summary.json; false, with a message on standard error, when it cannot be written. */
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
