@@ -237,10 +237,15 @@ bool HtmlReports::Add(const HtmlRun &run)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
+    AddEntry(run);
+    return true;
+}
+
+void HtmlReports::AddEntry(const HtmlRun &run)
+{
     const bool truth = !run.rows.empty() && run.rows.front().hasTruth;
     entries_.push_back(
         {run.name, run.title, run.tolerance, static_cast<int>(run.rows.size()), truth, Summarise(run.rows)});
-    return true;
 }
 
 std::string HtmlReports::IndexHtml() const

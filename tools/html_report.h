@@ -36,8 +36,11 @@ class HtmlReports {
 public:
     HtmlReports(std::string outDir, std::string title) : outDir_(std::move(outDir)), title_(std::move(title)) {}
 
-    /* Writes the run's page; false, with a message on standard error, when it cannot be written. */
+    /* Writes the run's page and lists it in the index; false, with a message on standard error, when it cannot be
+     * written. */
     bool Add(const HtmlRun &run);
+    /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
+    void AddEntry(const HtmlRun &run);
     /* Writes the index of the runs added so far; false, with a message, when it cannot be written. */
     bool WriteIndex() const;
     std::string IndexHtml() const;
