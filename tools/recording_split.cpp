@@ -185,7 +185,8 @@ std::string CameraName(int32_t physicalId)
 
 std::string PairName(int32_t cropId, int32_t refId)
 {
-    return CameraName(cropId) + "-" + CameraName(refId);
+    const bool cropFirst = refId < 0 || (cropId >= 0 && cropId < refId);
+    return cropFirst ? CameraName(cropId) + "-" + CameraName(refId) : CameraName(refId) + "-" + CameraName(cropId);
 }
 
 void OrderFrames(std::vector<DumpFrameFiles> &frames)

@@ -4,7 +4,7 @@
  *
  * Only the file names are read: each frame's time stamp (local time of day, milliseconds), the process-wide dump
  * counter and the two camera ids. In the order of the time stamps, a new run starts where
- *   - the camera pair changes (main-tele, main-wide, wide-tele: the crop camera first),
+ *   - the camera pair changes (main-tele, main-wide, wide-tele),
  *   - the counter does not go up (the counter lives as long as the camera process, so a new process starts at 0),
  *   - or the time between two frames exceeds the session gap (the user stopped zooming; the host ends its session).
  * A counter that jumps within a run is a gap: frames whose files are not there.
@@ -45,7 +45,7 @@ int64_t StampMillis(const std::string &stamp);
 
 /* "main", "wide", "tele", or "camN" for another physical id; "unknown" for -1. */
 std::string CameraName(int32_t physicalId);
-/* The pair's name, the crop camera (the wider one) first: "main-tele", "main-wide", "wide-tele". */
+/* The pair's name as the simulator's combinations have it, by physical id: "main-tele", "main-wide", "wide-tele". */
 std::string PairName(int32_t cropId, int32_t refId);
 
 /*

@@ -56,6 +56,14 @@ TEST(RecordingSplitTest, StampsAreTimesOfDay)
     }
 }
 
+TEST(RecordingSplitTest, PairsAreNamedAsTheSimulatorsCombinations)
+{
+    EXPECT_EQ(PairName(MAIN, TELE), "main-tele");
+    EXPECT_EQ(PairName(WIDE, MAIN), "main-wide");
+    EXPECT_EQ(PairName(WIDE, TELE), "wide-tele");
+    EXPECT_EQ(PairName(7, -1), "cam7-unknown");
+}
+
 TEST(RecordingSplitTest, EachRuleStartsARunAndACounterJumpDoesNot)
 {
     const struct {
@@ -185,8 +193,8 @@ TEST_F(RecordingTreeTest, FoldersAtAnyDepthSplitIntoNamedRuns)
         size_t frames;
     } expected[] = {
         {"phone-day1-main-tele-100000.000", RunStart::FOLDER, 2},
-        {"phone-day1-wide-main-100000.200", RunStart::CAMERA_PAIR, 1},
-        {"phone-day1-wide-main-100500.000", RunStart::COUNTER_BACK, 1},
+        {"phone-day1-main-wide-100000.200", RunStart::CAMERA_PAIR, 1},
+        {"phone-day1-main-wide-100500.000", RunStart::COUNTER_BACK, 1},
         {"sim-run", RunStart::FOLDER, 2},
     };
     for (size_t i = 0; i < tree.runs.size(); ++i) {
