@@ -78,8 +78,8 @@ void BatchProgress::Update(size_t runsDone, size_t framesDone)
 
 std::string BatchProgress::Text(size_t runsDone, size_t runs, size_t framesDone, size_t frames, double seconds)
 {
-    std::string text = std::to_string(runsDone) + " of " + std::to_string(runs) + " runs done, " +
-                       std::to_string(framesDone) + " of " + std::to_string(frames) + " frames";
+    std::string text = std::to_string(runsDone) + "/" + std::to_string(runs) + " runs, " + std::to_string(framesDone) +
+                       "/" + std::to_string(frames) + " frames";
     if (framesDone == 0 || seconds <= 0.0) {
         return text;
     }
@@ -87,10 +87,9 @@ std::string BatchProgress::Text(size_t runsDone, size_t runs, size_t framesDone,
     const double left = static_cast<double>(frames > framesDone ? frames - framesDone : 0) / rate;
     char figures[96];
     if (left >= SECONDS_PER_MINUTE * 2) {
-        std::snprintf(figures, sizeof(figures), ", %.0f frames/s, about %.0f min left", rate,
-                      left / SECONDS_PER_MINUTE);
+        std::snprintf(figures, sizeof(figures), ", %.0f frames/s, %.0f min left", rate, left / SECONDS_PER_MINUTE);
     } else {
-        std::snprintf(figures, sizeof(figures), ", %.0f frames/s, about %.0f s left", rate, left);
+        std::snprintf(figures, sizeof(figures), ", %.0f frames/s, %.0f s left", rate, left);
     }
     return text + figures;
 }

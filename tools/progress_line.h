@@ -36,10 +36,10 @@ private:
 };
 
 /*
- * The progress of a tool working through many runs, on a terminal only: "replay: 12 of 100 runs done, 812 of 2400
- * frames, 95 frames/s, about 17 s left", rewritten in place on standard error a few times a second. Hide erases
- * it before other output is printed; the next Update draws it again. When standard error goes to a file or a pipe
- * nothing at all is written.
+ * The progress of a tool working through many runs, on a terminal only: "tresk-replay: 12/100 runs, 812/2400 frames,
+ * 95 frames/s, 17 s left" (short enough for an 80-column terminal), rewritten in place on standard error a few times a
+ * second. Hide erases it before other output is printed; the next Update draws it again. When standard error goes to a
+ * file or a pipe nothing at all is written.
  */
 class BatchProgress {
 public:
@@ -51,7 +51,7 @@ public:
     void Update(size_t runsDone, size_t framesDone);
     void Hide();
 
-    /* "12 of 100 runs done, 812 of 2400 frames, 95 frames/s, about 17 s left" after `seconds` of work. */
+    /* "12/100 runs, 812/2400 frames, 95 frames/s, 17 s left" after `seconds` of work. */
     static std::string Text(size_t runsDone, size_t runs, size_t framesDone, size_t frames, double seconds);
 
 private:

@@ -138,7 +138,7 @@ const Step STEPS[] = {
      "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/j3.txt $T/j1 $T/j3",
      0, "same\n", ""},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
-     "\r\033[Ktresk-replay: 2 of 2 runs done, 6 of 6 frames, ", ""},
+     "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
 };
 
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
