@@ -1,7 +1,7 @@
 /*
  * The HTML report's text: escaping that keeps a log line from breaking the page, Base64 of the embedded images,
  * the plot's tick values, one clickable mark per frame in the offset plots, and a page whose table and scripts
- * stay intact whatever the library's log lines hold.
+ * stay intact whatever the library's log lines hold, and the plots' record of a frame.
  */
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include "html_report.h"
 #include "html_text.h"
 #include "offset_plot_svg.h"
+#include "report_frames.h"
 
 using namespace TreskTools;
 
@@ -83,6 +84,67 @@ TEST(HtmlTextTest, ImagesBecomeJpegDataUris)
     const cv::Mat grey(6, 8, CV_8UC1, cv::Scalar(128));
     EXPECT_EQ(JpegDataUri(grey, 80).rfind("data:image/jpeg;base64,/9j/", 0), 0U); /* JPEG starts FF D8 FF */
     EXPECT_EQ(JpegDataUri(cv::Mat(), 80), "");
+}
+
+TEST(ReportFramesTest, OutcomeNamesOfTheLogAndOfTheTraceHaveTheirKind)
+{
+    const std::vector<std::pair<std::string, OutcomeKind>> cases = {
+        {"newest", OutcomeKind::MEASURED},
+        {"mean", OutcomeKind::MEASURED},
+        {"measured newest", OutcomeKind::MEASURED},
+        {"measured mean", OutcomeKind::MEASURED},
+        {"stored", OutcomeKind::HELD},
+        {"implausible", OutcomeKind::HELD},
+        {"limits", OutcomeKind::HELD},
+        {"matcher", OutcomeKind::HELD},
+        {"range", OutcomeKind::HELD},
+        {"stored after refusal", OutcomeKind::HELD},
+        {"stored without matching", OutcomeKind::HELD},
+        {"close switch", OutcomeKind::OTHER},
+        {"not handled", OutcomeKind::OTHER},
+        {"-", OutcomeKind::OTHER},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OutcomeKindOf(c.first), c.second) << c.first;
+    }
+}
+
+TEST(ReportFramesTest, RecordTakesOnlyWhatTheRowHolds)
+{
+    FrameRow soft;
+    soft.matrix = "soft";
+    soft.ransaced = 470;
+    soft.hostInliers = 772;
+    soft.valid = true;
+    soft.offsetX = 35;
+    soft.offsetY = -22;
+    soft.hasTruth = true;
+    soft.error = 2.0;
+    FrameRow host = soft;
+    host.matrix = "homo";
+    FrameRow unverified = soft; /* the software matrix without the stage's count: no inlier count to plot */
+    unverified.ransaced = -1;
+    FrameRow refused; /* no offset, no truth: a default error of 0 is no error */
+    refused.outcome = "limits";
+    const struct {
+        const FrameRow &row;
+        std::optional<int> inliers;
+        bool reported;
+        std::optional<double> error;
+    } cases[] = {
+        {soft, 470, true, 2.0},
+        {host, 772, true, 2.0},
+        {unverified, std::nullopt, true, 2.0},
+        {refused, std::nullopt, false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const ReportFrame f = ReportFrameOf(c.row, 3);
+        EXPECT_EQ(f.index, 3U);
+        EXPECT_EQ(f.inliers, c.inliers) << c.row.matrix;
+        EXPECT_EQ(f.reported.has_value(), c.reported) << c.row.matrix;
+        EXPECT_EQ(f.error, c.error) << c.row.matrix;
+        EXPECT_FALSE(f.raw.has_value()); /* the row does not carry the raw candidate */
+    }
 }
 
 TEST(OffsetPlotTest, TicksAreRoundAndCoverTheRange)
