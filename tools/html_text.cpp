@@ -1,23 +1,16 @@
 /*
- * Escaping, Base64 and image embedding for the HTML report.
+ * Escaping for the HTML report.
  */
 #include "html_text.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include <opencv2/imgcodecs.hpp>
-
 namespace TreskTools {
 namespace {
 
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr int BASE64_GROUP = 3; /* input bytes per four output characters */
-constexpr int BASE64_BITS = 6;
-constexpr uint32_t BASE64_MASK = 0x3F;
-constexpr int BITS_PER_BYTE = 8;
 constexpr int MAX_DECIMALS = 9;
-
 } // namespace
 
 std::string EscapeHtml(const std::string &text)
@@ -85,34 +78,6 @@ std::string JsonNumber(double value, int decimals)
         }
     }
     return s == "-0" ? "0" : s;
-}
-
-std::string Base64(const std::vector<uint8_t> &bytes)
-{
-    static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + BASE64_GROUP - 1) / BASE64_GROUP * 4);
-    for (size_t i = 0; i < bytes.size(); i += BASE64_GROUP) {
-        const size_t n = bytes.size() - i < BASE64_GROUP ? bytes.size() - i : BASE64_GROUP;
-        uint32_t group = 0;
-        for (size_t k = 0; k < BASE64_GROUP; ++k) {
-            group = (group << BITS_PER_BYTE) | (k < n ? bytes[i + k] : 0U);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            const int shift = BASE64_BITS * (3 - static_cast<int>(k));
-            out += k <= n ? ALPHABET[(group >> shift) & BASE64_MASK] : '=';
-        }
-    }
-    return out;
-}
-
-std::string JpegDataUri(const cv::Mat &image, int quality)
-{
-    std::vector<uint8_t> bytes;
-    if (image.empty() || !cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, quality})) {
-        return "";
-    }
-    return "data:image/jpeg;base64," + Base64(bytes);
 }
 
 } // namespace TreskTools

@@ -1,14 +1,10 @@
 /*
- * Text for the HTML report: escaping for HTML and for JSON inside a script element, Base64, and images as data URIs.
+ * Text for the HTML report: escaping for HTML and for JSON inside a script element, and numbers for JSON.
  */
 #ifndef TOOLS_HTML_TEXT_H
 #define TOOLS_HTML_TEXT_H
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include <opencv2/core.hpp>
 
 namespace TreskTools {
 
@@ -23,12 +19,6 @@ std::string JsonString(const std::string &text);
 
 /* `value` with at most `decimals` decimals and no trailing zeros; "null" when it is not finite. */
 std::string JsonNumber(double value, int decimals);
-
-/* Standard Base64 with padding. */
-std::string Base64(const std::vector<uint8_t> &bytes);
-
-/* A grey or BGR image as a "data:image/jpeg;base64,..." URI of the given quality (0..100); empty when it fails. */
-std::string JpegDataUri(const cv::Mat &image, int quality);
 
 } // namespace TreskTools
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -84,6 +85,16 @@ std::string AbsolutePath(const std::string &path)
     const std::string absolute = resolved;
     std::free(resolved);
     return absolute;
+}
+
+bool WriteTextFile(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return (std::fclose(file) == 0) && written;
 }
 
 bool EndsWith(const std::string &text, const std::string &end)
