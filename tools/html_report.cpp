@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "cli/command_line.h"
 #include "html_frame_files.h"
 #include "html_page_assets.h"
 #include "html_text.h"
@@ -120,6 +121,16 @@ std::string SummaryText(const RunSummary &s, double tolerance)
     return text;
 }
 
+std::string StampHtml(const ToolStamp &stamp)
+{
+    if (stamp.version.empty() && stamp.commandLine.empty()) {
+        return "";
+    }
+    return "<p class=\"stamp\">" + EscapeHtml(stamp.version) +
+           (stamp.commandLine.empty() ? "" : ", command line: <code>" + EscapeHtml(stamp.commandLine) + "</code>") +
+           "</p>\n";
+}
+
 bool HasTruth(const std::vector<FrameRow> &rows)
 {
     return !rows.empty() && rows.front().hasTruth;
@@ -146,10 +157,10 @@ std::string Plots(const HtmlRun &run, const std::vector<ReportFrame> &frames)
     return out + "</section>\n";
 }
 
-std::string Body(const HtmlRun &run, const std::vector<ReportFrame> &frames)
+std::string Body(const HtmlRun &run, const ToolStamp &stamp, const std::vector<ReportFrame> &frames)
 {
     std::string out = "<body data-frames=\"" + std::to_string(run.rows.size()) + "\">\n<h1>" + EscapeHtml(run.name) +
-                      "</h1>\n<p class=\"subtitle\">" + EscapeHtml(run.title) + "</p>\n";
+                      "</h1>\n<p class=\"subtitle\">" + EscapeHtml(run.title) + "</p>\n" + StampHtml(stamp);
     if (HasTruth(run.rows)) {
         const RunSummary s = Summarise(run.rows);
         out += std::string("<p class=\"summary") + (Verdict(s, run.tolerance) == "FAIL" ? " fail" : "") + "\">" +
@@ -174,18 +185,23 @@ std::string Data(const HtmlRun &run, const std::vector<ReportFrame> &frames, con
     return out + "]}</script>\n";
 }
 
-std::string RunPage(const HtmlRun &run, const std::vector<std::string> &stems)
+std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vector<std::string> &stems)
 {
     const std::vector<ReportFrame> frames = ReportFramesOf(run.rows);
-    return Head(run.name) + Body(run, frames) + Data(run, frames, stems) + "<script>" + PAGE_SCRIPT +
+    return Head(run.name) + Body(run, stamp, frames) + Data(run, frames, stems) + "<script>" + PAGE_SCRIPT +
            "</script>\n</body>\n</html>\n";
 }
 
 } // namespace
 
-std::string RunReportHtml(const HtmlRun &run)
+ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
-    return RunPage(run, FrameFileStems(run.rows, run.frames));
+    return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
+}
+
+std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp)
+{
+    return RunPage(run, stamp, FrameFileStems(run.rows, run.frames));
 }
 
 bool HtmlReports::Add(const HtmlRun &run)
@@ -198,7 +214,7 @@ bool HtmlReports::Add(const HtmlRun &run)
         std::fprintf(stderr, "cannot write the drill-down of %s: %s\n", path.c_str(), error.c_str());
         return false;
     }
-    if (!WriteTextFile(path, RunPage(run, stems))) {
+    if (!WriteTextFile(path, RunPage(run, stamp_, stems))) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
@@ -210,7 +226,7 @@ bool HtmlReports::Add(const HtmlRun &run)
 std::string HtmlReports::IndexHtml() const
 {
     std::string out = Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" +
-                      EscapeHtml(title_) + "</h1>\n" +
+                      EscapeHtml(title_) + "</h1>\n" + StampHtml(stamp_) +
                       "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
                       "<thead><tr><th>run</th><th>what ran</th><th>frames</th><th>settled</th><th>with offset</th>"
                       "<th>median error</th><th>max error</th><th>tolerance</th><th>verdict</th></tr></thead>\n"

@@ -1,7 +1,7 @@
 /*
  * The HTML report of a run: a page with its styles and scripts inline, and its frames' drill-down files in the
  * folder beside it (html_frame_files.h), that opens from disk in any browser without network access; and an index
- * page linking the runs of one tool invocation.
+ * page linking the runs of one tool invocation. Both name the library version and the tool's command line.
  *
  * A run's page shows the plots (plot_svg.h): the reported and the raw offset x and y per frame against the truth
  * and its tolerance band, and with a truth the error against the inlier count and against the zoom; a table of the
@@ -23,6 +23,14 @@
 
 namespace TreskTools {
 
+/* What made the pages: the library version and the command line. */
+struct ToolStamp {
+    std::string version;     /* "tresk_algo 1.0.0" */
+    std::string commandLine; /* each word as a shell reads it back; empty: not known */
+};
+
+ToolStamp ToolStampOf(int argc, const char *const *argv);
+
 struct HtmlRun {
     std::string name;            /* the run's folder below the output folder, e.g. "main-tele-building-soft1" */
     std::string title;           /* one line saying what ran */
@@ -32,12 +40,15 @@ struct HtmlRun {
 };
 
 /* The page of one run as text; it loads its drill-down files under the stems FrameFileStems gives. */
-std::string RunReportHtml(const HtmlRun &run);
+std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp = {});
 
 /* Writes the run pages into OUT/<run>/report.html (files in OUT/<run>/frames/) and OUT/index.html linking them. */
 class HtmlReports {
 public:
-    HtmlReports(std::string outDir, std::string title) : outDir_(std::move(outDir)), title_(std::move(title)) {}
+    HtmlReports(std::string outDir, std::string title, ToolStamp stamp = {})
+        : outDir_(std::move(outDir)), title_(std::move(title)), stamp_(std::move(stamp))
+    {
+    }
 
     /* Writes the run's page and files; false, with a message on standard error, when they cannot be written. */
     bool Add(const HtmlRun &run);
@@ -57,6 +68,7 @@ private:
 
     std::string outDir_;
     std::string title_;
+    ToolStamp stamp_;
     std::vector<Entry> entries_;
 };
 

@@ -1,16 +1,42 @@
 /*
- * Escaping for the HTML report.
+ * Escaping and quoting for the HTML report.
  */
 #include "html_text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include "cli/visible_text.h"
 
 namespace TreskTools {
 namespace {
 
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
 constexpr int MAX_DECIMALS = 9;
+const char *const SHELL_SAFE = "_-./=:,+@%";
+
+bool ShellSafe(const std::string &word)
+{
+    for (const char c : word) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && (c == '\0' || std::strchr(SHELL_SAFE, c) == nullptr)) {
+            return false;
+        }
+    }
+    return !word.empty();
+}
+
+std::string Replaced(const std::string &text, char from, const std::string &to)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c == from ? to : std::string(1, c);
+    }
+    return out;
+}
+
 } // namespace
 
 std::string EscapeHtml(const std::string &text)
@@ -78,6 +104,27 @@ std::string JsonNumber(double value, int decimals)
         }
     }
     return s == "-0" ? "0" : s;
+}
+
+std::string ShellWord(const std::string &word)
+{
+    if (ShellSafe(word)) {
+        return word;
+    }
+    const std::string visible = TreskCli::Visible(word);
+    if (visible == Replaced(word, '\\', "\\\\")) {
+        return "'" + Replaced(word, '\'', "'\\''") + "'";
+    }
+    return "$'" + Replaced(visible, '\'', "\\'") + "'"; /* bash reads Visible's escapes back inside $'...' */
+}
+
+std::string CommandLineText(int argc, const char *const *argv)
+{
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        out += (i == 0 ? "" : " ") + ShellWord(argv[i] != nullptr ? argv[i] : "");
+    }
+    return out;
 }
 
 } // namespace TreskTools

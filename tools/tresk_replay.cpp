@@ -657,7 +657,7 @@ int main(int argc, char **argv)
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
-    HtmlReports reports(opt.outDir, "tresk-replay runs");
+    HtmlReports reports(opt.outDir, "tresk-replay runs", ToolStampOf(argc, argv));
     RunOutcome total;
     for (const std::string &dir : runs) {
         const RunOutcome o = ReplayRun(dir, opt, runner, windows, comparison, all, reports);

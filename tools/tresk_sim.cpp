@@ -390,7 +390,7 @@ int main(int argc, char **argv)
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
-    HtmlReports reports(opt.outDir, "tresk-sim runs");
+    HtmlReports reports(opt.outDir, "tresk-sim runs", ToolStampOf(argc, argv));
     SimOutcome outcome;
     for (const Scene &scene : opt.scenes) {
         for (const Combination *comb : opt.combos) {

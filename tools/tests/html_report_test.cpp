@@ -1,8 +1,8 @@
 /*
- * The HTML report: escaping that keeps a log line from breaking the page, the plots' record of a frame and its marks by
- * outcome, a page whose rows link to their own drill-down and whose table and scripts stay intact whatever the
- * library's log lines hold, and the drill-down files written beside the page without leaving an earlier report's
- * behind.
+ * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
+ * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and
+ * whose table and scripts stay intact whatever the library's log lines hold, and the drill-down files written
+ * beside the page without leaving an earlier report's behind.
  */
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "html_frame_files.h"
 #include "html_report.h"
 #include "html_text.h"
@@ -66,6 +67,25 @@ TEST(HtmlTextTest, JsonNumbersAreShortAndNeverInvalid)
     for (const auto &c : cases) {
         EXPECT_EQ(JsonNumber(c.value, c.decimals), c.text) << c.value;
     }
+}
+
+TEST(HtmlTextTest, CommandLinesReadBackAsTheSameWords)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--frames=24", "--frames=24"},
+        {"out/run 1", "'out/run 1'"},     /* a space */
+        {"it's", "'it'\\''s'"},           /* a quote inside quotes */
+        {"", "''"},                       /* an empty word stays a word */
+        {"a\tb", "$'a\\tb'"},             /* invisible characters as escapes */
+        {"x\r'", "$'x\\r\\''"},           /* and a quote among them */
+        {"caf\xc3\xa9", "'caf\xc3\xa9'"}, /* UTF-8 letters are quoted, not escaped */
+        {"C:\\dir", "'C:\\dir'"},         /* a backslash alone needs only quotes */
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ShellWord(c.first), c.second) << c.first;
+    }
+    const char *const argv[] = {"tresk-sim", "--out", "my out", "--quiet"};
+    EXPECT_EQ(CommandLineText(4, argv), "tresk-sim --out 'my out' --quiet");
 }
 
 TEST(ReportFramesTest, OutcomeNamesOfTheLogAndOfTheTraceHaveTheirKind)
@@ -253,7 +273,8 @@ HtmlRun MixedRun()
 TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
 {
     const HtmlRun run = MixedRun();
-    const std::string page = RunReportHtml(run);
+    const char *const argv[] = {"tresk-replay", "<dump>"};
+    const std::string page = RunReportHtml(run, ToolStampOf(2, argv));
     EXPECT_EQ(Occurrences(page, "<tr"), run.rows.size() + 1); /* the header row and one per frame */
     EXPECT_EQ(Occurrences(page, "<script"), Occurrences(page, "</script>"));
     EXPECT_EQ(Occurrences(page, "<script"), 3U); /* error trap, data, page script */
@@ -265,6 +286,8 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
     }
     EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
     EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
+    EXPECT_NE(page.find("tresk_algo " + TreskCli::LibraryVersion()), std::string::npos);
+    EXPECT_NE(page.find("<code>tresk-replay &#39;&lt;dump&gt;&#39;</code>"), std::string::npos);
     EXPECT_EQ(Occurrences(page, "alert(1)"), 0U); /* log lines are in the drill-down files */
     EXPECT_EQ(Occurrences(page, "data:image"), 0U);
     EXPECT_EQ(Occurrences(page, "src=\"http"), 0U);
