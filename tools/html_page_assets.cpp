@@ -83,10 +83,11 @@ svg.plot text { font-size: 13px; fill: #1d1f21; }
 #drill-view .caption { fill: #fff; }
 #drill-facts { font: 12px/1.5 ui-monospace, monospace; white-space: pre-wrap; overflow-wrap: anywhere; margin: 6px 0; }
 #drill-log pre { font-size: 12px; max-height: 320px; overflow: auto; white-space: pre-wrap; overflow-wrap: anywhere; }
-.table-box { position: relative; max-height: 75vh; overflow: auto; border: 1px solid #ccc; background: #fff; }
+.table-box { position: relative; width: fit-content; max-width: 100%; max-height: 75vh; overflow: auto;
+             border: 1px solid #ccc; background: #fff; }
 table { border-collapse: separate; border-spacing: 0; }
 th, td { border-right: 1px solid #e0e0e0; border-bottom: 1px solid #e0e0e0; padding: 2px 6px; vertical-align: top;
-         background: #fff; }
+         background: #fff; line-height: 20px; } /* whole pixels: the sticky column stays in step with its rows */
 th { background: #eee; position: sticky; top: 0; z-index: 2; white-space: nowrap; }
 #frames .frame { position: sticky; left: 0; z-index: 1; }
 #frames th.frame { z-index: 3; }
@@ -100,8 +101,9 @@ tr.k-other td.outcome::before { border: 1.5px solid var(--measured); transform: 
 tr.failed td.outcome::before { width: 0; height: 0; border: solid transparent; border-width: 0 5px 9px;
                                border-bottom-color: var(--failed); background: none; border-radius: 0;
                                transform: none; }
-td.reason { font: 12px/1.35 ui-monospace, monospace; min-width: 18em; max-width: 34em; overflow-wrap: anywhere; }
+td.reason { font: 12px/16px ui-monospace, monospace; min-width: 18em; max-width: 34em; overflow-wrap: anywhere; }
 td a { white-space: nowrap; }
+td.title { min-width: 16em; } /* the index's "what ran" wraps rather than pushing the verdict away */
 #frames tbody tr { cursor: pointer; }
 #frames tbody tr:hover td { background: #eef4fb; }
 tr.failed td, td.verdict.fail { background: var(--failed-tint); }

@@ -228,19 +228,21 @@ std::string HtmlReports::IndexHtml() const
     std::string out = Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" +
                       EscapeHtml(title_) + "</h1>\n" + StampHtml(stamp_) +
                       "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
-                      "<thead><tr><th>run</th><th>what ran</th><th>frames</th><th>settled</th><th>with offset</th>"
-                      "<th>median error</th><th>max error</th><th>tolerance</th><th>verdict</th></tr></thead>\n"
+                      "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>"
+                      "<th>tolerance</th><th>settled</th><th>with offset</th><th>frames</th><th>what ran</th>"
+                      "</tr></thead>\n"
                       "<tbody>\n";
     for (const Entry &e : entries_) {
         const std::string verdict = Verdict(e.summary, e.tolerance);
         const auto settled = [&e](const std::string &text) { return e.truth ? text : std::string("-"); };
         out += std::string("<tr") + (verdict == "FAIL" ? " class=\"failed\"" : "") + "><td><a href=\"" +
-               EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" + Cell(e.title) +
-               Cell(std::to_string(e.frames), "num") + Cell(settled(std::to_string(e.summary.settled)), "num") +
-               Cell(settled(std::to_string(e.summary.withOffset)), "num") +
+               EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
+               Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") +
                Cell(settled(Fixed(e.summary.median, 2)), "num") + Cell(settled(Fixed(e.summary.max, 2)), "num") +
-               Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-") +
-               Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") + "</tr>\n";
+               Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-", "num") +
+               Cell(settled(std::to_string(e.summary.settled)), "num") +
+               Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(std::to_string(e.frames), "num") +
+               Cell(e.title, "title") + "</tr>\n";
     }
     return out +
            "</tbody>\n</table>\n</div>\n<p class=\"subtitle\">offsets and errors in crop camera sensor pixels</p>\n" +

@@ -30,6 +30,7 @@ constexpr double LABEL_GAP = 6.0; /* SVG units between an axis and its labels */
 constexpr double VALUE_LABEL_DROP = 4.0;
 constexpr double AXIS_LABEL_DROP = 18.0;
 constexpr double TITLE_BASELINE = 17.0;
+constexpr double NOTE_GAP = 24.0;       /* SVG units from the lone x label to the note beside it */
 constexpr double ERROR_HEADROOM = 1.15; /* the error axis ends this much above the largest value drawn */
 constexpr double ERROR_CAP = 4.0;       /* errors beyond this many tolerances are drawn on the top edge */
 constexpr double X_MARGIN = 0.03;       /* share of an error plot's x range left free on either side */
@@ -395,6 +396,11 @@ std::string ErrorPlotSvg(const std::vector<ReportFrame> &frames, ErrorAxis axis,
     if (std::isfinite(tolerance)) {
         out += "<rect class=\"band\" x=\"" + Num(LEFT) + "\" y=\"" + Num(s.Y(tolerance)) + "\" width=\"" +
                Num(WIDTH - LEFT - RIGHT) + "\" height=\"" + Num(s.Y(0.0) - s.Y(tolerance)) + "\"/>";
+    }
+    if (s.xLow == s.xHigh && frames.size() > 1) {
+        /* for example a replay's zoom, which the dumps do not record: the one value it assumed for every frame */
+        out += Text(s.X(s.xLow) + NOTE_GAP, HEIGHT - BOTTOM + AXIS_LABEL_DROP, "start",
+                    std::string("every frame has this ") + (axis == ErrorAxis::ZOOM ? "zoom" : "inlier count"));
     }
     return out + Pointers(false) + ErrorMarks(frames, axis, s) + "</svg>";
 }
