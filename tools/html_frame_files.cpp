@@ -87,12 +87,6 @@ std::string LogLines(const FrameSnapshot &snap)
     return out + "]";
 }
 
-bool OwnedFrameFile(const std::string &name)
-{
-    return StartsWith(name, STEM_PREFIX) &&
-           (EndsWith(name, DATA_SUFFIX) || EndsWith(name, REF_SUFFIX) || EndsWith(name, CROP_SUFFIX));
-}
-
 /* An empty image is not written: the page then draws the pairs without it. */
 bool WriteJpeg(const std::string &path, const cv::Mat &image)
 {
@@ -119,6 +113,12 @@ bool WriteFrame(const std::string &base, const std::string &stem, const FrameSna
 }
 
 } // namespace
+
+bool IsFrameFileName(const std::string &name)
+{
+    return StartsWith(name, STEM_PREFIX) && name.find('/') == std::string::npos &&
+           (EndsWith(name, DATA_SUFFIX) || EndsWith(name, REF_SUFFIX) || EndsWith(name, CROP_SUFFIX));
+}
 
 std::vector<std::string> FrameFileStems(const std::vector<FrameRow> &rows, const std::vector<FrameSnapshot> &frames)
 {
@@ -155,7 +155,7 @@ bool WriteFrameFiles(const std::string &runDir, const std::vector<std::string> &
     std::vector<std::string> names;
     if (ListEntries(dir, names)) {
         for (const std::string &name : names) {
-            if (OwnedFrameFile(name)) {
+            if (IsFrameFileName(name)) {
                 (void)unlink((dir + "/" + name).c_str());
             }
         }

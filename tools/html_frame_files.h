@@ -23,6 +23,9 @@ namespace TreskTools {
 
 constexpr const char *FRAME_FILES_DIR = "frames";
 
+/* True for the name of a drill-down file (inside FRAME_FILES_DIR). */
+bool IsFrameFileName(const std::string &name);
+
 /* The stem of each of `rows`' drill-down files; empty for a row whose snapshot is missing or not present. */
 std::vector<std::string> FrameFileStems(const std::vector<FrameRow> &rows, const std::vector<FrameSnapshot> &frames);
 

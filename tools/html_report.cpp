@@ -199,6 +199,12 @@ ToolStamp ToolStampOf(int argc, const char *const *argv)
     return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
 }
 
+bool IsRunReportFile(const std::string &path)
+{
+    const std::string dir = std::string(FRAME_FILES_DIR) + "/";
+    return path == "report.html" || (StartsWith(path, dir) && IsFrameFileName(path.substr(dir.size())));
+}
+
 std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp)
 {
     return RunPage(run, stamp, FrameFileStems(run.rows, run.frames));

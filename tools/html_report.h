@@ -39,6 +39,9 @@ struct HtmlRun {
     std::vector<FrameSnapshot> frames; /* the drill-down of rows[i]; a frame without a snapshot has none */
 };
 
+/* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
+bool IsRunReportFile(const std::string &path);
+
 /* The page of one run as text; it loads its drill-down files under the stems FrameFileStems gives. */
 std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp = {});
 

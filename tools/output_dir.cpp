@@ -45,6 +45,24 @@ void RemoveOwned(const std::string &dir, const std::function<bool(const std::str
     }
 }
 
+/*
+ * Removes the owned files of the subdirectory `sub` and of the directories inside it (named to `owned` by their path
+ * below `sub`), then each directory left empty.
+ */
+void ClearSubdir(const std::string &sub, const std::function<bool(const std::string &)> &owned, int &cleared)
+{
+    for (const std::string &name : Entries(sub)) {
+        const std::string inner = sub + "/" + name;
+        if (IsKind(inner, S_IFDIR)) {
+            RemoveOwned(
+                inner, [&owned, &name](const std::string &file) { return owned(name + "/" + file); }, cleared);
+            (void)rmdir(inner.c_str()); /* only succeeds when nothing else was in it */
+        }
+    }
+    RemoveOwned(sub, owned, cleared);
+    (void)rmdir(sub.c_str());
+}
+
 void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
 {
     RemoveOwned(dir, owned.file, cleared);
@@ -54,8 +72,7 @@ void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
     for (const std::string &name : Entries(dir)) {
         const std::string sub = dir + "/" + name;
         if (IsKind(sub, S_IFDIR)) {
-            RemoveOwned(sub, owned.fileInSubdir, cleared);
-            (void)rmdir(sub.c_str()); /* only succeeds when nothing else was in it */
+            ClearSubdir(sub, owned.fileInSubdir, cleared);
         }
     }
 }

@@ -601,7 +601,7 @@ int PrepareOut(const ReplayOptions &opt)
                                   return name == "frames.csv" || name == "index.html" ||
                                          (StartsWith(name, "replay-") && EndsWith(name, ".png"));
                               },
-                              [](const std::string &name) { return name == "report.html"; }};
+                              IsRunReportFile};
     std::string error;
     int cleared = 0;
     const OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error);

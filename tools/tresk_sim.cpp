@@ -289,7 +289,7 @@ int PrepareOutputs(const SimOptions &opt)
                                      return name == "frames.csv" || name == "index.html" ||
                                             (StartsWith(name, "report-") && EndsWith(name, ".png"));
                                  },
-                                 [](const std::string &name) { return name == "report.html"; }};
+                                 IsRunReportFile};
     const OwnedFiles dumpFiles = {
         [](const std::string &name) { return EndsWith(name, "-soft0.args") || EndsWith(name, "-soft1.args"); },
         [](const std::string &name) {

@@ -316,6 +316,23 @@ TEST(HtmlReportTest, FrameDataKeepsLogLinesInsideTheScript)
     EXPECT_EQ(Occurrences(script, "\"rows\":[1.2,2,3,4]"), 1U); /* pairs in matching-image px, one decimal */
 }
 
+TEST(HtmlReportTest, ForceKnowsTheFilesOfARunsReport)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"report.html", true},
+        {"frames/frame-3.js", true},
+        {"frames/frame-3-12-crop.jpg", true},
+        {"frames/frame-3-ref.jpg", true},
+        {"frames/notes.txt", false},
+        {"frames/sub/frame-3.js", false},
+        {"frame-3.js", false},
+        {"index.html", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsRunReportFile(c.first), c.second) << c.first;
+    }
+}
+
 class HtmlFilesTest : public ::testing::Test {
 protected:
     void SetUp() override
