@@ -23,8 +23,9 @@ constexpr double PAD = 3.0;     /* sensor px added above and below an offset plo
 constexpr int VALUE_TICKS = 5;
 constexpr int AXIS_TICKS = 8;
 constexpr double MARK_SIZE = 3.5;     /* SVG units from a mark's centre to its edge */
-constexpr double MIN_MARK_SIZE = 1.5; /* when many frames share the width */
-constexpr double MARK_SPACING = 0.45; /* mark size per SVG unit between neighbouring frames */
+constexpr double MIN_MARK_SIZE = 1.5; /* many frames share the width (a frame without an offset keeps the full size) */
+constexpr double SPARSE_FRAMES = 100.0; /* up to this many, a scatter plot's marks have the full size */
+constexpr double MARK_SPACING = 0.45;   /* mark size per SVG unit between neighbouring frames */
 constexpr double RING_RADIUS = 7.0;
 constexpr double LABEL_GAP = 6.0; /* SVG units between an axis and its labels */
 constexpr double VALUE_LABEL_DROP = 4.0;
@@ -237,7 +238,7 @@ std::string OffsetMarks(const std::vector<ReportFrame> &frames, bool axisX, cons
             out += Mark(mark.first, mark.second, x, s.Y(Axis(*f.reported, axisX)), size, f.index,
                         name + ": " + Num(Axis(*f.reported, axisX)) + " (" + OutcomeKindName(f.kind) + ")");
         } else {
-            out += Mark(Shape::TRIANGLE, "mark miss", x, HEIGHT - BOTTOM - size, size, f.index,
+            out += Mark(Shape::TRIANGLE, "mark miss", x, HEIGHT - BOTTOM - MARK_SIZE, MARK_SIZE, f.index,
                         name + ": no valid offset");
         }
     }
@@ -285,6 +286,9 @@ Scale ErrorScale(const std::vector<ReportFrame> &frames, ErrorAxis axis, double 
 
 std::string ErrorMarks(const std::vector<ReportFrame> &frames, ErrorAxis axis, const Scale &s)
 {
+    /* smaller marks for more frames, so that a dense cloud still shows where it is densest */
+    const double crowd = std::sqrt(SPARSE_FRAMES / static_cast<double>(std::max<size_t>(frames.size(), 1)));
+    const double size = std::max(MIN_MARK_SIZE, std::min(MARK_SIZE, MARK_SIZE * crowd));
     std::string out;
     for (const ReportFrame &f : frames) {
         double x = 0.0;
@@ -300,7 +304,7 @@ std::string ErrorMarks(const std::vector<ReportFrame> &frames, ErrorAxis axis, c
         }
         const bool beyond = *f.error > s.yHigh;
         const auto mark = KindMark(f.kind);
-        out += Mark(mark.first, mark.second, s.X(x), s.Y(std::min(*f.error, s.yHigh)), MARK_SIZE, f.index,
+        out += Mark(mark.first, mark.second, s.X(x), s.Y(std::min(*f.error, s.yHigh)), size, f.index,
                     name + ": error " + JsonNumber(*f.error, 2) + (beyond ? " (above the plot)" : "") + " (" +
                         OutcomeKindName(f.kind) + ")");
     }
