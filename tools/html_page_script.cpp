@@ -394,6 +394,9 @@ const char *const PAGE_SCRIPT = R"JS(
         var i = indexOf(e.target);
         if (i >= 0) {
             show(i, true);
+            if (e.target.closest('#frames')) {
+                document.getElementById('drill').scrollIntoView({behavior: 'smooth'}); /* it is above the table */
+            }
         }
     });
     document.addEventListener('keydown', function (e) {

@@ -11,7 +11,8 @@
 namespace TreskTools {
 namespace {
 
-/* SVG user units; the page scales a plot to its column, between 540 and 860 px wide, so 13 units read as 11 to 17 px.
+/*
+ * SVG user units. The page scales a plot to its column, 540 to 860 px wide, so text of 13 units reads as 11 to 17 px.
  */
 constexpr double WIDTH = 640.0;
 constexpr double HEIGHT = 230.0;
