@@ -759,7 +759,7 @@ int PrepareOut(const ReplayOptions &opt)
                                   return name == "frames.csv" || name == "index.html" || name == "summary.json" ||
                                          (StartsWith(name, "replay-") && EndsWith(name, ".png"));
                               },
-                              [](const std::string &name) { return name == "report.html" || name == "summary.json"; }};
+                              [](const std::string &name) { return IsRunReportFile(name) || name == "summary.json"; }};
     std::string error;
     int cleared = 0;
     const OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error);
@@ -831,7 +831,7 @@ int main(int argc, char **argv)
     }
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
-    HtmlReports reports(opt.outDir, "tresk-replay runs");
+    HtmlReports reports(opt.outDir, "tresk-replay runs", ToolStampOf(argc, argv));
     ReplayState state {runner, windows, comparison, reports, {}, {}};
     RunOutcome total;
     for (const std::string &dir : runs) {
