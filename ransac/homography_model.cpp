@@ -279,7 +279,8 @@ void BackSubstitute(const SystemRows &rows, double *model)
  * So the rows 2j give, in columns 0..2 and 6..8, exactly the elimination of a 4 x 6 system, and the rows 2j+1 in
  * columns 3..5 and 6..8 the same system with Y in place of X: the same pivots, the same left-hand values. The two
  * right-hand sides run in the two lanes of one vector. A tie for a pivot, a pivot at or below 2^-52 or a result
- * the shortcut cannot vouch for sends the sample to the full elimination, whose steps it shortens.
+ * the shortcut cannot vouch for sends the sample to the full elimination, whose steps it shortens. Its loops run 2
+ * to 4 times and are unrolled, so that their indices are constants and the blocks stay in registers.
  */
 constexpr int32_t SPLIT_COLS = 3;           /* columns of each block: left 0..2 (or 3..5), right 6..8 */
 constexpr double SPLIT_SMALLEST = 0x1p-400; /* smallest coordinate magnitude the shortcut takes */
@@ -298,22 +299,46 @@ struct SplitPivots {
     Lanes2 right[SPLIT_COLS][SPLIT_COLS]; /* columns 6..8 of row s (lane 0) and of row 3 + s (lane 1) */
 };
 
-bool WithinSplitRange(const Lanes2 &values)
+using LaneMask2 = decltype(Lanes2 {} < Lanes2 {}); /* per lane all ones (true) or zero */
+
+/* |v| per lane by clearing the sign bit, without a branch or a call. */
+inline Lanes2 Magnitudes(const Lanes2 &values)
 {
-    const Lanes2 magnitudes = {std::fabs(values[0]), std::fabs(values[1])};
-    const auto inside = (magnitudes >= SPLIT_SMALLEST) & (magnitudes <= SPLIT_LARGEST);
+    LaneMask2 bits;
+    std::memcpy(&bits, &values, sizeof(bits));
+    const LaneMask2 magnitudeBits = {INT64_MAX, INT64_MAX};
+    bits &= magnitudeBits;
+    Lanes2 magnitudes;
+    std::memcpy(&magnitudes, &bits, sizeof(magnitudes));
+    return magnitudes;
+}
+
+/* True when every coordinate of the sample is finite, nonzero and within the shortcut's bounds (NaN fails). */
+bool InSplitRange(const modelPairs &sample)
+{
+    const double *arrays[] = {sample.srcX, sample.srcY, sample.dstX, sample.dstY};
+    const Lanes2 smallest = {SPLIT_SMALLEST, SPLIT_SMALLEST};
+    const Lanes2 largest = {SPLIT_LARGEST, SPLIT_LARGEST};
+    LaneMask2 inside = (smallest == smallest); /* all lanes true */
+#pragma GCC unroll 4
+    for (const double *values : arrays) {
+#pragma GCC unroll 4
+        for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; j += 2) {
+            const Lanes2 magnitudes = Magnitudes(LoadLanes(values + j));
+            inside &= (magnitudes >= smallest) & (magnitudes <= largest);
+        }
+    }
     return (inside[0] & inside[1]) != 0;
 }
 
 /* Fills the two blocks; false when a coordinate is zero, not finite or out of range (NaN fails every test). */
 bool BuildSplitSystem(const modelPairs &sample, SplitSystem &sys)
 {
-    bool usable = true;
+#pragma GCC unroll 4
     for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
         const double x = sample.srcX[j];
         const double y = sample.srcY[j];
         const Lanes2 big = {sample.dstX[j], sample.dstY[j]};
-        usable = usable && WithinSplitRange(Lanes2 {x, y}) && WithinSplitRange(big);
         sys.left[j][0] = -x;
         sys.left[j][1] = -y;
         sys.left[j][2] = -1.0;
@@ -322,7 +347,7 @@ bool BuildSplitSystem(const modelPairs &sample, SplitSystem &sys)
         sys.right[j][2] = -big;
         sys.order[j] = j;
     }
-    return usable;
+    return InSplitRange(sample);
 }
 
 /*
@@ -333,12 +358,14 @@ template <int32_t STEP> int32_t FindSplitPivot(const SplitSystem &sys)
 {
     double magnitudes[RANSAC_SAMPLE_SIZE];
     double largest = 0.0;
+#pragma GCC unroll 4
     for (int32_t i = STEP; i < RANSAC_SAMPLE_SIZE; ++i) {
         magnitudes[i] = std::fabs(sys.left[sys.order[i]][STEP]);
         largest = std::max(largest, magnitudes[i]);
     }
     int32_t position = STEP;
     int32_t reached = 0;
+#pragma GCC unroll 4
     for (int32_t i = RANSAC_SAMPLE_SIZE - 1; i >= STEP; --i) {
         const bool here = magnitudes[i] == largest;
         position = here ? i : position;
@@ -358,19 +385,24 @@ template <int32_t STEP> bool EliminateSplit(SplitSystem &sys, SplitPivots &pivot
     const int32_t slot = sys.order[STEP];
     const double pivot = sys.left[slot][STEP];
     const Lanes2 divisors = {pivot, pivot};
+#pragma GCC unroll 4
     for (int32_t m = STEP + 1; m < SPLIT_COLS; ++m) {
         pivots.left[STEP][m] = sys.left[slot][m] / pivot;
     }
+#pragma GCC unroll 4
     for (int32_t m = 0; m < SPLIT_COLS; ++m) {
         pivots.right[STEP][m] = sys.right[slot][m] / divisors;
     }
+#pragma GCC unroll 4
     for (int32_t i = STEP + 1; i < RANSAC_SAMPLE_SIZE; ++i) {
         const int32_t target = sys.order[i];
         const double factor = sys.left[target][STEP];
         const Lanes2 factors = {factor, factor};
+#pragma GCC unroll 4
         for (int32_t m = STEP + 1; m < SPLIT_COLS; ++m) {
             sys.left[target][m] = sys.left[target][m] - factor * pivots.left[STEP][m];
         }
+#pragma GCC unroll 4
         for (int32_t m = 0; m < SPLIT_COLS; ++m) {
             sys.right[target][m] = sys.right[target][m] - factors * pivots.right[STEP][m];
         }
