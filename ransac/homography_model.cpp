@@ -23,10 +23,6 @@ constexpr int MAX_SAMPLE_ATTEMPTS = 300;    /* rejected samples before one RunRA
 /* Collinearity tolerance: single-precision machine epsilon 2^-23, relative to the spread of the three points. */
 constexpr double COLLINEAR_EPSILON = static_cast<double>(FLT_EPSILON);
 
-/* The four triangles of a sample whose orientation must agree between first and second points. */
-constexpr int32_t TRIANGLE_COUNT = 4;
-constexpr int32_t TRIANGLE_SLOTS[TRIANGLE_COUNT][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
-
 /* Linear system of the exact fit: two rows per pair, coefficients of h0..h7 and the right-hand side. */
 constexpr int32_t SYSTEM_ROWS = 2 * RANSAC_SAMPLE_SIZE;
 constexpr int32_t SYSTEM_COLS = SYSTEM_ROWS + 1;
@@ -43,84 +39,168 @@ struct alignas(2 * sizeof(double)) LinearSystem {
 };
 using SystemRows = double *[SYSTEM_ROWS]; /* row r of the system after the pivot swaps so far */
 
+using LaneMask2 = decltype(Lanes2 {} < Lanes2 {}); /* per lane all ones (true) or zero */
+
+/* |v| per lane by clearing the sign bit, without a branch or a call. */
+inline Lanes2 Magnitudes(const Lanes2 &values)
+{
+    LaneMask2 bits;
+    std::memcpy(&bits, &values, sizeof(bits));
+    const LaneMask2 magnitudeBits = {INT64_MAX, INT64_MAX};
+    bits &= magnitudeBits;
+    Lanes2 magnitudes;
+    std::memcpy(&magnitudes, &bits, sizeof(magnitudes));
+    return magnitudes;
+}
+
+/*
+ * The remainder state mod count of a draw, by multiplication: Lemire's reduction n mod d = ((c n mod 2^64) d) >> 64
+ * with c = 2^64 / d rounded up is exact for every n below 2^(64 - L) when d <= 2^L. With d at most 2^11 the 64-bit
+ * state is reduced in two such steps, its high 32 bits first and then (that remainder * 2^32 + its low 32 bits),
+ * below 2^43. One division per call, for c, in place of one per draw.
+ */
+constexpr unsigned WORD_BITS = 32;
+constexpr uint64_t WORD_MASK = 0xFFFFFFFFULL; /* the low 32 bits */
+constexpr unsigned COUNT_BITS = 11;           /* L: pair counts up to 2^11 */
+static_assert(ORB_CAPACITY <= (1 << COUNT_BITS), "two reduction steps need counts of at most 2^11");
+static_assert(WORD_BITS + COUNT_BITS <= 64 - COUNT_BITS, "the second step's numerator must stay below 2^(64 - L)");
+
+struct IndexDraw {
+    uint64_t count;      /* pairs to draw from, 1 .. ORB_CAPACITY */
+    uint64_t reciprocal; /* 2^64 / count rounded up (0 for a count of 1: every remainder is 0) */
+};
+
+inline uint64_t Reduce(uint64_t value, const IndexDraw &draw)
+{
+    const uint64_t fraction = draw.reciprocal * value;
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(fraction) * draw.count) >> (2 * WORD_BITS));
+}
+
+IndexDraw MakeIndexDraw(int32_t count)
+{
+    IndexDraw draw {};
+    draw.count = static_cast<uint64_t>(count);
+    draw.reciprocal = UINT64_MAX / draw.count + 1;
+    return draw;
+}
+
+/* The draw of DrawRansacIndex on a state held in a register: advance, then the remainder. */
+inline int32_t NextIndex(uint64_t &state, const IndexDraw &draw)
+{
+    state = state * RANDOM_MULTIPLIER + (state >> RANDOM_CARRY_SHIFT);
+    const uint64_t high = Reduce(state >> WORD_BITS, draw);
+    return static_cast<int32_t>(Reduce((high << WORD_BITS) | (state & WORD_MASK), draw));
+}
+
+/* One sample in lanes: for each slot, lane 0 holds the first point's coordinate and lane 1 the second point's. */
+struct SampleLanes {
+    Lanes2 x[RANSAC_SAMPLE_SIZE];
+    Lanes2 y[RANSAC_SAMPLE_SIZE];
+};
+
+SampleLanes ToLanes(const modelPairs &sample)
+{
+    SampleLanes lanes;
+    for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
+        lanes.x[j] = Lanes2 {sample.srcX[j], sample.dstX[j]};
+        lanes.y[j] = Lanes2 {sample.srcY[j], sample.dstY[j]};
+    }
+    return lanes;
+}
+
+void ToModelPairs(const SampleLanes &lanes, modelPairs &sample)
+{
+    for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
+        sample.srcX[j] = lanes.x[j][0];
+        sample.dstX[j] = lanes.x[j][1];
+        sample.srcY[j] = lanes.y[j][0];
+        sample.dstY[j] = lanes.y[j][1];
+    }
+}
+
 /*
  * Fills the four slots with pairwise different pair indices; a repeated index is redrawn and compared again from
  * slot 0. The states from the fixed seed run into a cycle of 1.50e10 distinct states after 3.75e9 draws (measured),
  * never into a short loop, so the redraws always reach a new index.
  */
-void DrawSample(const OrbInfo &pairs, int32_t count, uint64_t *randomState, modelPairs &sample)
+void DrawSample(const OrbInfo &pairs, const IndexDraw &draw, uint64_t &state, SampleLanes &sample)
 {
     int32_t indices[RANSAC_SAMPLE_SIZE] = {0};
+#pragma GCC unroll 4
     for (int32_t slot = 0; slot < RANSAC_SAMPLE_SIZE; ++slot) {
-        int32_t index = DrawRansacIndex(randomState, count);
-        int32_t other = 0;
-        while (other < slot) {
-            if (index == indices[other]) {
-                index = DrawRansacIndex(randomState, count);
-                other = 0;
-            } else {
-                ++other;
+        int32_t index = NextIndex(state, draw);
+        bool repeated = true;
+        while (repeated) {
+            repeated = false;
+#pragma GCC unroll 4
+            for (int32_t other = 0; other < slot; ++other) {
+                repeated = repeated || index == indices[other];
             }
+            index = repeated ? NextIndex(state, draw) : index;
         }
         indices[slot] = index;
-        sample.srcX[slot] = pairs.srcX[index];
-        sample.srcY[slot] = pairs.srcY[index];
-        sample.dstX[slot] = pairs.dstX[index];
-        sample.dstY[slot] = pairs.dstY[index];
+        sample.x[slot] = Lanes2 {pairs.srcX[index], pairs.dstX[index]};
+        sample.y[slot] = Lanes2 {pairs.srcY[index], pairs.dstY[index]};
     }
 }
 
-/* Points `near` and `far` lie on one line through point `last`, relative to their distances from it. */
-bool IsCollinear(const double *xs, const double *ys, int32_t last, int32_t near, int32_t far)
+/*
+ * Twice the signed area of the triangle of slots (a, b, c) in both lanes: the determinant of the rows (xa, ya, 1),
+ * (xb, yb, 1), (xc, yc, 1) in its written term order.
+ */
+inline Lanes2 Orientation(const SampleLanes &s, int32_t a, int32_t b, int32_t c)
 {
-    const double dx1 = xs[near] - xs[last];
-    const double dy1 = ys[near] - ys[last];
-    const double dx2 = xs[far] - xs[last];
-    const double dy2 = ys[far] - ys[last];
-    return std::fabs(dy1 * dx2 - dx1 * dy2) <=
-           COLLINEAR_EPSILON * (std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2));
-}
-
-/* Tests only the triples that contain the last slot, in the order {last, 1, 0}, {last, 2, 0}, {last, 2, 1}. */
-bool HasCollinearTriple(const double *xs, const double *ys, int32_t count)
-{
-    const int32_t last = count - 1;
-    for (int32_t j = 1; j < count - 1; ++j) {
-        for (int32_t k = 0; k < j; ++k) {
-            if (IsCollinear(xs, ys, last, j, k)) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-/* Determinant of the rows (xa, ya, 1), (xb, yb, 1), (xc, yc, 1): twice the signed area of the triangle. */
-double TriangleOrientation(const double *xs, const double *ys, const int32_t *slots)
-{
-    const double xa = xs[slots[0]];
-    const double ya = ys[slots[0]];
-    const double xb = xs[slots[1]];
-    const double yb = ys[slots[1]];
-    const double xc = xs[slots[2]];
-    const double yc = ys[slots[2]];
-    return xb * yc + xa * yb + ya * xc - yb * xc - xa * yc - ya * xb;
+    return s.x[b] * s.y[c] + s.x[a] * s.y[b] + s.y[a] * s.x[c] - s.y[b] * s.x[c] - s.x[a] * s.y[c] - s.y[a] * s.x[b];
 }
 
 /*
  * A homography preserves the orientation of every triangle or, for a mirror image, reverses all of them; a sample
- * that reverses only some of them cannot come from one plane seen by both cameras.
+ * that reverses only some of the triangles (0, 1, 2), (1, 2, 3), (0, 2, 3), (0, 1, 3) cannot come from one plane seen
+ * by both cameras. A product of exactly zero, or NaN, counts as kept. All four at once, without branches: whether a
+ * sample with outliers passes is not predictable.
  */
-bool HasConsistentOrientation(const modelPairs &sample)
+bool HasConsistentOrientation(const SampleLanes &s)
 {
-    /* All four triangles, counted without branches: whether a sample with outliers passes is not predictable. */
-    int32_t flips = 0;
-    for (const int32_t *slots : TRIANGLE_SLOTS) {
-        const double first = TriangleOrientation(sample.srcX, sample.srcY, slots);
-        const double second = TriangleOrientation(sample.dstX, sample.dstY, slots);
-        flips += (first * second < 0.0) ? 1 : 0;
-    }
-    return flips == 0 || flips == TRIANGLE_COUNT;
+    const Lanes2 d0 = Orientation(s, 0, 1, 2);
+    const Lanes2 d1 = Orientation(s, 1, 2, 3);
+    const Lanes2 d2 = Orientation(s, 0, 2, 3);
+    const Lanes2 d3 = Orientation(s, 0, 1, 3);
+    const Lanes2 zero = {0.0, 0.0};
+    const auto flips01 = Lanes2 {d0[0], d1[0]} * Lanes2 {d0[1], d1[1]} < zero;
+    const auto flips23 = Lanes2 {d2[0], d3[0]} * Lanes2 {d2[1], d3[1]} < zero;
+    const auto all = flips01 & flips23;
+    const auto any = flips01 | flips23;
+    return ((all[0] & all[1]) != 0) || ((any[0] | any[1]) == 0);
+}
+
+/*
+ * Slots `near` and `far` on one line through the last slot, relative to their distances from it, in the first
+ * points (lane 0) or the second points (lane 1).
+ */
+bool IsCollinearInEither(const SampleLanes &s, int32_t near, int32_t far)
+{
+    constexpr int32_t LAST = RANSAC_SAMPLE_SIZE - 1;
+    const Lanes2 dx1 = s.x[near] - s.x[LAST];
+    const Lanes2 dy1 = s.y[near] - s.y[LAST];
+    const Lanes2 dx2 = s.x[far] - s.x[LAST];
+    const Lanes2 dy2 = s.y[far] - s.y[LAST];
+    const Lanes2 epsilon = {COLLINEAR_EPSILON, COLLINEAR_EPSILON};
+    const auto collinear = Magnitudes(dy1 * dx2 - dx1 * dy2) <=
+                           epsilon * (Magnitudes(dx1) + Magnitudes(dy1) + Magnitudes(dx2) + Magnitudes(dy2));
+    return (collinear[0] | collinear[1]) != 0;
+}
+
+/* The triples that contain the last slot, {3, 1, 0}, {3, 2, 0}, {3, 2, 1}; slots 0, 1, 2 together are not tested. */
+bool HasCollinearTriple(const SampleLanes &s)
+{
+    return IsCollinearInEither(s, 1, 0) || IsCollinearInEither(s, 2, 0) || IsCollinearInEither(s, 2, 1);
+}
+
+/* CheckSubset of a four-pair sample. */
+bool IsUsableSample(const SampleLanes &s)
+{
+    /* The tests are independent; the orientation test, which rejects most samples with outliers, goes first. */
+    return HasConsistentOrientation(s) && !HasCollinearTriple(s);
 }
 
 /*
@@ -298,20 +378,6 @@ struct SplitPivots {
     double left[SPLIT_COLS][SPLIT_COLS];  /* columns s+1..2 of row s, the same as columns 4+s..5 of row 3 + s */
     Lanes2 right[SPLIT_COLS][SPLIT_COLS]; /* columns 6..8 of row s (lane 0) and of row 3 + s (lane 1) */
 };
-
-using LaneMask2 = decltype(Lanes2 {} < Lanes2 {}); /* per lane all ones (true) or zero */
-
-/* |v| per lane by clearing the sign bit, without a branch or a call. */
-inline Lanes2 Magnitudes(const Lanes2 &values)
-{
-    LaneMask2 bits;
-    std::memcpy(&bits, &values, sizeof(bits));
-    const LaneMask2 magnitudeBits = {INT64_MAX, INT64_MAX};
-    bits &= magnitudeBits;
-    Lanes2 magnitudes;
-    std::memcpy(&magnitudes, &bits, sizeof(magnitudes));
-    return magnitudes;
-}
 
 /* True when every coordinate of the sample is finite, nonzero and within the shortcut's bounds (NaN fails). */
 bool InSplitRange(const modelPairs &sample)
@@ -516,31 +582,38 @@ void SolveHomography(const modelPairs &sample, double *model)
 
 bool CheckSubset(modelPairs &sample, int count)
 {
-    if (count != RANSAC_SAMPLE_SIZE) {
+    return count == RANSAC_SAMPLE_SIZE && IsUsableSample(ToLanes(sample));
+}
+
+bool DrawUsableSample(const OrbInfo &pairs, uint64_t *randomState, modelPairs &sample)
+{
+    const int32_t count = ValidPairs(pairs);
+    if (count < RANSAC_SAMPLE_SIZE) {
         return false;
     }
-    /* The three tests are independent; the orientation test, which rejects most samples with outliers, goes first. */
-    if (!HasConsistentOrientation(sample)) {
-        return false;
+    const IndexDraw draw = MakeIndexDraw(count);
+    uint64_t state = *randomState;
+    SampleLanes lanes;
+    bool usable = false;
+    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS && !usable; ++attempt) {
+        DrawSample(pairs, draw, state, lanes);
+        usable = IsUsableSample(lanes);
     }
-    return !HasCollinearTriple(sample.srcX, sample.srcY, count) && !HasCollinearTriple(sample.dstX, sample.dstY, count);
+    *randomState = state;
+    if (usable) {
+        ToModelPairs(lanes, sample);
+    }
+    return usable;
 }
 
 int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
 {
-    const int32_t count = ValidPairs(pairs);
-    if (count < RANSAC_SAMPLE_SIZE) {
+    modelPairs sample {};
+    if (!DrawUsableSample(pairs, randomState, sample)) {
         return -1;
     }
-    modelPairs sample {};
-    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS; ++attempt) {
-        DrawSample(pairs, count, randomState, sample);
-        if (CheckSubset(sample, RANSAC_SAMPLE_SIZE)) {
-            SolveHomography(sample, model);
-            return 0;
-        }
-    }
-    return -1;
+    SolveHomography(sample, model);
+    return 0;
 }
 
 } // namespace HalCamera

@@ -344,6 +344,108 @@ TEST(SolveHomography, MatchesThePlainEliminationBitForBit)
     }
 }
 
+/* The sample check written out plainly, triple by triple and triangle by triangle. */
+bool PlainCheck(const modelPairs &s)
+{
+    const double *sets[2][2] = {{s.srcX, s.srcY}, {s.dstX, s.dstY}};
+    for (const auto &set : sets) {
+        const double *x = set[0];
+        const double *y = set[1];
+        for (int j = 1; j < 3; ++j) {
+            for (int k = 0; k < j; ++k) {
+                const double dx1 = x[j] - x[3];
+                const double dy1 = y[j] - y[3];
+                const double dx2 = x[k] - x[3];
+                const double dy2 = y[k] - y[3];
+                if (std::fabs(dy1 * dx2 - dx1 * dy2) <=
+                    static_cast<double>(FLT_EPSILON) *
+                        (std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2))) {
+                    return false;
+                }
+            }
+        }
+    }
+    const int triangles[4][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+    int flips = 0;
+    for (const auto &t : triangles) {
+        double d[2];
+        for (int set = 0; set < 2; ++set) {
+            const double *x = sets[set][0];
+            const double *y = sets[set][1];
+            d[set] = x[t[1]] * y[t[2]] + x[t[0]] * y[t[1]] + y[t[0]] * x[t[2]] - y[t[1]] * x[t[2]] - x[t[0]] * y[t[2]] -
+                     y[t[0]] * x[t[1]];
+        }
+        flips += (d[0] * d[1] < 0.0) ? 1 : 0;
+    }
+    return flips == 0 || flips == 4;
+}
+
+TEST(CheckSubset, MatchesThePlainCheck)
+{
+    constexpr int SAMPLES = 20000;
+    std::mt19937_64 rng(0xC4EC);
+    for (const FitFamily &family : FIT_FAMILIES) {
+        int mismatches = 0;
+        for (int i = 0; i < SAMPLES; ++i) {
+            modelPairs sample {};
+            for (int j = 0; j < 4; ++j) {
+                sample.srcX[j] = family.draw(rng);
+                sample.srcY[j] = family.draw(rng);
+                sample.dstX[j] = family.draw(rng);
+                sample.dstY[j] = family.draw(rng);
+            }
+            mismatches += HalCamera::CheckSubset(sample, 4) == PlainCheck(sample) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0) << family.name;
+    }
+}
+
+/*
+ * RunRANSAC against its steps written out plainly (DrawRansacIndex, redraws from slot 0, the check, the fit), call
+ * after call from the fixed seed: the same random state, the same outcome and the same model bits, for pair counts
+ * from 4 to the capacity.
+ */
+TEST(RansacSampling, CallsMatchThePlainDraws)
+{
+    constexpr int CALLS = 40;
+    constexpr int MAX_ATTEMPTS = 300;
+    const int32_t counts[] = {4, 5, 7, 64, 100, 151, 999, 1024, 1597, ORB_CAPACITY};
+    for (int32_t count : counts) {
+        SCOPED_TRACE(count);
+        auto orb = NewOrb();
+        unsigned char truthMask[ORB_CAPACITY] = {0};
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {count, count / 2, 40, 0.5});
+        uint64_t state = HalCamera::RANSAC_SEED;
+        uint64_t plainState = HalCamera::RANSAC_SEED;
+        for (int call = 0; call < CALLS; ++call) {
+            double model[HOMOGRAPHY_SIZE] = {0};
+            const int result = HalCamera::RunRANSAC(*orb, &state, model);
+            int plainResult = -1;
+            double plainModel[HOMOGRAPHY_SIZE] = {0};
+            for (int attempt = 0; attempt < MAX_ATTEMPTS && plainResult != 0; ++attempt) {
+                int32_t slots[4];
+                for (int32_t j = 0; j < 4; ++j) {
+                    slots[j] = HalCamera::DrawRansacIndex(&plainState, count);
+                    for (int32_t other = 0; other < j; ++other) {
+                        if (slots[j] == slots[other]) {
+                            slots[j] = HalCamera::DrawRansacIndex(&plainState, count);
+                            other = -1;
+                        }
+                    }
+                }
+                const modelPairs sample = SampleOf(*orb, slots);
+                if (PlainCheck(sample)) {
+                    PlainFit(sample, plainModel);
+                    plainResult = 0;
+                }
+            }
+            ASSERT_EQ(result, plainResult) << "call " << call;
+            ASSERT_EQ(state, plainState) << "call " << call;
+            ASSERT_TRUE(result != 0 || SameFit(model, plainModel)) << "call " << call;
+        }
+    }
+}
+
 /* Budget after accepting `inliers` of `pairs`: the smallest that reaches 0.995 confidence, never more than before. */
 TEST(RansacBudget, UpdateFollowsTheInlierShare)
 {
