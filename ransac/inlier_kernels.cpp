@@ -14,6 +14,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "ransac/lanes.h"
 
 namespace HalCamera {
@@ -29,8 +33,8 @@ inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 
 /* What a pass does with the verdicts besides counting them. */
 enum class MaskMode {
-    COUNT,     /* nothing: the search only needs the count of most candidates */
-    OVERWRITE, /* bytes below the count become 1 (inlier) or 0 */
+    COUNT,     /* nothing */
+    OVERWRITE, /* the byte of every pair scored becomes 1 (inlier) or 0 (the search's pass) */
     BLEND,     /* inlier bytes become 1, outlier bytes keep their value (CountInliers) */
 };
 
@@ -70,29 +74,63 @@ int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, in
         const unsigned bit = (u * u + v * v <= thresholdSquared) ? 1U : 0U;
         MarkByte<MODE>(mask, k, bit);
         inliers += static_cast<int32_t>(bit);
-        if (MODE == MaskMode::COUNT && (k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
+        if ((k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
             break;
         }
     }
     return inliers;
 }
 
-/* Writes the lanes' verdicts `bits` (1 or 0 each) as the bytes B at mask + k. */
+/* Bit l set when lane l of the comparison result `verdict` (all ones or zero per lane) is set. */
+template <typename Verdict> __attribute__((always_inline)) inline uint32_t VerdictBits(const Verdict &verdict)
+{
+    constexpr int32_t LANES = sizeof(Verdict) / sizeof(verdict[0]);
+    uint32_t bits = 0;
+#if defined(__x86_64__)
+    /*
+     * The sign bits of each lane pair in one instruction. SSE2's, which every x86-64 function may inline; in the
+     * AVX2 kernel the upper lane pair is one extraction away.
+     */
+    constexpr int32_t PAIR = 2;
+    for (int32_t first = 0; first < LANES; first += PAIR) {
+        __m128d pair;
+        std::memcpy(&pair, reinterpret_cast<const char *>(&verdict) + first * sizeof(double), sizeof(pair));
+        bits |= static_cast<uint32_t>(_mm_movemask_pd(pair)) << first;
+    }
+#else
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        bits |= static_cast<uint32_t>(verdict[lane] & 1) << lane;
+    }
+#endif
+    return bits;
+}
+
+/* Bits 0 .. 3 of `bits` spread into the bytes of a word (bit l becomes byte l: 1 or 0; little-endian). */
+inline uint32_t SpreadBits(uint32_t bits)
+{
+    constexpr uint32_t SPREAD = 0x00204081U;    /* bit l moves to bit 8 l, and copies land elsewhere */
+    constexpr uint32_t BYTE_ONES = 0x01010101U; /* keeps bit 0 of each byte */
+    return (bits * SPREAD) & BYTE_ONES;
+}
+
+/* Writes the lanes' verdicts as the bytes B at mask + k; `verdict` is the comparison result. */
 template <typename B, MaskMode MODE, typename Verdict>
-__attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &bits)
+__attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &verdict)
 {
     if (MODE == MaskMode::COUNT) {
         return;
     }
-    const B marks = __builtin_convertvector(bits, B);
+    const uint32_t marks = SpreadBits(VerdictBits(verdict));
     if (MODE == MaskMode::OVERWRITE) {
-        std::memcpy(mask + k, &marks, sizeof(marks));
-    } else {
-        B old;
-        std::memcpy(&old, mask + k, sizeof(old));
-        const B kept = old ^ ((old ^ 1) & (B {} - marks));
-        std::memcpy(mask + k, &kept, sizeof(kept));
+        std::memcpy(mask + k, &marks, sizeof(B));
+        return;
     }
+    B fresh;
+    std::memcpy(&fresh, &marks, sizeof(B));
+    B old;
+    std::memcpy(&old, mask + k, sizeof(old));
+    const B kept = old ^ ((old ^ 1) & (B {} - fresh));
+    std::memcpy(mask + k, &kept, sizeof(kept));
 }
 
 template <typename Verdict> __attribute__((always_inline)) inline int32_t LaneSum(const Verdict &counts, int32_t lanes)
@@ -138,9 +176,9 @@ __attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> 
     const V w = l.one / (l.h[6] * x + l.h[7] * y + l.one);
     const V u = (l.h[2] + (l.h[0] * x + l.h[1] * y)) * w - bigX;
     const V v = (l.h[5] + (l.h[3] * x + l.h[4] * y)) * w - bigY;
-    const Verdict bits = -(u * u + v * v <= l.thresholdSquared); /* a comparison gives all ones or zero per lane */
-    inliers += bits;
-    StoreVerdict<B, MODE>(mask, k, bits);
+    const Verdict verdict = (u * u + v * v <= l.thresholdSquared); /* all ones or zero per lane */
+    inliers -= verdict;
+    StoreVerdict<B, MODE>(mask, k, verdict);
 }
 
 /*
@@ -162,7 +200,7 @@ __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, co
         for (; k < stop; k += LANES) {
             ScoreBlock<V, B, LANES, MODE>(lanes, pairs, k, mask, inliers);
         }
-        if (MODE == MaskMode::COUNT && CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
+        if (CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
             return LaneSum(inliers, LANES);
         }
     }
@@ -227,17 +265,13 @@ InlierKernel FastestKernel()
     return CpuHasWide() ? InlierKernel::WIDE : InlierKernel::PAIRED;
 }
 
-int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count)
+int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                              unsigned char *verdicts)
 {
-    return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, nullptr);
-}
-
-/* The search's mask output for an accepted model: its verdicts below the count, zero from the count on. */
-void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                       unsigned char *mask)
-{
-    (void)ScoreWith<MaskMode::OVERWRITE>(kernel, m, pairs, count, mask);
-    std::fill_n(mask + count, ORB_CAPACITY - count, static_cast<unsigned char>(0));
+    if (verdicts == nullptr) {
+        return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, nullptr);
+    }
+    return ScoreWith<MaskMode::OVERWRITE>(kernel, m, pairs, count, verdicts);
 }
 
 bool InlierKernelAvailable(InlierKernel kernel)

@@ -56,12 +56,13 @@ inline ScoreModel MakeScoreModel(const double *model, double thresholdSquared, i
     return score;
 }
 
-/* Inliers of pairs 0 .. count-1 without a mask; at or below m.ceiling when the pass stopped early. */
-int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count);
-
-/* The search's mask output for an accepted model: its verdicts below `count`, 0 from `count` to ORB_CAPACITY. */
-void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                       unsigned char *mask);
+/*
+ * Inliers of pairs 0 .. count-1; at or below m.ceiling when the pass stopped early. With `verdicts`, byte k becomes
+ * 1 (inlier) or 0 for every pair k the pass scored: all of 0 .. count-1 when it did not stop early. The search
+ * scores every candidate so, and keeps the verdicts of the ones it accepts.
+ */
+int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                              unsigned char *verdicts = nullptr);
 
 } // namespace HalCamera
 
