@@ -447,8 +447,17 @@ template <int32_t STEP> bool EliminateSplit(SplitSystem &sys, SplitPivots &pivot
     if (position < 0) {
         return false;
     }
-    std::swap(sys.order[STEP], sys.order[position]);
-    const int32_t slot = sys.order[STEP];
+    /* the swap of positions STEP and `position`, with constant indices only, so that the order stays in registers */
+    int32_t slot = sys.order[STEP];
+#pragma GCC unroll 4
+    for (int32_t i = STEP + 1; i < RANSAC_SAMPLE_SIZE; ++i) {
+        slot = (i == position) ? sys.order[i] : slot;
+    }
+#pragma GCC unroll 4
+    for (int32_t i = STEP + 1; i < RANSAC_SAMPLE_SIZE; ++i) {
+        sys.order[i] = (i == position) ? sys.order[STEP] : sys.order[i];
+    }
+    sys.order[STEP] = slot;
     const double pivot = sys.left[slot][STEP];
     const Lanes2 divisors = {pivot, pivot};
 #pragma GCC unroll 4
