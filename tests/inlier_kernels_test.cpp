@@ -130,6 +130,37 @@ TEST_P(VectorKernelTest, AgreesWithTheScalarKernelOnEveryModelAndCount)
     }
 }
 
+/*
+ * The search's pass with a scratch mask: the count of the full pass and, in bytes 0 .. count-1, 1 for an inlier and
+ * 0 for an outlier, in every lane and the tail; bytes from the count on are not touched. A ceiling just below the
+ * full count must not stop the pass.
+ */
+TEST_P(KernelTest, CandidatePassWritesEveryVerdict)
+{
+    const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 11);
+    std::vector<int32_t> counts;
+    for (int32_t count = 0; count <= LARGEST_TAIL_COUNT; ++count) {
+        counts.push_back(count);
+    }
+    counts.push_back(ORB_CAPACITY);
+    for (int32_t count : counts) {
+        const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, count);
+        for (int32_t ceiling : {-1, expected.count - 1}) {
+            std::vector<unsigned char> verdicts(ORB_CAPACITY, PRESET_BYTE);
+            const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, ceiling);
+            EXPECT_EQ(HalCamera::CountCandidateInliers(GetParam(), score, *pairs, count, verdicts.data()),
+                      expected.count)
+                << "count " << count << " ceiling " << ceiling;
+            for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+                const unsigned char inlier = expected.mask[static_cast<size_t>(k)] == 1 ? 1 : 0;
+                ASSERT_EQ(verdicts[static_cast<size_t>(k)], k < count ? inlier : PRESET_BYTE)
+                    << "count " << count << " ceiling " << ceiling << " pair " << k;
+            }
+        }
+    }
+}
+
 /* Inlier bytes become 1 and outlier bytes keep what the caller put there, in every kernel and every lane. */
 TEST_P(KernelTest, MarksInliersAndLeavesOutlierBytes)
 {
