@@ -49,9 +49,13 @@ template <MaskMode MODE> inline void MarkByte(unsigned char *mask, int32_t k, un
     }
 }
 
-/* Pairs first .. count-1, one at a time. */
+/*
+ * Pairs first .. count-1, one at a time. Inlined into every kernel, also as the tail of the vector ones: the AVX2
+ * kernel then never calls code outside it, which would run with the upper halves of its registers still set.
+ */
 template <MaskMode MODE>
-int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, int32_t count, unsigned char *mask)
+__attribute__((always_inline)) inline int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first,
+                                                          int32_t count, unsigned char *mask)
 {
     /* Local copies: the mask's bytes may alias anything, so reads through the model would repeat for every pair. */
     const double h0 = m.h[0];
