@@ -16,6 +16,16 @@
 
 #include "ransac/inlier_kernels.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define UNDER_VALGRIND() false
+#endif
+#endif
+
 namespace {
 
 using HalCamera::HOMOGRAPHY_SIZE;
@@ -207,6 +217,53 @@ TEST_P(KernelTest, KeepsTheProjectionTermOrderInEveryLane)
     EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, std::nextafter(squaredError, 0.0), mask.data()),
               0);
 }
+
+#if defined(__x86_64__)
+constexpr unsigned XSAVE_LEAF = 0xD;
+constexpr uint32_t XGETBV_STATE_IN_USE = 1U << 2; /* CPUID.(0xD, 1).EAX: XGETBV reads XINUSE with ECX = 1 */
+constexpr uint32_t YMM_UPPER_IN_USE = 1U << 2;    /* XINUSE: the upper halves of the ymm registers are not all 0 */
+
+uint32_t StateInUse()
+{
+    uint32_t low = 0;
+    uint32_t high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return low;
+}
+
+/*
+ * Regression: the four-lane kernel called the out-of-line scalar kernel for its tail without a vzeroupper, and
+ * returned with the upper halves of the ymm registers set; the legacy SSE code after it then ran several times
+ * slower. Every pass must leave them clear.
+ */
+TEST(InlierKernelWide, LeavesNoUpperRegisterState)
+{
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    const bool readable =
+        __get_cpuid_count(XSAVE_LEAF, 1, &eax, &ebx, &ecx, &edx) != 0 && (eax & XGETBV_STATE_IN_USE) != 0;
+    if (!HalCamera::InlierKernelAvailable(InlierKernel::WIDE) || !readable || UNDER_VALGRIND()) {
+        GTEST_SKIP() << "needs the four-lane kernel and XGETBV of the state in use, outside valgrind";
+    }
+    const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 13);
+    const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, -1);
+    std::vector<unsigned char> verdicts(ORB_CAPACITY, 0);
+    for (int32_t count : {ORB_CAPACITY, 37, 4, 0}) {
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count, verdicts.data());
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "verdict pass, count " << count;
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count);
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "counting pass, count " << count;
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountInliersWith(InlierKernel::WIDE, model, *pairs, count, THRESHOLD_SQUARED, verdicts.data());
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "CountInliers, count " << count;
+    }
+}
+#endif
 
 const InlierKernel ALL_KERNELS[] = {InlierKernel::SCALAR, InlierKernel::PAIRED, InlierKernel::WIDE};
 const InlierKernel VECTOR_KERNELS[] = {InlierKernel::PAIRED, InlierKernel::WIDE};
