@@ -380,31 +380,31 @@ struct SplitPivots {
 };
 
 /* True when every coordinate of the sample is finite, nonzero and within the shortcut's bounds (NaN fails). */
-bool InSplitRange(const modelPairs &sample)
+bool InSplitRange(const SampleLanes &sample)
 {
-    const double *arrays[] = {sample.srcX, sample.srcY, sample.dstX, sample.dstY};
     const Lanes2 smallest = {SPLIT_SMALLEST, SPLIT_SMALLEST};
     const Lanes2 largest = {SPLIT_LARGEST, SPLIT_LARGEST};
     LaneMask2 inside = (smallest == smallest); /* all lanes true */
 #pragma GCC unroll 4
-    for (const double *values : arrays) {
-#pragma GCC unroll 4
-        for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; j += 2) {
-            const Lanes2 magnitudes = Magnitudes(LoadLanes(values + j));
-            inside &= (magnitudes >= smallest) & (magnitudes <= largest);
-        }
+    for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
+        const Lanes2 x = Magnitudes(sample.x[j]);
+        const Lanes2 y = Magnitudes(sample.y[j]);
+        inside &= (x >= smallest) & (x <= largest) & (y >= smallest) & (y <= largest);
     }
     return (inside[0] & inside[1]) != 0;
 }
 
-/* Fills the two blocks; false when a coordinate is zero, not finite or out of range (NaN fails every test). */
-bool BuildSplitSystem(const modelPairs &sample, SplitSystem &sys)
+/*
+ * Fills the two blocks from the sample's lanes (first point in lane 0, second in lane 1); false when a coordinate
+ * is zero, not finite or out of range (NaN fails every test).
+ */
+bool BuildSplitSystem(const SampleLanes &sample, SplitSystem &sys)
 {
 #pragma GCC unroll 4
     for (int32_t j = 0; j < RANSAC_SAMPLE_SIZE; ++j) {
-        const double x = sample.srcX[j];
-        const double y = sample.srcY[j];
-        const Lanes2 big = {sample.dstX[j], sample.dstY[j]};
+        const double x = sample.x[j][0];
+        const double y = sample.y[j][0];
+        const Lanes2 big = {sample.x[j][1], sample.y[j][1]};
         sys.left[j][0] = -x;
         sys.left[j][1] = -y;
         sys.left[j][2] = -1.0;
@@ -556,13 +556,55 @@ bool BackSubstituteSplit(const SplitPivots &pivots, const LastRows &last, double
 }
 
 /* The exact fit through the split system; false (model untouched) when the sample needs the full elimination. */
-bool SolveSplit(const modelPairs &sample, double *model)
+bool SolveSplit(const SampleLanes &sample, double *model)
 {
     SplitSystem sys;
     SplitPivots pivots;
     LastRows last;
     return BuildSplitSystem(sample, sys) && EliminateSplit<0>(sys, pivots) && EliminateSplit<1>(sys, pivots) &&
            EliminateSplit<2>(sys, pivots) && EliminateLastRows(sys, last) && BackSubstituteSplit(pivots, last, model);
+}
+
+/* The full elimination of the 8 x 9 system. */
+void SolveFull(const modelPairs &sample, double *model)
+{
+    LinearSystem system;
+    SystemRows rows;
+    BuildSystem(sample, system, rows);
+    ForwardEliminate(rows);
+    BackSubstitute(rows, model);
+}
+
+/* The exact fit of a sample in lanes, through the split system when it can. */
+void SolveLanes(const SampleLanes &lanes, double *model)
+{
+    if (SolveSplit(lanes, model)) {
+        return;
+    }
+    modelPairs sample;
+    ToModelPairs(lanes, sample);
+    SolveFull(sample, model);
+}
+
+/*
+ * Draws samples until one passes the check, in lanes, as DrawUsableSample does. The lanes go to the fit as they
+ * are: read back from the arrays of a modelPairs just written pair by pair, they would wait for the stores.
+ */
+bool DrawUsableLanes(const OrbInfo &pairs, uint64_t *randomState, SampleLanes &lanes)
+{
+    const int32_t count = ValidPairs(pairs);
+    if (count < RANSAC_SAMPLE_SIZE) {
+        return false;
+    }
+    const IndexDraw draw = MakeIndexDraw(count);
+    uint64_t state = *randomState;
+    bool usable = false;
+    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS && !usable; ++attempt) {
+        DrawSample(pairs, draw, state, lanes);
+        usable = IsUsableSample(lanes);
+    }
+    *randomState = state;
+    return usable;
 }
 
 } // namespace
@@ -579,14 +621,7 @@ int32_t DrawRansacIndex(uint64_t *randomState, int32_t count)
 
 void SolveHomography(const modelPairs &sample, double *model)
 {
-    if (SolveSplit(sample, model)) {
-        return;
-    }
-    LinearSystem system;
-    SystemRows rows;
-    BuildSystem(sample, system, rows);
-    ForwardEliminate(rows);
-    BackSubstitute(rows, model);
+    SolveLanes(ToLanes(sample), model);
 }
 
 bool CheckSubset(modelPairs &sample, int count)
@@ -596,32 +631,21 @@ bool CheckSubset(modelPairs &sample, int count)
 
 bool DrawUsableSample(const OrbInfo &pairs, uint64_t *randomState, modelPairs &sample)
 {
-    const int32_t count = ValidPairs(pairs);
-    if (count < RANSAC_SAMPLE_SIZE) {
+    SampleLanes lanes;
+    if (!DrawUsableLanes(pairs, randomState, lanes)) {
         return false;
     }
-    const IndexDraw draw = MakeIndexDraw(count);
-    uint64_t state = *randomState;
-    SampleLanes lanes;
-    bool usable = false;
-    for (int attempt = 0; attempt < MAX_SAMPLE_ATTEMPTS && !usable; ++attempt) {
-        DrawSample(pairs, draw, state, lanes);
-        usable = IsUsableSample(lanes);
-    }
-    *randomState = state;
-    if (usable) {
-        ToModelPairs(lanes, sample);
-    }
-    return usable;
+    ToModelPairs(lanes, sample);
+    return true;
 }
 
 int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model)
 {
-    modelPairs sample {};
-    if (!DrawUsableSample(pairs, randomState, sample)) {
+    SampleLanes lanes;
+    if (!DrawUsableLanes(pairs, randomState, lanes)) {
         return -1;
     }
-    SolveHomography(sample, model);
+    SolveLanes(lanes, model);
     return 0;
 }
 
