@@ -266,7 +266,14 @@ int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs
 
 InlierKernel FastestKernel()
 {
+#if defined(TRESK_FORCED_INLIER_KERNEL)
+    /* Built in (CMake's TRESK_INLIER_KERNEL): the same kernel on every processor, for counting instructions. */
+    static_assert(static_cast<int>(InlierKernel::SCALAR) == 0 && static_cast<int>(InlierKernel::PAIRED) == 1,
+                  "TRESK_FORCED_INLIER_KERNEL numbers the kernels");
+    return static_cast<InlierKernel>(TRESK_FORCED_INLIER_KERNEL);
+#else
     return CpuHasWide() ? InlierKernel::WIDE : InlierKernel::PAIRED;
+#endif
 }
 
 int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,

@@ -22,7 +22,7 @@ enum class InlierKernel { SCALAR, PAIRED, WIDE };
 /* True when this build and processor can run the kernel. */
 bool InlierKernelAvailable(InlierKernel kernel);
 
-/* The fastest kernel this processor runs: the search uses it. */
+/* The kernel the search uses: the fastest this processor runs, unless the build fixed one (TRESK_INLIER_KERNEL). */
 InlierKernel FastestKernel();
 
 /*
