@@ -422,11 +422,16 @@ bool BuildSplitSystem(const SampleLanes &sample, SplitSystem &sys)
  */
 template <int32_t STEP> int32_t FindSplitPivot(const SplitSystem &sys)
 {
-    double magnitudes[RANSAC_SAMPLE_SIZE];
-    double largest = 0.0;
+    /*
+     * The entries are finite (see above), so their magnitudes order like their bit patterns: integer comparisons,
+     * which select without the unordered case of floating-point ones.
+     */
+    uint64_t magnitudes[RANSAC_SAMPLE_SIZE];
+    uint64_t largest = 0;
 #pragma GCC unroll 4
     for (int32_t i = STEP; i < RANSAC_SAMPLE_SIZE; ++i) {
-        magnitudes[i] = std::fabs(sys.left[sys.order[i]][STEP]);
+        const double magnitude = std::fabs(sys.left[sys.order[i]][STEP]);
+        std::memcpy(&magnitudes[i], &magnitude, sizeof(magnitude));
         largest = std::max(largest, magnitudes[i]);
     }
     int32_t position = STEP;
@@ -437,7 +442,9 @@ template <int32_t STEP> int32_t FindSplitPivot(const SplitSystem &sys)
         position = here ? i : position;
         reached += here ? 1 : 0;
     }
-    return (reached == 1 && largest > PIVOT_EPSILON) ? position : -1;
+    double largestValue = 0.0;
+    std::memcpy(&largestValue, &largest, sizeof(largestValue));
+    return (reached == 1 && largestValue > PIVOT_EPSILON) ? position : -1;
 }
 
 /* Step STEP of both blocks: divide the pivot row, clear column STEP below it. False when the step has no pivot. */
