@@ -24,6 +24,11 @@
 #else
 #define UNDER_VALGRIND() false
 #endif
+#if defined(__has_feature)
+#define TRESK_TEST_CLANG_ASAN __has_feature(address_sanitizer)
+#else
+#define TRESK_TEST_CLANG_ASAN 0
+#endif
 #endif
 
 namespace {
@@ -219,6 +224,12 @@ TEST_P(KernelTest, KeepsTheProjectionTermOrderInEveryLane)
 }
 
 #if defined(__x86_64__)
+/* The property concerns optimized code: without optimization, or with a sanitizer's calls, no vzeroupper is placed. */
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && !TRESK_TEST_CLANG_ASAN
+constexpr bool PLACES_VZEROUPPER = true;
+#else
+constexpr bool PLACES_VZEROUPPER = false;
+#endif
 constexpr unsigned XSAVE_LEAF = 0xD;
 constexpr uint32_t XGETBV_STATE_IN_USE = 1U << 2; /* CPUID.(0xD, 1).EAX: XGETBV reads XINUSE with ECX = 1 */
 constexpr uint32_t YMM_UPPER_IN_USE = 1U << 2;    /* XINUSE: the upper halves of the ymm registers are not all 0 */
@@ -244,8 +255,9 @@ TEST(InlierKernelWide, LeavesNoUpperRegisterState)
     unsigned edx = 0;
     const bool readable =
         __get_cpuid_count(XSAVE_LEAF, 1, &eax, &ebx, &ecx, &edx) != 0 && (eax & XGETBV_STATE_IN_USE) != 0;
-    if (!HalCamera::InlierKernelAvailable(InlierKernel::WIDE) || !readable || UNDER_VALGRIND()) {
-        GTEST_SKIP() << "needs the four-lane kernel and XGETBV of the state in use, outside valgrind";
+    if (!HalCamera::InlierKernelAvailable(InlierKernel::WIDE) || !readable || UNDER_VALGRIND() || !PLACES_VZEROUPPER) {
+        GTEST_SKIP() << "needs the four-lane kernel, XGETBV of the state in use and an optimized build without "
+                        "sanitizers, outside valgrind";
     }
     const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
     const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 13);
