@@ -187,7 +187,7 @@ void RunKernel(benchmark::State &state, const EstimatorCase &c, HalCamera::Inlie
     const HalCamera::OrbInfo &orb = *c.pairs.orb;
     const HalCamera::ScoreModel model =
         HalCamera::MakeScoreModel(TreskTest::TRUTH_HOMOGRAPHY, THRESHOLD * THRESHOLD, -1);
-    std::vector<unsigned char> verdicts(HalCamera::ORB_CAPACITY);
+    std::vector<uint64_t> verdicts(HalCamera::VERDICT_WORDS);
     int32_t inliers = 0;
     for (auto _ : state) {
         inliers = HalCamera::CountCandidateInliers(kernel, model, orb, orb.matchNum, verdicts.data());

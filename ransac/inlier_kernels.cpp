@@ -23,8 +23,8 @@
 namespace HalCamera {
 namespace {
 
-/* Pairs between two checks of a counting pass against its ceiling. */
-constexpr int32_t PRUNE_STRIDE = 64;
+/* Pairs between two checks of a counting pass against its ceiling: one word of verdict bits. */
+constexpr int32_t PRUNE_STRIDE = VERDICT_WORD_PAIRS;
 
 inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 {
@@ -33,19 +33,28 @@ inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 
 /* What a pass does with the verdicts besides counting them. */
 enum class MaskMode {
-    COUNT,     /* nothing */
-    OVERWRITE, /* the byte of every pair scored becomes 1 (inlier) or 0 (the search's pass) */
-    BLEND,     /* inlier bytes become 1, outlier bytes keep their value (CountInliers) */
+    COUNT, /* nothing */
+    BITS,  /* bit k of the verdict words becomes 1 (inlier) or 0, for every pair scored (the search's pass) */
+    BLEND, /* inlier bytes of the caller's mask become 1, outlier bytes keep their value (CountInliers) */
 };
 
-/* Byte k of the mask after verdict `bit`; a counting pass has no mask and touches nothing. */
-template <MaskMode MODE> inline void MarkByte(unsigned char *mask, int32_t k, unsigned bit)
+/* Where the verdicts go: the verdict words (BITS) or the caller's mask bytes (BLEND). */
+struct Marks {
+    uint64_t *words;
+    unsigned char *bytes;
+};
+
+/* Verdict `bit` (1 or 0) of pair k, alone. */
+template <MaskMode MODE> inline void MarkPair(const Marks &marks, int32_t k, unsigned bit)
 {
-    if (MODE == MaskMode::OVERWRITE) {
-        mask[k] = static_cast<unsigned char>(bit);
+    if (MODE == MaskMode::BITS) {
+        uint64_t &word = marks.words[k / VERDICT_WORD_PAIRS];
+        const int32_t place = k % VERDICT_WORD_PAIRS;
+        /* a word's first pair starts it; the pairs after it, the vector kernels' included, are added to it */
+        word = (place == 0 ? 0 : word) | (static_cast<uint64_t>(bit) << place);
     } else if (MODE == MaskMode::BLEND) {
-        const unsigned old = mask[k];
-        mask[k] = static_cast<unsigned char>(old ^ ((old ^ 1U) & (0U - bit)));
+        const unsigned old = marks.bytes[k];
+        marks.bytes[k] = static_cast<unsigned char>(old ^ ((old ^ 1U) & (0U - bit)));
     }
 }
 
@@ -55,7 +64,7 @@ template <MaskMode MODE> inline void MarkByte(unsigned char *mask, int32_t k, un
  */
 template <MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first,
-                                                          int32_t count, unsigned char *mask)
+                                                          int32_t count, const Marks &marks)
 {
     /* Local copies: the mask's bytes may alias anything, so reads through the model would repeat for every pair. */
     const double h0 = m.h[0];
@@ -76,7 +85,7 @@ __attribute__((always_inline)) inline int32_t ScoreScalar(const ScoreModel &m, c
         const double v = (h5 + (h3 * x + h4 * y)) * w - pairs.dstY[k];
         /* No branch on the verdict: in a hard search the inliers are a third of the pairs, in random order. */
         const unsigned bit = (u * u + v * v <= thresholdSquared) ? 1U : 0U;
-        MarkByte<MODE>(mask, k, bit);
+        MarkPair<MODE>(marks, k, bit);
         inliers += static_cast<int32_t>(bit);
         if ((k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
             break;
@@ -112,25 +121,18 @@ template <typename Verdict> __attribute__((always_inline)) inline uint32_t Verdi
 /* Bits 0 .. 3 of `bits` spread into the bytes of a word (bit l becomes byte l: 1 or 0; little-endian). */
 inline uint32_t SpreadBits(uint32_t bits)
 {
-    constexpr uint32_t SPREAD = 0x00204081U;    /* bit l moves to bit 8 l, and copies land elsewhere */
+    constexpr uint32_t SPREAD = 0x00204081U;    /* bit l moves to bit 8 l, and its copies land where none meet */
     constexpr uint32_t BYTE_ONES = 0x01010101U; /* keeps bit 0 of each byte */
     return (bits * SPREAD) & BYTE_ONES;
 }
 
-/* Writes the lanes' verdicts as the bytes B at mask + k; `verdict` is the comparison result. */
-template <typename B, MaskMode MODE, typename Verdict>
-__attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &verdict)
+/* Inlier bytes of the caller's mask at k .. k + B's lanes - 1 become 1, the others keep their value. */
+template <typename B>
+__attribute__((always_inline)) inline void BlendBytes(unsigned char *mask, int32_t k, uint32_t bits)
 {
-    if (MODE == MaskMode::COUNT) {
-        return;
-    }
-    const uint32_t marks = SpreadBits(VerdictBits(verdict));
-    if (MODE == MaskMode::OVERWRITE) {
-        std::memcpy(mask + k, &marks, sizeof(B));
-        return;
-    }
+    const uint32_t spread = SpreadBits(bits);
     B fresh;
-    std::memcpy(&fresh, &marks, sizeof(B));
+    std::memcpy(&fresh, &spread, sizeof(B));
     B old;
     std::memcpy(&old, mask + k, sizeof(old));
     const B kept = old ^ ((old ^ 1) & (B {} - fresh));
@@ -164,10 +166,10 @@ template <typename V, int32_t LANES> struct LaneModel {
     }
 };
 
-/* Verdicts (1 or 0 per lane) of pairs k .. k + LANES - 1; the mask bytes are written as MODE says. */
-template <typename V, typename B, int32_t LANES, MaskMode MODE, typename Verdict>
+/* Verdicts of pairs k .. k + LANES - 1: all ones (inlier) or zero per lane. */
+template <typename V, int32_t LANES, typename Verdict>
 __attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> &l, const OrbInfo &pairs, int32_t k,
-                                                      unsigned char *mask, Verdict &inliers)
+                                                      Verdict &verdict)
 {
     V x;
     V y;
@@ -180,50 +182,101 @@ __attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> 
     const V w = l.one / (l.h[6] * x + l.h[7] * y + l.one);
     const V u = (l.h[2] + (l.h[0] * x + l.h[1] * y)) * w - bigX;
     const V v = (l.h[5] + (l.h[3] * x + l.h[4] * y)) * w - bigY;
-    const Verdict verdict = (u * u + v * v <= l.thresholdSquared); /* all ones or zero per lane */
-    inliers -= verdict;
-    StoreVerdict<B, MODE>(mask, k, verdict);
+    verdict = u * u + v * v <= l.thresholdSquared;
+}
+
+/* Number of set bits, without a call (the AVX2 kernel must call nothing) and without POPCNT (not in the baseline). */
+inline int32_t CountBits(uint64_t bits)
+{
+    constexpr uint64_t PAIRS = 0x5555555555555555ULL;
+    constexpr uint64_t NIBBLES = 0x3333333333333333ULL;
+    constexpr uint64_t BYTES = 0x0F0F0F0F0F0F0F0FULL;
+    constexpr uint64_t BYTE_SUM = 0x0101010101010101ULL;
+    constexpr unsigned TOP_BYTE = 56;
+    bits = bits - ((bits >> 1) & PAIRS);
+    bits = (bits & NIBBLES) + ((bits >> 2) & NIBBLES);
+    bits = (bits + (bits >> 4)) & BYTES;
+    return static_cast<int32_t>((bits * BYTE_SUM) >> TOP_BYTE);
 }
 
 /*
- * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a counting pass checks its ceiling after every
- * PRUNE_STRIDE pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide
- * kernel) compiles it; no vector crosses a function boundary by value.
+ * Blocks of pairs start .. stop-1 (at most PRUNE_STRIDE pairs from a multiple of it); their inlier count. In BITS
+ * mode the verdicts gather in the lanes of one vector, each lane its own bits, and are stored once as one word whose
+ * bits also give the count: a store per block into a byte mask made the pass up to a third slower, and more so when
+ * another thread shares the core.
+ */
+template <typename V, typename B, int32_t LANES, MaskMode MODE>
+__attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANES> &lanes, const OrbInfo &pairs,
+                                                         int32_t start, int32_t stop, const Marks &marks)
+{
+    using Verdict = decltype(V {} <= V {});
+    Verdict word {};    /* BITS: the group's verdict bits, spread over the lanes */
+    Verdict places;     /* BITS: bit l + (k - start) in lane l for the block at k */
+    Verdict inliers {}; /* COUNT, BLEND: inliers per lane */
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        places[lane] = static_cast<int64_t>(1) << lane;
+    }
+    for (int32_t k = start; k < stop; k += LANES) {
+        Verdict verdict;
+        ScoreBlock<V, LANES>(lanes, pairs, k, verdict);
+        if (MODE == MaskMode::BITS) {
+            word |= verdict & places;
+            places <<= LANES;
+        } else {
+            inliers -= verdict;
+        }
+        if (MODE == MaskMode::BLEND) {
+            BlendBytes<B>(marks.bytes, k, VerdictBits(verdict));
+        }
+    }
+    if (MODE != MaskMode::BITS) {
+        return LaneSum(inliers, LANES);
+    }
+    uint64_t bits = 0;
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        bits |= static_cast<uint64_t>(word[lane]);
+    }
+    marks.words[start / VERDICT_WORD_PAIRS] = bits;
+    return CountBits(bits);
+}
+
+/*
+ * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a pass checks its ceiling after every PRUNE_STRIDE
+ * pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide kernel)
+ * compiles it; no vector crosses a function boundary by value.
  */
 template <typename V, typename B, int32_t LANES, MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                                                         unsigned char *mask)
+                                                         const Marks &marks)
 {
-    using Verdict = decltype(V {} <= V {});
     const LaneModel<V, LANES> lanes(m);
-    Verdict inliers {};
     const int32_t blockEnd = count - count % LANES;
+    int32_t inliers = 0;
     int32_t k = 0;
     while (k < blockEnd) {
         const int32_t stop = std::min(k + PRUNE_STRIDE, blockEnd);
-        for (; k < stop; k += LANES) {
-            ScoreBlock<V, B, LANES, MODE>(lanes, pairs, k, mask, inliers);
-        }
-        if (CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
-            return LaneSum(inliers, LANES);
+        inliers += ScoreGroup<V, B, LANES, MODE>(lanes, pairs, k, stop, marks);
+        k = stop;
+        if (CannotExceed(inliers, count - k, m.ceiling)) {
+            return inliers;
         }
     }
-    return LaneSum(inliers, LANES) + ScoreScalar<MODE>(m, pairs, k, count, mask);
+    return inliers + ScoreScalar<MODE>(m, pairs, k, count, marks);
 }
 
 template <MaskMode MODE>
-int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
-    return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, mask);
+    return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, marks);
 }
 
 #if defined(__x86_64__)
 /* AVX2 without FMA: the target adds wider registers, never a fused multiply-add. Chosen at run time. */
 template <MaskMode MODE>
 __attribute__((target("avx2"))) int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                                                  unsigned char *mask)
+                                                  const Marks &marks)
 {
-    return ScoreLanes<Lanes4, Bytes4, 4, MODE>(m, pairs, count, mask);
+    return ScoreLanes<Lanes4, Bytes4, 4, MODE>(m, pairs, count, marks);
 }
 
 bool CpuHasWide()
@@ -236,10 +289,9 @@ bool CpuHasWide()
 }
 #else
 /* Four lanes exist on x86-64 only; elsewhere CpuHasWide() is false and the search never asks for them. */
-template <MaskMode MODE>
-int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+template <MaskMode MODE> int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
-    return ScorePaired<MODE>(m, pairs, count, mask);
+    return ScorePaired<MODE>(m, pairs, count, marks);
 }
 
 bool CpuHasWide()
@@ -249,16 +301,16 @@ bool CpuHasWide()
 #endif
 
 template <MaskMode MODE>
-int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
     switch (kernel) {
         case InlierKernel::WIDE:
-            return ScoreWide<MODE>(m, pairs, count, mask);
+            return ScoreWide<MODE>(m, pairs, count, marks);
         case InlierKernel::PAIRED:
-            return ScorePaired<MODE>(m, pairs, count, mask);
+            return ScorePaired<MODE>(m, pairs, count, marks);
         case InlierKernel::SCALAR:
         default:
-            return ScoreScalar<MODE>(m, pairs, 0, count, mask);
+            return ScoreScalar<MODE>(m, pairs, 0, count, marks);
     }
 }
 
@@ -277,12 +329,28 @@ InlierKernel FastestKernel()
 }
 
 int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                              unsigned char *verdicts)
+                              uint64_t *verdicts)
 {
     if (verdicts == nullptr) {
-        return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, nullptr);
+        return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, Marks {nullptr, nullptr});
     }
-    return ScoreWith<MaskMode::OVERWRITE>(kernel, m, pairs, count, verdicts);
+    return ScoreWith<MaskMode::BITS>(kernel, m, pairs, count, Marks {verdicts, nullptr});
+}
+
+void ExpandVerdicts(const uint64_t *verdicts, int32_t count, unsigned char *mask)
+{
+    constexpr int32_t NIBBLE = 4; /* pairs spread into one 32-bit word at a time */
+    constexpr uint32_t LOW_BITS = 0xFU;
+    int32_t k = 0;
+    for (; k + NIBBLE <= count; k += NIBBLE) {
+        const uint32_t bits = static_cast<uint32_t>(verdicts[k / VERDICT_WORD_PAIRS] >> (k % VERDICT_WORD_PAIRS));
+        const uint32_t bytes = SpreadBits(bits & LOW_BITS);
+        std::memcpy(mask + k, &bytes, sizeof(bytes));
+    }
+    for (; k < count; ++k) {
+        mask[k] = static_cast<unsigned char>((verdicts[k / VERDICT_WORD_PAIRS] >> (k % VERDICT_WORD_PAIRS)) & 1U);
+    }
+    std::fill_n(mask + count, ORB_CAPACITY - count, static_cast<unsigned char>(0));
 }
 
 bool InlierKernelAvailable(InlierKernel kernel)
@@ -301,13 +369,15 @@ int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo
                          double thresholdSquared, unsigned char *mask)
 {
     const InlierKernel used = InlierKernelAvailable(kernel) ? kernel : InlierKernel::SCALAR;
-    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared, -1), pairs, count,
+                                      Marks {nullptr, mask});
 }
 
 int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
                      unsigned char *mask)
 {
-    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared, -1), pairs, count,
+                                      Marks {nullptr, mask});
 }
 
 } // namespace HalCamera

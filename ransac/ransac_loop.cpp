@@ -52,8 +52,9 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
 
 /*
  * A candidate's count stops once it can no longer beat the best one (such a candidate is rejected either way).
- * Every candidate's verdicts go to one of two scratch masks, whose roles swap when a candidate is accepted, so the
- * accepted model's mask is at hand without scoring it again; it is copied out once, at the end.
+ * Every candidate's verdicts go, a bit per pair, to one of two scratch sets, whose roles swap when a candidate is
+ * accepted, so the accepted model's verdicts are at hand without scoring it again; they become the mask once, at
+ * the end.
  */
 void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
 {
@@ -66,8 +67,8 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
     uint64_t randomState = RANSAC_SEED;
     int32_t bestInliers = 0;
     int budget = iterations;
-    unsigned char verdicts[2][ORB_CAPACITY]; /* bytes below `count` of the accepted one are all written */
-    int32_t scratch = 0;                     /* the mask the next candidate is scored into */
+    uint64_t verdicts[2][VERDICT_WORDS]; /* every verdict of the accepted candidate is written */
+    int32_t scratch = 0;                 /* the verdicts the next candidate is scored into */
     for (int i = 0; i < budget; ++i) {
         double candidate[HOMOGRAPHY_SIZE];
         if (RunRANSAC(pairs, &randomState, candidate) != 0) {
@@ -83,8 +84,7 @@ void FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, i
         }
     }
     if (bestInliers > 0) {
-        std::copy_n(verdicts[1 - scratch], count, mask);
-        std::fill_n(mask + count, ORB_CAPACITY - count, static_cast<unsigned char>(0));
+        ExpandVerdicts(verdicts[1 - scratch], count, mask);
     }
 }
 

@@ -146,31 +146,45 @@ TEST_P(VectorKernelTest, AgreesWithTheScalarKernelOnEveryModelAndCount)
 }
 
 /*
- * The search's pass with a scratch mask: the count of the full pass and, in bytes 0 .. count-1, 1 for an inlier and
- * 0 for an outlier, in every lane and the tail; bytes from the count on are not touched. A ceiling just below the
- * full count must not stop the pass.
+ * The search's pass with verdict bits: the count of the full pass and, for pairs 0 .. count-1, bit 1 for an inlier
+ * and 0 for an outlier, in every lane and the tail; 0 above the last pair in its word, and the words after it not
+ * touched. A ceiling just below the full count must not stop the pass. The bits expand to the mask of the scalar
+ * kernel, zero from the count on.
  */
 TEST_P(KernelTest, CandidatePassWritesEveryVerdict)
 {
+    constexpr uint64_t PRESET_WORD = 0xA5A5A5A5A5A5A5A5ULL;
     const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
     const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 11);
     std::vector<int32_t> counts;
     for (int32_t count = 0; count <= LARGEST_TAIL_COUNT; ++count) {
         counts.push_back(count);
     }
+    counts.push_back(HalCamera::VERDICT_WORD_PAIRS + 1);
     counts.push_back(ORB_CAPACITY);
     for (int32_t count : counts) {
         const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, count);
         for (int32_t ceiling : {-1, expected.count - 1}) {
-            std::vector<unsigned char> verdicts(ORB_CAPACITY, PRESET_BYTE);
+            SCOPED_TRACE("count " + std::to_string(count) + " ceiling " + std::to_string(ceiling));
+            std::vector<uint64_t> words(HalCamera::VERDICT_WORDS, PRESET_WORD);
             const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, ceiling);
-            EXPECT_EQ(HalCamera::CountCandidateInliers(GetParam(), score, *pairs, count, verdicts.data()),
-                      expected.count)
-                << "count " << count << " ceiling " << ceiling;
+            EXPECT_EQ(HalCamera::CountCandidateInliers(GetParam(), score, *pairs, count, words.data()), expected.count);
+            const int32_t used = (count + HalCamera::VERDICT_WORD_PAIRS - 1) / HalCamera::VERDICT_WORD_PAIRS;
+            for (int32_t k = 0; k < used * HalCamera::VERDICT_WORD_PAIRS; ++k) {
+                const uint64_t bit = (words[static_cast<size_t>(k / HalCamera::VERDICT_WORD_PAIRS)] >>
+                                      (k % HalCamera::VERDICT_WORD_PAIRS)) &
+                                     1U;
+                const bool inlier = k < count && expected.mask[static_cast<size_t>(k)] == 1;
+                ASSERT_EQ(bit, inlier ? 1U : 0U) << "pair " << k;
+            }
+            for (int32_t w = used; w < HalCamera::VERDICT_WORDS; ++w) {
+                ASSERT_EQ(words[static_cast<size_t>(w)], PRESET_WORD) << "word " << w;
+            }
+            std::vector<unsigned char> mask(ORB_CAPACITY, PRESET_BYTE);
+            HalCamera::ExpandVerdicts(words.data(), count, mask.data());
             for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
-                const unsigned char inlier = expected.mask[static_cast<size_t>(k)] == 1 ? 1 : 0;
-                ASSERT_EQ(verdicts[static_cast<size_t>(k)], k < count ? inlier : PRESET_BYTE)
-                    << "count " << count << " ceiling " << ceiling << " pair " << k;
+                const bool inlier = k < count && expected.mask[static_cast<size_t>(k)] == 1;
+                ASSERT_EQ(mask[static_cast<size_t>(k)], inlier ? 1 : 0) << "mask byte " << k;
             }
         }
     }
@@ -262,7 +276,8 @@ TEST(InlierKernelWide, LeavesNoUpperRegisterState)
     const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
     const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 13);
     const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, -1);
-    std::vector<unsigned char> verdicts(ORB_CAPACITY, 0);
+    std::vector<uint64_t> verdicts(HalCamera::VERDICT_WORDS, 0);
+    std::vector<unsigned char> mask(ORB_CAPACITY, 0);
     for (int32_t count : {ORB_CAPACITY, 37, 4, 0}) {
         asm volatile("vzeroupper");
         (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count, verdicts.data());
@@ -271,7 +286,7 @@ TEST(InlierKernelWide, LeavesNoUpperRegisterState)
         (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count);
         EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "counting pass, count " << count;
         asm volatile("vzeroupper");
-        (void)HalCamera::CountInliersWith(InlierKernel::WIDE, model, *pairs, count, THRESHOLD_SQUARED, verdicts.data());
+        (void)HalCamera::CountInliersWith(InlierKernel::WIDE, model, *pairs, count, THRESHOLD_SQUARED, mask.data());
         EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "CountInliers, count " << count;
     }
 }
