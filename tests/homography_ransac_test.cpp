@@ -414,7 +414,7 @@ TEST(RansacSampling, CallsMatchThePlainDraws)
         SCOPED_TRACE(count);
         auto orb = NewOrb();
         unsigned char truthMask[ORB_CAPACITY] = {0};
-        RansacTest::MakePairs(*orb, truthMask, RansacTest::TRUTH_HOMOGRAPHY, {count, count / 2, 40, 0.5});
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {count, count / 2, 40, 0.5});
         uint64_t state = HalCamera::RANSAC_SEED;
         uint64_t plainState = HalCamera::RANSAC_SEED;
         for (int call = 0; call < CALLS; ++call) {
