@@ -144,19 +144,32 @@ void RunSampling(benchmark::State &state, const EstimatorCase &c)
     }
 }
 
-/* Exact fits of a rotation of samples of consecutive pairs, so that the pivot choices vary as in a search. */
+/* The same without the fit: draws and checks until a sample passes. */
+void RunDraws(benchmark::State &state, const EstimatorCase &c)
+{
+    HalCamera::modelPairs sample {};
+    uint64_t randomState = HalCamera::RANSAC_SEED;
+    for (auto _ : state) {
+        if (!HalCamera::DrawUsableSample(*c.pairs.orb, &randomState, sample)) {
+            randomState = HalCamera::RANSAC_SEED;
+        }
+        benchmark::DoNotOptimize(sample);
+    }
+}
+
+/*
+ * Exact fits of the samples a search draws from the pairs, in turn: as many that the branch predictor cannot learn
+ * their pivot rows.
+ */
 void RunSolve(benchmark::State &state, const EstimatorCase &c)
 {
-    constexpr int32_t SAMPLES = 64;
-    const HalCamera::OrbInfo &orb = *c.pairs.orb;
+    constexpr size_t SAMPLES = 4096;
     std::vector<HalCamera::modelPairs> samples(SAMPLES);
-    for (int32_t i = 0; i < SAMPLES; ++i) {
-        for (int32_t slot = 0; slot < HalCamera::RANSAC_SAMPLE_SIZE; ++slot) {
-            const int32_t k = i * HalCamera::RANSAC_SAMPLE_SIZE + slot;
-            samples[static_cast<size_t>(i)].srcX[slot] = orb.srcX[k];
-            samples[static_cast<size_t>(i)].srcY[slot] = orb.srcY[k];
-            samples[static_cast<size_t>(i)].dstX[slot] = orb.dstX[k];
-            samples[static_cast<size_t>(i)].dstY[slot] = orb.dstY[k];
+    uint64_t randomState = HalCamera::RANSAC_SEED;
+    for (HalCamera::modelPairs &sample : samples) {
+        if (!HalCamera::DrawUsableSample(*c.pairs.orb, &randomState, sample)) {
+            state.SkipWithError("no usable sample");
+            return;
         }
     }
     double model[HalCamera::HOMOGRAPHY_SIZE] = {};
@@ -168,15 +181,16 @@ void RunSolve(benchmark::State &state, const EstimatorCase &c)
     }
 }
 
-/* One scoring pass over the pairs with one kernel of the estimator. */
+/* The search's scoring pass with one kernel: count and verdicts of every pair, no early stop. */
 void RunKernel(benchmark::State &state, const EstimatorCase &c, HalCamera::InlierKernel kernel)
 {
     const HalCamera::OrbInfo &orb = *c.pairs.orb;
-    unsigned char mask[HalCamera::ORB_CAPACITY] = {};
+    const HalCamera::ScoreModel model =
+        HalCamera::MakeScoreModel(TreskTest::TRUTH_HOMOGRAPHY, THRESHOLD * THRESHOLD, -1);
+    std::vector<uint64_t> verdicts(HalCamera::VERDICT_WORDS);
     int32_t inliers = 0;
     for (auto _ : state) {
-        inliers = HalCamera::CountInliersWith(kernel, TreskTest::TRUTH_HOMOGRAPHY, orb, orb.matchNum,
-                                              THRESHOLD * THRESHOLD, mask);
+        inliers = HalCamera::CountCandidateInliers(kernel, model, orb, orb.matchNum, verdicts.data());
         benchmark::DoNotOptimize(inliers);
         benchmark::ClobberMemory();
     }
@@ -190,6 +204,9 @@ void RegisterPieces()
         const EstimatorCase &c = CaseFor(PIECE_SIZE, outlierPercent);
         benchmark::RegisterBenchmark(("Piece/sampling/" + std::to_string(outlierPercent)).c_str(),
                                      [&c](benchmark::State &state) { RunSampling(state, c); })
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("Piece/draws/" + std::to_string(outlierPercent)).c_str(),
+                                     [&c](benchmark::State &state) { RunDraws(state, c); })
             ->Unit(benchmark::kMicrosecond);
     }
     const EstimatorCase &hard = CaseFor(PIECE_SIZE, SCALING_OUTLIER_PERCENT);
@@ -214,9 +231,8 @@ void RegisterPieces()
             }
         })->Unit(benchmark::kMicrosecond);
     }
-    const EstimatorCase &inliers = CaseFor(PIECE_SIZE, 0);
-    benchmark::RegisterBenchmark("Piece/solve", [&inliers](benchmark::State &state) {
-        RunSolve(state, inliers);
+    benchmark::RegisterBenchmark("Piece/solve", [&hard](benchmark::State &state) {
+        RunSolve(state, hard);
     })->Unit(benchmark::kMicrosecond);
 }
 

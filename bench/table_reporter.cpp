@@ -33,6 +33,14 @@ constexpr double GOAL_FRAME_RATIO = 0.15;    /* whole frame / cv RANSAC on the s
 constexpr double GOAL_FILTER_RATIO = 0.25;   /* filter chain / estimator on the same frame */
 constexpr double LINEAR_TOLERANCE = 0.1;     /* largest deviation of a time from the line a + b N fitted to all sizes */
 constexpr const char *SIMULATOR_PROCESS = "Frame/process/simulator/";
+constexpr double GOAL_SAMPLING_NS = 200.0;       /* sampling until a sample passes, 70 % outliers */
+constexpr double GOAL_FIT_NS = 100.0;            /* exact fit of one sample */
+constexpr double GOAL_WIDE_RATIO = 1.2;          /* four-lane kernel / bare vector loop, per pair */
+constexpr double GOAL_PAIRED_RATIO = 0.6;        /* two-lane kernel / scalar kernel, per pair */
+constexpr double GOAL_VECTOR_BOUND_RATIO = 1.15; /* estimator / vector bound at N = 1600 */
+constexpr int32_t GOAL_CV_SIZES[] = {400, 1600}; /* sizes at which the estimator must beat OpenCV */
+constexpr double GOAL_ORDINARY_US = 20.0;        /* Process on an ordinary frame */
+constexpr double GOAL_WORST_US = 150.0;          /* Process on the worst-case frame */
 
 std::string Fixed(double value, int digits)
 {
@@ -213,24 +221,35 @@ void TableReporter::PrintErrorTable() const
 void TableReporter::PrintPieceTable() const
 {
     std::ostream &out = GetOutputStream();
-    if (!AnyMeasured({"Piece/sampling/0", "Piece/sampling/" + std::to_string(SCALING_OUTLIER_PERCENT), "Piece/solve",
-                      "Piece/kernel/scalar", "Piece/kernel/paired", "Piece/kernel/wide", "Piece/bound",
-                      "Piece/bound_lanes"})) {
+    const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
+    if (AnyMeasured(
+            {"Piece/draws/0", "Piece/draws/" + hard, "Piece/sampling/0", "Piece/sampling/" + hard, "Piece/solve"})) {
+        out << "\n### Fixed cost of an iteration (N = " << PIECE_PAIRS << "), nanoseconds\n\n"
+            << "| sampling until a sample passes, 0 % outliers | the same, " << hard
+            << " % outliers | sampling and exact fit (RunRANSAC), 0 % | the same, " << hard
+            << " % | exact fit of one sample (" << hard << " % outliers) |\n"
+            << "|---|---|---|---|---|\n"
+            << "| " << Fixed(Time("Piece/draws/0") * NS_PER_US, 0) << " | "
+            << Fixed(Time("Piece/draws/" + hard) * NS_PER_US, 0) << " | "
+            << Fixed(Time("Piece/sampling/0") * NS_PER_US, 0) << " | "
+            << Fixed(Time("Piece/sampling/" + hard) * NS_PER_US, 0) << " | "
+            << Fixed(Time("Piece/solve") * NS_PER_US, 0) << " |\n";
+    }
+    if (!AnyMeasured(
+            {"Piece/kernel/scalar", "Piece/kernel/paired", "Piece/kernel/wide", "Piece/bound", "Piece/bound_lanes"})) {
         return;
     }
-    const double toNs = NS_PER_US;
     const double perPair = NS_PER_US / PIECE_PAIRS;
-    const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
-    out << "\n### Pieces of one iteration (N = " << PIECE_PAIRS << ", " << hard << " % outliers for the loops)\n\n"
-        << "| sampling until a sample passes, 0 % outliers (ns) | the same, " << hard
-        << " % outliers (ns) | exact fit of one sample (ns) | CountInliers scalar kernel (ns / pair) | two-lane kernel "
-           "| four-lane AVX2 kernel | bare loop, scalar (ns / pair) | bare loop, vector |\n"
-        << "|---|---|---|---|---|---|---|---|\n"
-        << "| " << Fixed(Time("Piece/sampling/0") * toNs, 0) << " | " << Fixed(Time("Piece/sampling/" + hard) * toNs, 0)
-        << " | " << Fixed(Time("Piece/solve") * toNs, 0) << " | " << Fixed(Time("Piece/kernel/scalar") * perPair, 2)
-        << " | " << Fixed(Time("Piece/kernel/paired") * perPair, 2) << " | "
-        << Fixed(Time("Piece/kernel/wide") * perPair, 2) << " | " << Fixed(Time("Piece/bound") * perPair, 2) << " | "
-        << Fixed(Time("Piece/bound_lanes") * perPair, 2) << " |\n";
+    out << "\n### Scoring pass per pair (N = " << PIECE_PAIRS << ", " << hard
+        << " % outliers; the search's pass: count and verdicts, no early stop), nanoseconds\n\n"
+        << "| scalar kernel | two-lane kernel | four-lane AVX2 kernel | bare loop, scalar | bare loop, vector | "
+           "two-lane / scalar kernel | four-lane kernel / bare vector loop |\n"
+        << "|---|---|---|---|---|---|---|\n"
+        << "| " << Fixed(Time("Piece/kernel/scalar") * perPair, 2) << " | "
+        << Fixed(Time("Piece/kernel/paired") * perPair, 2) << " | " << Fixed(Time("Piece/kernel/wide") * perPair, 2)
+        << " | " << Fixed(Time("Piece/bound") * perPair, 2) << " | " << Fixed(Time("Piece/bound_lanes") * perPair, 2)
+        << " | " << Ratio(Time("Piece/kernel/paired"), Time("Piece/kernel/scalar")) << " | "
+        << Ratio(Time("Piece/kernel/wide"), Time("Piece/bound_lanes")) << " |\n";
 }
 
 void TableReporter::PrintScalingTable() const
@@ -433,11 +452,120 @@ std::string TableReporter::LinearFit(const std::string &label, const std::vector
            " %: " + Verdict(worst <= LINEAR_TOLERANCE) + ")";
 }
 
+void TableReporter::PrintPieceGoals(std::ostream &out) const
+{
+    const std::string hard = std::to_string(SCALING_OUTLIER_PERCENT);
+    const double draws = Time("Piece/draws/" + hard) * NS_PER_US;
+    const double sampling = Time("Piece/sampling/" + hard) * NS_PER_US;
+    if (draws > 0.0) {
+        out << "- sampling until a sample passes, " << hard << " % outliers: " << Fixed(draws, 0)
+            << " ns (goal <= " << Fixed(GOAL_SAMPLING_NS, 0) << "): " << Verdict(draws <= GOAL_SAMPLING_NS);
+        if (sampling > 0.0) {
+            out << "; with its exact fit (RunRANSAC) " << Fixed(sampling, 0)
+                << " ns: " << Verdict(sampling <= GOAL_SAMPLING_NS);
+        }
+        out << "\n";
+    }
+    const double solve = Time("Piece/solve") * NS_PER_US;
+    if (solve > 0.0) {
+        out << "- exact fit of one sample: " << Fixed(solve, 0) << " ns (goal <= " << Fixed(GOAL_FIT_NS, 0)
+            << "): " << Verdict(solve <= GOAL_FIT_NS) << "\n";
+    }
+    if (AllMeasured({"Piece/kernel/wide", "Piece/bound_lanes"})) {
+        const double wide = Time("Piece/kernel/wide") / Time("Piece/bound_lanes");
+        out << "- four-lane kernel / bare vector loop: " << Fixed(wide, 3) << " (goal <= " << GOAL_WIDE_RATIO
+            << "): " << Verdict(wide <= GOAL_WIDE_RATIO) << "\n";
+    }
+    if (AllMeasured({"Piece/kernel/paired", "Piece/kernel/scalar"})) {
+        const double paired = Time("Piece/kernel/paired") / Time("Piece/kernel/scalar");
+        out << "- two-lane kernel / scalar kernel (the two-lane kernel chosen explicitly): " << Fixed(paired, 3)
+            << " (goal <= " << GOAL_PAIRED_RATIO << "): " << Verdict(paired <= GOAL_PAIRED_RATIO) << "\n";
+    }
+}
+
+void TableReporter::PrintEstimatorSpeedGoals(std::ostream &out) const
+{
+    std::vector<std::string> needed;
+    for (int32_t outliers : OUTLIER_PERCENTS) {
+        needed.push_back(EstimatorName("tresk", GOAL_SIZE, outliers));
+        needed.push_back(EstimatorName("bound_lanes", GOAL_SIZE, outliers));
+    }
+    if (AllMeasured(needed)) {
+        double worst = 0.0;
+        for (int32_t outliers : OUTLIER_PERCENTS) {
+            worst = std::max(worst, Time(EstimatorName("tresk", GOAL_SIZE, outliers)) /
+                                        Time(EstimatorName("bound_lanes", GOAL_SIZE, outliers)));
+        }
+        out << "- estimator / vector bound at N = " << GOAL_SIZE << ": at most " << Fixed(worst, 3)
+            << " over the outlier shares (goal <= " << GOAL_VECTOR_BOUND_RATIO
+            << "): " << Verdict(worst <= GOAL_VECTOR_BOUND_RATIO) << "\n";
+    }
+    std::vector<std::string> slower;
+    bool any = false;
+    for (int32_t size : GOAL_CV_SIZES) {
+        for (int32_t outliers : OUTLIER_PERCENTS) {
+            const double tresk = Time(EstimatorName("tresk", size, outliers));
+            for (const char *method : CV_METHODS) {
+                const std::string other = EstimatorName(method, size, outliers);
+                const double theirs = Time(other);
+                if (tresk <= 0.0 || theirs <= 0.0 || Counter(other, "centre_err") > FAILED_CENTRE_ERROR) {
+                    continue;
+                }
+                any = true;
+                if (tresk >= theirs) {
+                    slower.push_back(std::to_string(size) + "/" + std::to_string(outliers) + " % " + method + " (" +
+                                     Ratio(tresk, theirs) + ")");
+                }
+            }
+        }
+    }
+    if (any) {
+        out << "- estimator faster than every OpenCV method that finds the model (centre error within "
+            << Fixed(FAILED_CENTRE_ERROR, 0) << " px), N = 400 and 1600, every outlier share: ";
+        if (slower.empty()) {
+            out << "met\n";
+        } else {
+            out << "NOT met, tresk / theirs:";
+            for (const std::string &entry : slower) {
+                out << " " << entry;
+            }
+            out << "\n";
+        }
+    }
+}
+
+void TableReporter::PrintFrameSpeedGoals(std::ostream &out) const
+{
+    std::vector<std::string> ordinary;
+    for (const auto &entry : runs_) {
+        const bool synthetic = entry.first == FrameName("process", "synthetic", TYPICAL_ROWS);
+        if (synthetic || entry.first.rfind(SIMULATOR_PROCESS, 0) == 0) {
+            ordinary.push_back(entry.first);
+        }
+    }
+    if (!ordinary.empty()) {
+        out << "- ordinary frames (goal <= " << Fixed(GOAL_ORDINARY_US, 0) << " us):";
+        for (const std::string &name : ordinary) {
+            out << " " << name.substr(std::string("Frame/process/").size()) << " rows " << Fixed(Time(name), 1)
+                << " us " << Verdict(Time(name) > 0.0 && Time(name) <= GOAL_ORDINARY_US) << ";";
+        }
+        out << "\n";
+    }
+    const double worst = Time(FrameName("process", "worst", GOAL_SIZE));
+    if (worst > 0.0) {
+        out << "- worst-case frame (" << GOAL_SIZE << " rows): " << Fixed(worst, 1)
+            << " us (goal <= " << Fixed(GOAL_WORST_US, 0) << "): " << Verdict(worst <= GOAL_WORST_US) << "\n";
+    }
+}
+
 void TableReporter::PrintGoals() const
 {
     std::ostringstream lines;
     PrintEstimatorGoals(lines);
     PrintFrameGoals(lines);
+    PrintPieceGoals(lines);
+    PrintEstimatorSpeedGoals(lines);
+    PrintFrameSpeedGoals(lines);
     if (!lines.str().empty()) {
         GetOutputStream() << "\n### Goals\n\n" << lines.str();
     }

@@ -36,6 +36,10 @@ private:
     /* The goal lines whose cases were all measured in this run. */
     void PrintEstimatorGoals(std::ostream &out) const;
     void PrintFrameGoals(std::ostream &out) const;
+    /* The goals of the fixed cost of an iteration, the scoring kernels, the estimator's speed and the frames. */
+    void PrintPieceGoals(std::ostream &out) const;
+    void PrintEstimatorSpeedGoals(std::ostream &out) const;
+    void PrintFrameSpeedGoals(std::ostream &out) const;
     /* True when some (every) case ran in this run (and succeeded); a filtered run leaves the others out. */
     bool AnyMeasured(const std::vector<std::string> &names) const;
     bool AllMeasured(const std::vector<std::string> &names) const;

@@ -27,6 +27,12 @@ struct modelPairs {
 /* Draws one valid sample and solves it exactly into `model`; 0 on success, -1 when no usable sample was found. */
 int RunRANSAC(OrbInfo &pairs, uint64_t *randomState, double *model);
 
+/*
+ * Draws samples (at most 300) until one passes CheckSubset; false when none did or there are fewer than 4 pairs
+ * (then nothing is drawn). The random state runs on over every draw, as in RunRANSAC.
+ */
+bool DrawUsableSample(const OrbInfo &pairs, uint64_t *randomState, modelPairs &sample);
+
 /* True when the sample is non-degenerate and keeps a consistent orientation; any count other than 4 is refused. */
 bool CheckSubset(modelPairs &sample, int count);
 

@@ -14,13 +14,17 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <emmintrin.h>
+#endif
+
 #include "ransac/lanes.h"
 
 namespace HalCamera {
 namespace {
 
-/* Pairs between two checks of a counting pass against its ceiling. */
-constexpr int32_t PRUNE_STRIDE = 64;
+/* Pairs between two checks of a counting pass against its ceiling: one word of verdict bits. */
+constexpr int32_t PRUNE_STRIDE = VERDICT_WORD_PAIRS;
 
 inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 {
@@ -29,25 +33,38 @@ inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 
 /* What a pass does with the verdicts besides counting them. */
 enum class MaskMode {
-    COUNT,     /* nothing: the search only needs the count of most candidates */
-    OVERWRITE, /* bytes below the count become 1 (inlier) or 0 */
-    BLEND,     /* inlier bytes become 1, outlier bytes keep their value (CountInliers) */
+    COUNT, /* nothing */
+    BITS,  /* bit k of the verdict words becomes 1 (inlier) or 0, for every pair scored (the search's pass) */
+    BLEND, /* inlier bytes of the caller's mask become 1, outlier bytes keep their value (CountInliers) */
 };
 
-/* Byte k of the mask after verdict `bit`; a counting pass has no mask and touches nothing. */
-template <MaskMode MODE> inline void MarkByte(unsigned char *mask, int32_t k, unsigned bit)
+/* Where the verdicts go: the verdict words (BITS) or the caller's mask bytes (BLEND). */
+struct Marks {
+    uint64_t *words;
+    unsigned char *bytes;
+};
+
+/* Verdict `bit` (1 or 0) of pair k, alone. */
+template <MaskMode MODE> inline void MarkPair(const Marks &marks, int32_t k, unsigned bit)
 {
-    if (MODE == MaskMode::OVERWRITE) {
-        mask[k] = static_cast<unsigned char>(bit);
+    if (MODE == MaskMode::BITS) {
+        uint64_t &word = marks.words[k / VERDICT_WORD_PAIRS];
+        const int32_t place = k % VERDICT_WORD_PAIRS;
+        /* a word's first pair starts it; the pairs after it, the vector kernels' included, are added to it */
+        word = (place == 0 ? 0 : word) | (static_cast<uint64_t>(bit) << place);
     } else if (MODE == MaskMode::BLEND) {
-        const unsigned old = mask[k];
-        mask[k] = static_cast<unsigned char>(old ^ ((old ^ 1U) & (0U - bit)));
+        const unsigned old = marks.bytes[k];
+        marks.bytes[k] = static_cast<unsigned char>(old ^ ((old ^ 1U) & (0U - bit)));
     }
 }
 
-/* Pairs first .. count-1, one at a time. */
+/*
+ * Pairs first .. count-1, one at a time. Inlined into every kernel, also as the tail of the vector ones: the AVX2
+ * kernel then never calls code outside it, which would run with the upper halves of its registers still set.
+ */
 template <MaskMode MODE>
-int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, int32_t count, unsigned char *mask)
+__attribute__((always_inline)) inline int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first,
+                                                          int32_t count, const Marks &marks)
 {
     /* Local copies: the mask's bytes may alias anything, so reads through the model would repeat for every pair. */
     const double h0 = m.h[0];
@@ -68,31 +85,58 @@ int32_t ScoreScalar(const ScoreModel &m, const OrbInfo &pairs, int32_t first, in
         const double v = (h5 + (h3 * x + h4 * y)) * w - pairs.dstY[k];
         /* No branch on the verdict: in a hard search the inliers are a third of the pairs, in random order. */
         const unsigned bit = (u * u + v * v <= thresholdSquared) ? 1U : 0U;
-        MarkByte<MODE>(mask, k, bit);
+        MarkPair<MODE>(marks, k, bit);
         inliers += static_cast<int32_t>(bit);
-        if (MODE == MaskMode::COUNT && (k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
+        if ((k + 1) % PRUNE_STRIDE == 0 && CannotExceed(inliers, count - k - 1, m.ceiling)) {
             break;
         }
     }
     return inliers;
 }
 
-/* Writes the lanes' verdicts `bits` (1 or 0 each) as the bytes B at mask + k. */
-template <typename B, MaskMode MODE, typename Verdict>
-__attribute__((always_inline)) inline void StoreVerdict(unsigned char *mask, int32_t k, const Verdict &bits)
+/* Bit l set when lane l of the comparison result `verdict` (all ones or zero per lane) is set. */
+template <typename Verdict> __attribute__((always_inline)) inline uint32_t VerdictBits(const Verdict &verdict)
 {
-    if (MODE == MaskMode::COUNT) {
-        return;
+    constexpr int32_t LANES = sizeof(Verdict) / sizeof(verdict[0]);
+    uint32_t bits = 0;
+#if defined(__x86_64__)
+    /*
+     * The sign bits of each lane pair in one instruction. SSE2's, which every x86-64 function may inline; in the
+     * AVX2 kernel the upper lane pair is one extraction away.
+     */
+    constexpr int32_t PAIR = 2;
+    for (int32_t first = 0; first < LANES; first += PAIR) {
+        __m128d pair;
+        std::memcpy(&pair, reinterpret_cast<const char *>(&verdict) + first * sizeof(double), sizeof(pair));
+        bits |= static_cast<uint32_t>(_mm_movemask_pd(pair)) << first;
     }
-    const B marks = __builtin_convertvector(bits, B);
-    if (MODE == MaskMode::OVERWRITE) {
-        std::memcpy(mask + k, &marks, sizeof(marks));
-    } else {
-        B old;
-        std::memcpy(&old, mask + k, sizeof(old));
-        const B kept = old ^ ((old ^ 1) & (B {} - marks));
-        std::memcpy(mask + k, &kept, sizeof(kept));
+#else
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        bits |= static_cast<uint32_t>(verdict[lane] & 1) << lane;
     }
+#endif
+    return bits;
+}
+
+/* Bits 0 .. 3 of `bits` spread into the bytes of a word (bit l becomes byte l: 1 or 0; little-endian). */
+inline uint32_t SpreadBits(uint32_t bits)
+{
+    constexpr uint32_t SPREAD = 0x00204081U;    /* bit l moves to bit 8 l, and its copies land where none meet */
+    constexpr uint32_t BYTE_ONES = 0x01010101U; /* keeps bit 0 of each byte */
+    return (bits * SPREAD) & BYTE_ONES;
+}
+
+/* Inlier bytes of the caller's mask at k .. k + B's lanes - 1 become 1, the others keep their value. */
+template <typename B>
+__attribute__((always_inline)) inline void BlendBytes(unsigned char *mask, int32_t k, uint32_t bits)
+{
+    const uint32_t spread = SpreadBits(bits);
+    B fresh;
+    std::memcpy(&fresh, &spread, sizeof(B));
+    B old;
+    std::memcpy(&old, mask + k, sizeof(old));
+    const B kept = old ^ ((old ^ 1) & (B {} - fresh));
+    std::memcpy(mask + k, &kept, sizeof(kept));
 }
 
 template <typename Verdict> __attribute__((always_inline)) inline int32_t LaneSum(const Verdict &counts, int32_t lanes)
@@ -122,10 +166,10 @@ template <typename V, int32_t LANES> struct LaneModel {
     }
 };
 
-/* Verdicts (1 or 0 per lane) of pairs k .. k + LANES - 1; the mask bytes are written as MODE says. */
-template <typename V, typename B, int32_t LANES, MaskMode MODE, typename Verdict>
+/* Verdicts of pairs k .. k + LANES - 1: all ones (inlier) or zero per lane. */
+template <typename V, int32_t LANES, typename Verdict>
 __attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> &l, const OrbInfo &pairs, int32_t k,
-                                                      unsigned char *mask, Verdict &inliers)
+                                                      Verdict &verdict)
 {
     V x;
     V y;
@@ -138,50 +182,101 @@ __attribute__((always_inline)) inline void ScoreBlock(const LaneModel<V, LANES> 
     const V w = l.one / (l.h[6] * x + l.h[7] * y + l.one);
     const V u = (l.h[2] + (l.h[0] * x + l.h[1] * y)) * w - bigX;
     const V v = (l.h[5] + (l.h[3] * x + l.h[4] * y)) * w - bigY;
-    const Verdict bits = -(u * u + v * v <= l.thresholdSquared); /* a comparison gives all ones or zero per lane */
-    inliers += bits;
-    StoreVerdict<B, MODE>(mask, k, bits);
+    verdict = u * u + v * v <= l.thresholdSquared;
+}
+
+/* Number of set bits, without a call (the AVX2 kernel must call nothing) and without POPCNT (not in the baseline). */
+inline int32_t CountBits(uint64_t bits)
+{
+    constexpr uint64_t PAIRS = 0x5555555555555555ULL;
+    constexpr uint64_t NIBBLES = 0x3333333333333333ULL;
+    constexpr uint64_t BYTES = 0x0F0F0F0F0F0F0F0FULL;
+    constexpr uint64_t BYTE_SUM = 0x0101010101010101ULL;
+    constexpr unsigned TOP_BYTE = 56;
+    bits = bits - ((bits >> 1) & PAIRS);
+    bits = (bits & NIBBLES) + ((bits >> 2) & NIBBLES);
+    bits = (bits + (bits >> 4)) & BYTES;
+    return static_cast<int32_t>((bits * BYTE_SUM) >> TOP_BYTE);
 }
 
 /*
- * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a counting pass checks its ceiling after every
- * PRUNE_STRIDE pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide
- * kernel) compiles it; no vector crosses a function boundary by value.
+ * Blocks of pairs start .. stop-1 (at most PRUNE_STRIDE pairs from a multiple of it); their inlier count. In BITS
+ * mode the verdicts gather in the lanes of one vector, each lane its own bits, and are stored once as one word whose
+ * bits also give the count: a store per block into a byte mask made the pass up to a third slower, and more so when
+ * another thread shares the core.
+ */
+template <typename V, typename B, int32_t LANES, MaskMode MODE>
+__attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANES> &lanes, const OrbInfo &pairs,
+                                                         int32_t start, int32_t stop, const Marks &marks)
+{
+    using Verdict = decltype(V {} <= V {});
+    Verdict word {};    /* BITS: the group's verdict bits, spread over the lanes */
+    Verdict places;     /* BITS: bit l + (k - start) in lane l for the block at k */
+    Verdict inliers {}; /* COUNT, BLEND: inliers per lane */
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        places[lane] = static_cast<int64_t>(1) << lane;
+    }
+    for (int32_t k = start; k < stop; k += LANES) {
+        Verdict verdict;
+        ScoreBlock<V, LANES>(lanes, pairs, k, verdict);
+        if (MODE == MaskMode::BITS) {
+            word |= verdict & places;
+            places <<= LANES;
+        } else {
+            inliers -= verdict;
+        }
+        if (MODE == MaskMode::BLEND) {
+            BlendBytes<B>(marks.bytes, k, VerdictBits(verdict));
+        }
+    }
+    if (MODE != MaskMode::BITS) {
+        return LaneSum(inliers, LANES);
+    }
+    uint64_t bits = 0;
+    for (int32_t lane = 0; lane < LANES; ++lane) {
+        bits |= static_cast<uint64_t>(word[lane]);
+    }
+    marks.words[start / VERDICT_WORD_PAIRS] = bits;
+    return CountBits(bits);
+}
+
+/*
+ * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a pass checks its ceiling after every PRUNE_STRIDE
+ * pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide kernel)
+ * compiles it; no vector crosses a function boundary by value.
  */
 template <typename V, typename B, int32_t LANES, MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                                                         unsigned char *mask)
+                                                         const Marks &marks)
 {
-    using Verdict = decltype(V {} <= V {});
     const LaneModel<V, LANES> lanes(m);
-    Verdict inliers {};
     const int32_t blockEnd = count - count % LANES;
+    int32_t inliers = 0;
     int32_t k = 0;
     while (k < blockEnd) {
         const int32_t stop = std::min(k + PRUNE_STRIDE, blockEnd);
-        for (; k < stop; k += LANES) {
-            ScoreBlock<V, B, LANES, MODE>(lanes, pairs, k, mask, inliers);
-        }
-        if (MODE == MaskMode::COUNT && CannotExceed(LaneSum(inliers, LANES), count - k, m.ceiling)) {
-            return LaneSum(inliers, LANES);
+        inliers += ScoreGroup<V, B, LANES, MODE>(lanes, pairs, k, stop, marks);
+        k = stop;
+        if (CannotExceed(inliers, count - k, m.ceiling)) {
+            return inliers;
         }
     }
-    return LaneSum(inliers, LANES) + ScoreScalar<MODE>(m, pairs, k, count, mask);
+    return inliers + ScoreScalar<MODE>(m, pairs, k, count, marks);
 }
 
 template <MaskMode MODE>
-int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+int32_t ScorePaired(const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
-    return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, mask);
+    return ScoreLanes<Lanes2, Bytes2, 2, MODE>(m, pairs, count, marks);
 }
 
 #if defined(__x86_64__)
 /* AVX2 without FMA: the target adds wider registers, never a fused multiply-add. Chosen at run time. */
 template <MaskMode MODE>
 __attribute__((target("avx2"))) int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                                                  unsigned char *mask)
+                                                  const Marks &marks)
 {
-    return ScoreLanes<Lanes4, Bytes4, 4, MODE>(m, pairs, count, mask);
+    return ScoreLanes<Lanes4, Bytes4, 4, MODE>(m, pairs, count, marks);
 }
 
 bool CpuHasWide()
@@ -194,10 +289,9 @@ bool CpuHasWide()
 }
 #else
 /* Four lanes exist on x86-64 only; elsewhere CpuHasWide() is false and the search never asks for them. */
-template <MaskMode MODE>
-int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+template <MaskMode MODE> int32_t ScoreWide(const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
-    return ScorePaired<MODE>(m, pairs, count, mask);
+    return ScorePaired<MODE>(m, pairs, count, marks);
 }
 
 bool CpuHasWide()
@@ -207,16 +301,16 @@ bool CpuHasWide()
 #endif
 
 template <MaskMode MODE>
-int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count, unsigned char *mask)
+int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count, const Marks &marks)
 {
     switch (kernel) {
         case InlierKernel::WIDE:
-            return ScoreWide<MODE>(m, pairs, count, mask);
+            return ScoreWide<MODE>(m, pairs, count, marks);
         case InlierKernel::PAIRED:
-            return ScorePaired<MODE>(m, pairs, count, mask);
+            return ScorePaired<MODE>(m, pairs, count, marks);
         case InlierKernel::SCALAR:
         default:
-            return ScoreScalar<MODE>(m, pairs, 0, count, mask);
+            return ScoreScalar<MODE>(m, pairs, 0, count, marks);
     }
 }
 
@@ -224,19 +318,38 @@ int32_t ScoreWith(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs
 
 InlierKernel FastestKernel()
 {
+#if defined(TRESK_FORCED_INLIER_KERNEL)
+    /* Built in (CMake's TRESK_INLIER_KERNEL): the same kernel on every processor, for counting instructions. */
+    static_assert(static_cast<int>(InlierKernel::SCALAR) == 0 && static_cast<int>(InlierKernel::PAIRED) == 1,
+                  "TRESK_FORCED_INLIER_KERNEL numbers the kernels");
+    return static_cast<InlierKernel>(TRESK_FORCED_INLIER_KERNEL);
+#else
     return CpuHasWide() ? InlierKernel::WIDE : InlierKernel::PAIRED;
+#endif
 }
 
-int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count)
+int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                              uint64_t *verdicts)
 {
-    return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, nullptr);
+    if (verdicts == nullptr) {
+        return ScoreWith<MaskMode::COUNT>(kernel, m, pairs, count, Marks {nullptr, nullptr});
+    }
+    return ScoreWith<MaskMode::BITS>(kernel, m, pairs, count, Marks {verdicts, nullptr});
 }
 
-/* The search's mask output for an accepted model: its verdicts below the count, zero from the count on. */
-void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                       unsigned char *mask)
+void ExpandVerdicts(const uint64_t *verdicts, int32_t count, unsigned char *mask)
 {
-    (void)ScoreWith<MaskMode::OVERWRITE>(kernel, m, pairs, count, mask);
+    constexpr int32_t NIBBLE = 4; /* pairs spread into one 32-bit word at a time */
+    constexpr uint32_t LOW_BITS = 0xFU;
+    int32_t k = 0;
+    for (; k + NIBBLE <= count; k += NIBBLE) {
+        const uint32_t bits = static_cast<uint32_t>(verdicts[k / VERDICT_WORD_PAIRS] >> (k % VERDICT_WORD_PAIRS));
+        const uint32_t bytes = SpreadBits(bits & LOW_BITS);
+        std::memcpy(mask + k, &bytes, sizeof(bytes));
+    }
+    for (; k < count; ++k) {
+        mask[k] = static_cast<unsigned char>((verdicts[k / VERDICT_WORD_PAIRS] >> (k % VERDICT_WORD_PAIRS)) & 1U);
+    }
     std::fill_n(mask + count, ORB_CAPACITY - count, static_cast<unsigned char>(0));
 }
 
@@ -256,13 +369,15 @@ int32_t CountInliersWith(InlierKernel kernel, const double *model, const OrbInfo
                          double thresholdSquared, unsigned char *mask)
 {
     const InlierKernel used = InlierKernelAvailable(kernel) ? kernel : InlierKernel::SCALAR;
-    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(used, MakeScoreModel(model, thresholdSquared, -1), pairs, count,
+                                      Marks {nullptr, mask});
 }
 
 int32_t CountInliers(const double *model, const OrbInfo &pairs, int32_t count, double thresholdSquared,
                      unsigned char *mask)
 {
-    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared, -1), pairs, count, mask);
+    return ScoreWith<MaskMode::BLEND>(FastestKernel(), MakeScoreModel(model, thresholdSquared, -1), pairs, count,
+                                      Marks {nullptr, mask});
 }
 
 } // namespace HalCamera

@@ -22,7 +22,7 @@ enum class InlierKernel { SCALAR, PAIRED, WIDE };
 /* True when this build and processor can run the kernel. */
 bool InlierKernelAvailable(InlierKernel kernel);
 
-/* The fastest kernel this processor runs: the search uses it. */
+/* The kernel the search uses: the fastest this processor runs, unless the build fixed one (TRESK_INLIER_KERNEL). */
 InlierKernel FastestKernel();
 
 /*
@@ -56,12 +56,21 @@ inline ScoreModel MakeScoreModel(const double *model, double thresholdSquared, i
     return score;
 }
 
-/* Inliers of pairs 0 .. count-1 without a mask; at or below m.ceiling when the pass stopped early. */
-int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count);
+/* Verdict bits of a pass: pair k is bit k % VERDICT_WORD_PAIRS of word k / VERDICT_WORD_PAIRS. */
+constexpr int32_t VERDICT_WORD_PAIRS = 64;
+constexpr int32_t VERDICT_WORDS = (ORB_CAPACITY + VERDICT_WORD_PAIRS - 1) / VERDICT_WORD_PAIRS;
 
-/* The search's mask output for an accepted model: its verdicts below `count`, 0 from `count` to ORB_CAPACITY. */
-void WriteAcceptedMask(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
-                       unsigned char *mask);
+/*
+ * Inliers of pairs 0 .. count-1; at or below m.ceiling when the pass stopped early. With `verdicts`
+ * (VERDICT_WORDS words), the bit of every pair the pass scored becomes 1 (inlier) or 0, and the bits above the last
+ * pair in its word 0: all of 0 .. count-1 when it did not stop early. The search scores every candidate so, and
+ * keeps the verdicts of the ones it accepts.
+ */
+int32_t CountCandidateInliers(InlierKernel kernel, const ScoreModel &m, const OrbInfo &pairs, int32_t count,
+                              uint64_t *verdicts = nullptr);
+
+/* The mask of a full pass's verdict bits: byte k 1 or 0 below `count`, 0 from `count` to ORB_CAPACITY. */
+void ExpandVerdicts(const uint64_t *verdicts, int32_t count, unsigned char *mask);
 
 } // namespace HalCamera
 

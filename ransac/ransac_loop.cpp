@@ -51,9 +51,10 @@ int UpdateRansacBudget(int budget, int32_t pairs, int32_t inliers)
 }
 
 /*
- * Most candidates are only counted, and a count stops once it can no longer beat the best one (such a candidate is
- * rejected either way). The mask of the few accepted models is written by a second pass over the same model, whose
- * verdicts are the first pass's, so the outputs equal those of a full pass with a mask for every candidate.
+ * A candidate's count stops once it can no longer beat the best one (such a candidate is rejected either way).
+ * Every candidate's verdicts go, a bit per pair, to one of two scratch sets, whose roles swap when a candidate is
+ * accepted, so the accepted model's verdicts are at hand without scoring it again; they become the mask once, at
+ * the end.
  */
 RansacSearch FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &pairs, int iterations, double threshold)
 {
@@ -67,6 +68,8 @@ RansacSearch FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &
     uint64_t randomState = RANSAC_SEED;
     int32_t bestInliers = 0;
     int budget = iterations;
+    uint64_t verdicts[2][VERDICT_WORDS]; /* every verdict of the accepted candidate is written */
+    int32_t scratch = 0;                 /* the verdicts the next candidate is scored into */
     for (int i = 0; i < budget; ++i) {
         double candidate[HOMOGRAPHY_SIZE];
         if (RunRANSAC(pairs, &randomState, candidate) != 0) {
@@ -74,13 +77,16 @@ RansacSearch FindHomoByRansac(double *homography, unsigned char *mask, OrbInfo &
         }
         ++search.iterations;
         const ScoreModel score = MakeScoreModel(candidate, thresholdSquared, bestInliers);
-        const int32_t inliers = CountCandidateInliers(kernel, score, pairs, count);
+        const int32_t inliers = CountCandidateInliers(kernel, score, pairs, count, verdicts[scratch]);
         if (inliers > bestInliers && inliers >= RANSAC_SAMPLE_SIZE) {
             budget = UpdateRansacBudget(budget, count, inliers);
             std::copy_n(candidate, HOMOGRAPHY_SIZE, homography);
-            WriteAcceptedMask(kernel, score, pairs, count, mask);
             bestInliers = inliers;
+            scratch = 1 - scratch;
         }
+    }
+    if (bestInliers > 0) {
+        ExpandVerdicts(verdicts[1 - scratch], count, mask);
     }
     search.finalBudget = budget;
     search.inliers = bestInliers;

@@ -4,13 +4,16 @@
  */
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
+#include <utility>
 
 #include "golden/ransac_pairs.h"
 #include "ransac/homography_ransac.h"
@@ -209,6 +212,237 @@ TEST(SolveHomography, ReproducesExactMatrices)
         HalCamera::SolveHomography(sample, model);
         EXPECT_LT(MaxProjectionGap(model, h), 1e-7);
         EXPECT_EQ(model[8], 1.0);
+    }
+}
+
+/*
+ * The exact fit written out plainly: the whole 8 x 9 system, every column of every row updated, no shortcut. The
+ * estimator's fit must give the same bits for every sample.
+ */
+void PlainFit(const modelPairs &sample, double *model)
+{
+    constexpr int ROWS = 8;
+    constexpr int COLS = 9;
+    double a[ROWS][COLS];
+    for (int j = 0; j < 4; ++j) {
+        const double x = sample.srcX[j];
+        const double y = sample.srcY[j];
+        const double bigX = sample.dstX[j];
+        const double bigY = sample.dstY[j];
+        const double rowX[COLS] = {-x, -y, -1.0, 0.0, 0.0, 0.0, x * bigX, y * bigX, -bigX};
+        const double rowY[COLS] = {0.0, 0.0, 0.0, -x, -y, -1.0, x * bigY, y * bigY, -bigY};
+        std::memcpy(a[2 * j], rowX, sizeof(rowX));
+        std::memcpy(a[2 * j + 1], rowY, sizeof(rowY));
+    }
+    int k = 0;
+    for (int c = 0; c < COLS && k < ROWS; ++c) {
+        int p = k;
+        for (int r = k + 1; r < ROWS; ++r) {
+            if (std::fabs(a[r][c]) > std::fabs(a[p][c])) {
+                p = r;
+            }
+        }
+        if (std::fabs(a[p][c]) <= DBL_EPSILON) {
+            continue;
+        }
+        if (p != k) {
+            std::swap(a[p], a[k]);
+        }
+        const double pivot = a[k][c];
+        for (double &value : a[k]) {
+            value = value / pivot;
+        }
+        for (int r = k + 1; r < ROWS; ++r) {
+            const double factor = a[r][c];
+            for (int m = 0; m < COLS; ++m) {
+                a[r][m] = a[r][m] - factor * a[k][m];
+            }
+        }
+        ++k;
+    }
+    model[ROWS - 1] = a[ROWS - 1][COLS - 1];
+    for (int r = ROWS - 2; r >= 0; --r) {
+        double value = a[r][COLS - 1];
+        for (int m = r + 1; m < ROWS; ++m) {
+            value = value - a[r][m] * model[m];
+        }
+        model[r] = value;
+    }
+    model[ROWS] = 1.0;
+}
+
+/* Equal bits, or NaN in both: which NaN an operation returns follows an operand order compilers may swap. */
+bool SameFit(const double *a, const double *b)
+{
+    for (int i = 0; i < HOMOGRAPHY_SIZE; ++i) {
+        const bool bothNaN = std::isnan(a[i]) && std::isnan(b[i]);
+        if (!bothNaN && std::memcmp(a + i, b + i, sizeof(double)) != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/* Coordinates of one family of samples, drawn from `rng`. */
+struct FitFamily {
+    const char *name;
+    double (*draw)(std::mt19937_64 &rng);
+};
+
+double Pixel(std::mt19937_64 &rng)
+{
+    return RansacTest::Quantise(std::uniform_real_distribution<double>(0.0, RansacTest::IMAGE_WIDTH)(rng));
+}
+
+const FitFamily FIT_FAMILIES[] = {
+    /* host coordinates: 1/128 pixel over the image, zero included */
+    {"host_grid", Pixel},
+    /* small integers of both signs: exact cancellations, tied pivots, zero pivots */
+    {"small_integers", [](std::mt19937_64 &rng) { return static_cast<double>(static_cast<int>(rng() % 9) - 4); }},
+    /* magnitudes from 2^-420 to 2^420 of both signs, across the bounds of the shortcut */
+    {"wide_exponents",
+     [](std::mt19937_64 &rng) {
+         const double value =
+             std::ldexp(1.0 + static_cast<double>(rng() % 1024) / 1024.0, static_cast<int>(rng() % 841) - 420);
+         return (rng() % 2 == 0) ? value : -value;
+     }},
+    /* nearly equal coordinates: pivots near 2^-52 and columns without one */
+    {"near_degenerate",
+     [](std::mt19937_64 &rng) {
+         return 100.0 + std::ldexp(static_cast<double>(rng() % 3), -30 - static_cast<int>(rng() % 30));
+     }},
+    /* host coordinates with signed zeros, infinities and NaN mixed in */
+    {"special_values",
+     [](std::mt19937_64 &rng) {
+         const double specials[] = {0.0, -0.0, std::numeric_limits<double>::infinity(),
+                                    std::numeric_limits<double>::quiet_NaN(), 1e-310};
+         return (rng() % 8 == 0) ? specials[rng() % 5] : Pixel(rng);
+     }},
+};
+
+TEST(SolveHomography, MatchesThePlainEliminationBitForBit)
+{
+    constexpr int SAMPLES = 20000;
+    std::mt19937_64 rng(0x5EED);
+    for (const FitFamily &family : FIT_FAMILIES) {
+        int mismatches = 0;
+        for (int i = 0; i < SAMPLES; ++i) {
+            modelPairs sample {};
+            for (int j = 0; j < 4; ++j) {
+                sample.srcX[j] = family.draw(rng);
+                sample.srcY[j] = family.draw(rng);
+                sample.dstX[j] = family.draw(rng);
+                sample.dstY[j] = family.draw(rng);
+            }
+            double expected[HOMOGRAPHY_SIZE] = {0};
+            double actual[HOMOGRAPHY_SIZE] = {0};
+            PlainFit(sample, expected);
+            HalCamera::SolveHomography(sample, actual);
+            mismatches += SameFit(actual, expected) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0) << family.name;
+    }
+}
+
+/* The sample check written out plainly, triple by triple and triangle by triangle. */
+bool PlainCheck(const modelPairs &s)
+{
+    const double *sets[2][2] = {{s.srcX, s.srcY}, {s.dstX, s.dstY}};
+    for (const auto &set : sets) {
+        const double *x = set[0];
+        const double *y = set[1];
+        for (int j = 1; j < 3; ++j) {
+            for (int k = 0; k < j; ++k) {
+                const double dx1 = x[j] - x[3];
+                const double dy1 = y[j] - y[3];
+                const double dx2 = x[k] - x[3];
+                const double dy2 = y[k] - y[3];
+                if (std::fabs(dy1 * dx2 - dx1 * dy2) <=
+                    static_cast<double>(FLT_EPSILON) *
+                        (std::fabs(dx1) + std::fabs(dy1) + std::fabs(dx2) + std::fabs(dy2))) {
+                    return false;
+                }
+            }
+        }
+    }
+    const int triangles[4][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+    int flips = 0;
+    for (const auto &t : triangles) {
+        double d[2];
+        for (int set = 0; set < 2; ++set) {
+            const double *x = sets[set][0];
+            const double *y = sets[set][1];
+            d[set] = x[t[1]] * y[t[2]] + x[t[0]] * y[t[1]] + y[t[0]] * x[t[2]] - y[t[1]] * x[t[2]] - x[t[0]] * y[t[2]] -
+                     y[t[0]] * x[t[1]];
+        }
+        flips += (d[0] * d[1] < 0.0) ? 1 : 0;
+    }
+    return flips == 0 || flips == 4;
+}
+
+TEST(CheckSubset, MatchesThePlainCheck)
+{
+    constexpr int SAMPLES = 20000;
+    std::mt19937_64 rng(0xC4EC);
+    for (const FitFamily &family : FIT_FAMILIES) {
+        int mismatches = 0;
+        for (int i = 0; i < SAMPLES; ++i) {
+            modelPairs sample {};
+            for (int j = 0; j < 4; ++j) {
+                sample.srcX[j] = family.draw(rng);
+                sample.srcY[j] = family.draw(rng);
+                sample.dstX[j] = family.draw(rng);
+                sample.dstY[j] = family.draw(rng);
+            }
+            mismatches += HalCamera::CheckSubset(sample, 4) == PlainCheck(sample) ? 0 : 1;
+        }
+        EXPECT_EQ(mismatches, 0) << family.name;
+    }
+}
+
+/*
+ * RunRANSAC against its steps written out plainly (DrawRansacIndex, redraws from slot 0, the check, the fit), call
+ * after call from the fixed seed: the same random state, the same outcome and the same model bits, for pair counts
+ * from 4 to the capacity.
+ */
+TEST(RansacSampling, CallsMatchThePlainDraws)
+{
+    constexpr int CALLS = 40;
+    constexpr int MAX_ATTEMPTS = 300;
+    const int32_t counts[] = {4, 5, 7, 64, 100, 151, 999, 1024, 1597, ORB_CAPACITY};
+    for (int32_t count : counts) {
+        SCOPED_TRACE(count);
+        auto orb = NewOrb();
+        unsigned char truthMask[ORB_CAPACITY] = {0};
+        RansacTest::MakePairs(*orb, truthMask, RansacTest::MAIN_TELE_HOMOGRAPHY, {count, count / 2, 40, 0.5});
+        uint64_t state = HalCamera::RANSAC_SEED;
+        uint64_t plainState = HalCamera::RANSAC_SEED;
+        for (int call = 0; call < CALLS; ++call) {
+            double model[HOMOGRAPHY_SIZE] = {0};
+            const int result = HalCamera::RunRANSAC(*orb, &state, model);
+            int plainResult = -1;
+            double plainModel[HOMOGRAPHY_SIZE] = {0};
+            for (int attempt = 0; attempt < MAX_ATTEMPTS && plainResult != 0; ++attempt) {
+                int32_t slots[4];
+                for (int32_t j = 0; j < 4; ++j) {
+                    slots[j] = HalCamera::DrawRansacIndex(&plainState, count);
+                    for (int32_t other = 0; other < j; ++other) {
+                        if (slots[j] == slots[other]) {
+                            slots[j] = HalCamera::DrawRansacIndex(&plainState, count);
+                            other = -1;
+                        }
+                    }
+                }
+                const modelPairs sample = SampleOf(*orb, slots);
+                if (PlainCheck(sample)) {
+                    PlainFit(sample, plainModel);
+                    plainResult = 0;
+                }
+            }
+            ASSERT_EQ(result, plainResult) << "call " << call;
+            ASSERT_EQ(state, plainState) << "call " << call;
+            ASSERT_TRUE(result != 0 || SameFit(model, plainModel)) << "call " << call;
+        }
     }
 }
 

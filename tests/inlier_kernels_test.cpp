@@ -16,6 +16,21 @@
 
 #include "ransac/inlier_kernels.h"
 
+#if defined(__x86_64__)
+#include <cpuid.h>
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#define UNDER_VALGRIND() (RUNNING_ON_VALGRIND != 0)
+#else
+#define UNDER_VALGRIND() false
+#endif
+#if defined(__has_feature)
+#define TRESK_TEST_CLANG_ASAN __has_feature(address_sanitizer)
+#else
+#define TRESK_TEST_CLANG_ASAN 0
+#endif
+#endif
+
 namespace {
 
 using HalCamera::HOMOGRAPHY_SIZE;
@@ -142,15 +157,65 @@ TEST_P(KernelTest, CountWithACeilingIsExactWheneverItExceedsTheCeiling)
     const InlierKernel kernel = GetParam();
     const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
     const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 11);
+    std::vector<uint64_t> words(HalCamera::VERDICT_WORDS);
     for (int32_t count = 0; count <= LARGEST_CEILING_COUNT; ++count) {
         const int32_t full = Score(InlierKernel::SCALAR, model, *pairs, count).count;
         for (int32_t ceiling = -1; ceiling <= full; ++ceiling) {
             const HalCamera::ScoreModel scored = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, ceiling);
+            /* Counted alone, and with verdict bits as the search scores every candidate. */
             const int32_t counted = HalCamera::CountCandidateInliers(kernel, scored, *pairs, count);
+            const int32_t withVerdicts = HalCamera::CountCandidateInliers(kernel, scored, *pairs, count, words.data());
             if (full > ceiling) {
                 ASSERT_EQ(counted, full) << count << " pairs, ceiling " << ceiling;
+                ASSERT_EQ(withVerdicts, full) << count << " pairs, ceiling " << ceiling << ", with verdicts";
             } else {
                 ASSERT_LE(counted, ceiling) << count << " pairs, ceiling " << ceiling;
+                ASSERT_LE(withVerdicts, ceiling) << count << " pairs, ceiling " << ceiling << ", with verdicts";
+            }
+        }
+    }
+}
+
+/*
+ * The search's pass with verdict bits: the count of the full pass and, for pairs 0 .. count-1, bit 1 for an inlier
+ * and 0 for an outlier, in every lane and the tail; 0 above the last pair in its word, and the words after it not
+ * touched. A ceiling just below the full count must not stop the pass. The bits expand to the mask of the scalar
+ * kernel, zero from the count on.
+ */
+TEST_P(KernelTest, CandidatePassWritesEveryVerdict)
+{
+    constexpr uint64_t PRESET_WORD = 0xA5A5A5A5A5A5A5A5ULL;
+    const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 11);
+    std::vector<int32_t> counts;
+    for (int32_t count = 0; count <= LARGEST_TAIL_COUNT; ++count) {
+        counts.push_back(count);
+    }
+    counts.push_back(HalCamera::VERDICT_WORD_PAIRS + 1);
+    counts.push_back(ORB_CAPACITY);
+    for (int32_t count : counts) {
+        const Verdicts expected = Score(InlierKernel::SCALAR, model, *pairs, count);
+        for (int32_t ceiling : {-1, expected.count - 1}) {
+            SCOPED_TRACE("count " + std::to_string(count) + " ceiling " + std::to_string(ceiling));
+            std::vector<uint64_t> words(HalCamera::VERDICT_WORDS, PRESET_WORD);
+            const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, ceiling);
+            EXPECT_EQ(HalCamera::CountCandidateInliers(GetParam(), score, *pairs, count, words.data()), expected.count);
+            const int32_t used = (count + HalCamera::VERDICT_WORD_PAIRS - 1) / HalCamera::VERDICT_WORD_PAIRS;
+            for (int32_t k = 0; k < used * HalCamera::VERDICT_WORD_PAIRS; ++k) {
+                const uint64_t bit = (words[static_cast<size_t>(k / HalCamera::VERDICT_WORD_PAIRS)] >>
+                                      (k % HalCamera::VERDICT_WORD_PAIRS)) &
+                                     1U;
+                const bool inlier = k < count && expected.mask[static_cast<size_t>(k)] == 1;
+                ASSERT_EQ(bit, inlier ? 1U : 0U) << "pair " << k;
+            }
+            for (int32_t w = used; w < HalCamera::VERDICT_WORDS; ++w) {
+                ASSERT_EQ(words[static_cast<size_t>(w)], PRESET_WORD) << "word " << w;
+            }
+            std::vector<unsigned char> mask(ORB_CAPACITY, PRESET_BYTE);
+            HalCamera::ExpandVerdicts(words.data(), count, mask.data());
+            for (int32_t k = 0; k < ORB_CAPACITY; ++k) {
+                const bool inlier = k < count && expected.mask[static_cast<size_t>(k)] == 1;
+                ASSERT_EQ(mask[static_cast<size_t>(k)], inlier ? 1 : 0) << "mask byte " << k;
             }
         }
     }
@@ -202,6 +267,61 @@ TEST_P(KernelTest, KeepsTheProjectionTermOrderInEveryLane)
     EXPECT_EQ(HalCamera::CountInliersWith(kernel, model, *pairs, PAIRS, std::nextafter(squaredError, 0.0), mask.data()),
               0);
 }
+
+#if defined(__x86_64__)
+/* The property concerns optimized code: without optimization, or with a sanitizer's calls, no vzeroupper is placed. */
+#if defined(__OPTIMIZE__) && !defined(__SANITIZE_ADDRESS__) && !TRESK_TEST_CLANG_ASAN
+constexpr bool PLACES_VZEROUPPER = true;
+#else
+constexpr bool PLACES_VZEROUPPER = false;
+#endif
+constexpr unsigned XSAVE_LEAF = 0xD;
+constexpr uint32_t XGETBV_STATE_IN_USE = 1U << 2; /* CPUID.(0xD, 1).EAX: XGETBV reads XINUSE with ECX = 1 */
+constexpr uint32_t YMM_UPPER_IN_USE = 1U << 2;    /* XINUSE: the upper halves of the ymm registers are not all 0 */
+
+uint32_t StateInUse()
+{
+    uint32_t low = 0;
+    uint32_t high = 0;
+    asm volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(1));
+    return low;
+}
+
+/*
+ * Regression: the four-lane kernel called the out-of-line scalar kernel for its tail without a vzeroupper, and
+ * returned with the upper halves of the ymm registers set; the legacy SSE code after it then ran several times
+ * slower. Every pass must leave them clear.
+ */
+TEST(InlierKernelWide, LeavesNoUpperRegisterState)
+{
+    unsigned eax = 0;
+    unsigned ebx = 0;
+    unsigned ecx = 0;
+    unsigned edx = 0;
+    const bool readable =
+        __get_cpuid_count(XSAVE_LEAF, 1, &eax, &ebx, &ecx, &edx) != 0 && (eax & XGETBV_STATE_IN_USE) != 0;
+    if (!HalCamera::InlierKernelAvailable(InlierKernel::WIDE) || !readable || UNDER_VALGRIND() || !PLACES_VZEROUPPER) {
+        GTEST_SKIP() << "needs the four-lane kernel, XGETBV of the state in use and an optimized build without "
+                        "sanitizers, outside valgrind";
+    }
+    const double model[HOMOGRAPHY_SIZE] = {1.21, 0.015, -40.5, -0.012, 1.19, -30.25, 2.0e-5, -1.5e-5, 1.0};
+    const std::unique_ptr<OrbInfo> pairs = MakePairs(model, 13);
+    const HalCamera::ScoreModel score = HalCamera::MakeScoreModel(model, THRESHOLD_SQUARED, -1);
+    std::vector<uint64_t> verdicts(HalCamera::VERDICT_WORDS, 0);
+    std::vector<unsigned char> mask(ORB_CAPACITY, 0);
+    for (int32_t count : {ORB_CAPACITY, 37, 4, 0}) {
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count, verdicts.data());
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "verdict pass, count " << count;
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountCandidateInliers(InlierKernel::WIDE, score, *pairs, count);
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "counting pass, count " << count;
+        asm volatile("vzeroupper");
+        (void)HalCamera::CountInliersWith(InlierKernel::WIDE, model, *pairs, count, THRESHOLD_SQUARED, mask.data());
+        EXPECT_EQ(StateInUse() & YMM_UPPER_IN_USE, 0U) << "CountInliers, count " << count;
+    }
+}
+#endif
 
 const InlierKernel ALL_KERNELS[] = {InlierKernel::SCALAR, InlierKernel::PAIRED, InlierKernel::WIDE};
 const InlierKernel VECTOR_KERNELS[] = {InlierKernel::PAIRED, InlierKernel::WIDE};

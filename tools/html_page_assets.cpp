@@ -1,60 +1,128 @@
 /*
- * Styles and scripts of the HTML report, kept inline so that a page opens from disk without any network access.
- * The drill-down draws in matching-image pixels: the reference image at x 0, the crop image right of it after a
- * gap; each pair is [firstX, firstY, secondX, secondY] with the first point on the reference image.
+ * Styles, the error trap, the drill-down markup and the index script of the HTML report, kept inline so that a page
+ * opens from disk without any network access. The run page's script is in html_page_script.cpp.
  */
 #include "html_page_assets.h"
 
-namespace TreskTools {
+#include "report_palette.h"
 
-const char *const PAGE_STYLE = R"CSS(
+namespace TreskTools {
+namespace {
+
+constexpr double FAILED_TINT = 0.16;   /* opacity of the failure colour behind a failed row or verdict */
+constexpr double SELECTED_TINT = 0.28; /* opacity of the cursor colour behind the row shown in the drill-down */
+
+std::string Variable(const char *name, const PaletteColour &c)
+{
+    return std::string("--") + name + ": " + c.css + "; ";
+}
+
+std::string Tint(const char *name, const PaletteColour &c, double opacity)
+{
+    return std::string("--") + name + ": rgba(" + std::to_string(c.red) + ", " + std::to_string(c.green) + ", " +
+           std::to_string(c.blue) + ", " + std::to_string(opacity) + "); ";
+}
+
+const char *const STYLE_RULES = R"CSS(
 body { font: 14px/1.4 system-ui, sans-serif; margin: 16px 24px; color: #1d1f21; background: #fafafa; }
-h1 { font-size: 20px; margin: 0 0 4px; }
+@media (max-width: 900px) { body { margin: 12px; } }
+h1 { font-size: 20px; margin: 0 0 4px; overflow-wrap: anywhere; }
 h2 { font-size: 16px; margin: 18px 0 6px; }
-.subtitle { color: #555; margin: 0 0 6px; }
+.subtitle, .stamp, .note { color: #444; margin: 0 0 6px; }
+.stamp code { font-size: 12px; overflow-wrap: anywhere; }
 .summary { font-weight: 600; }
-#page-errors { background: #fdd; color: #900; padding: 6px; }
-svg.plot { width: 100%; max-width: 1100px; display: block; background: #fff; border: 1px solid #ddd; margin: 6px 0; }
-svg.plot text { font-size: 11px; fill: #333; }
-svg.plot .frame { fill: none; stroke: #999; }
-svg.plot .grid { stroke: #eee; }
-svg.plot .band { fill: #2a9d8f; fill-opacity: 0.15; stroke: none; }
-svg.plot .truth { fill: none; stroke: #555; stroke-dasharray: 6 4; }
-svg.plot .offset { fill: none; stroke: #1f6fd1; stroke-width: 1.5; }
-svg.plot .mark { fill: #1f6fd1; cursor: pointer; }
-svg.plot .miss { stroke: #d62828; stroke-width: 3; cursor: pointer; }
-svg.plot .cursor { stroke: #e76f51; stroke-width: 1.5; }
-.legend span { display: inline-block; margin-right: 14px; }
-.swatch { display: inline-block; width: 12px; height: 12px; vertical-align: -1px; margin-right: 4px;
-          border: 1px solid #888; }
-#drill-view svg { width: 100%; max-width: 1300px; display: block; background: #222; }
-#drill-view .dot { fill: none; stroke-width: 4; stroke-linecap: round; }
-#drill-view .link { fill: none; stroke-width: 0.8; display: none; }
-#drill-view.show-links .link { display: inline; }
+.summary.fail { background: var(--failed-tint); border-left: 4px solid var(--failed); padding: 2px 6px; }
+#page-errors { background: var(--failed-tint); padding: 6px; white-space: pre-wrap; }
+.legend, .controls { display: flex; flex-wrap: wrap; gap: 4px 16px; margin: 4px 0 8px; }
+.legend > span, .controls > label, .controls > span { white-space: nowrap; }
+.legend .absent { color: #555; font-style: italic; }
+svg.icon { width: 14px; height: 14px; vertical-align: -2px; margin-right: 4px; overflow: visible; }
+.plot-grid { display: grid; grid-template-columns: repeat(auto-fill, minmax(540px, 1fr)); gap: 8px 16px; }
+svg.plot { width: 100%; max-width: 860px; display: block; background: #fff; border: 1px solid #ccc; }
+svg.plot text { font-size: 13px; fill: #1d1f21; }
+.plot .frame { fill: none; stroke: #888; }
+.plot .grid { stroke: #e4e4e4; }
+.band { fill: var(--measured); fill-opacity: 0.12; stroke: none; }
+.truth { fill: none; stroke: #000; stroke-width: 1.2; stroke-dasharray: 6 4; }
+.plot .offset { fill: none; stroke: var(--measured); stroke-width: 1.2; stroke-opacity: 0.6; }
+.measured { fill: var(--measured); stroke: none; }
+.held { fill: #fff; stroke: var(--held); stroke-width: 1.8; }
+.other { fill: #fff; stroke: var(--measured); stroke-width: 1.5; }
+.miss { fill: var(--failed); stroke: none; }
+.raw { fill: none; stroke: var(--raw); stroke-width: 1.5; }
+.plot .mark, .plot .raw { cursor: pointer; }
+.ring { fill: none; stroke: var(--cursor); stroke-width: 2.5; }
+.plot .cursor { stroke: var(--cursor); stroke-width: 1.5; }
+.swatch { display: inline-block; width: 12px; height: 12px; border-radius: 50%; border: 1px solid #000;
+          vertical-align: -1px; margin-right: 4px; }
+.swatch.rows { background: var(--rows); } .swatch.filtered { background: var(--filtered); }
+.swatch.inliers { background: var(--inliers); } .swatch.outline { background: var(--outline); }
+.swatch.centre { background: #fff; } .swatch.shift { background: var(--shift); }
+#drill-view { background: #222; color: #eee; min-height: 40px; }
+#drill-view > p { margin: 0; padding: 10px; }
+#drill-view svg { width: 100%; display: block; }
+#drill-view svg * { vector-effect: non-scaling-stroke; }
+#drill-view .halo { fill: none; stroke: #000; stroke-linecap: round; }
+#drill-view .dot { fill: none; stroke-linecap: round; }
+#drill-view .link { fill: none; stroke-width: 1px; }
+#drill-view .rows .halo { stroke-width: 11px; } #drill-view .rows .dot { stroke-width: 9px; }
+#drill-view .filtered .halo { stroke-width: 8px; } #drill-view .filtered .dot { stroke-width: 6px; }
+#drill-view .inliers .halo { stroke-width: 5.5px; } #drill-view .inliers .dot { stroke-width: 3.5px; }
+#drill-view:not(.hide-rows) .filtered .halo, #drill-view:not(.hide-rows) .inliers .halo,
+#drill-view:not(.hide-filtered) .inliers .halo { display: none; } /* only the widest dot shown has the dark edge */
+.rows .dot, .rows .link { stroke: var(--rows); }
+.filtered .dot, .filtered .link { stroke: var(--filtered); }
+.inliers .dot, .inliers .link { stroke: var(--inliers); }
 #drill-view.hide-rows .rows, #drill-view.hide-filtered .filtered, #drill-view.hide-inliers .inliers,
 #drill-view.hide-geometry .geometry { display: none; }
-.rows .dot, .rows .link { stroke: #e63946; }
-.filtered .dot, .filtered .link { stroke: #ffd60a; }
-.inliers .dot, .inliers .link { stroke: #38d94a; }
-.geometry .outline { fill: none; stroke: #00e5ff; stroke-width: 1.5; }
-.geometry .centre { stroke: #fff; stroke-width: 1.5; }
-.geometry .centre-under { stroke: #000; stroke-width: 4; }
-.geometry .shift { stroke: #ff4dff; stroke-width: 2; fill: none; }
-.geometry .label { fill: #fff; font-size: 14px; }
-#drill-facts { font-family: ui-monospace, monospace; font-size: 12px; white-space: pre-wrap; }
-table { border-collapse: collapse; background: #fff; }
-th, td { border: 1px solid #ddd; padding: 2px 6px; vertical-align: top; }
-th { background: #eee; position: sticky; top: 0; }
+.geometry .under { fill: none; stroke: #000; stroke-width: 4.5px; }
+.geometry .outline { fill: none; stroke: var(--outline); stroke-width: 2px; }
+.geometry .centre { stroke: #fff; stroke-width: 1.5px; }
+.geometry .shift { fill: none; stroke: var(--shift); stroke-width: 2.5px; }
+#drill-view .caption-box { fill: #222; }
+#drill-view .caption { fill: #fff; }
+#drill-facts { font: 12px/1.5 ui-monospace, monospace; white-space: pre-wrap; overflow-wrap: anywhere; margin: 6px 0; }
+#drill-log pre { font-size: 12px; max-height: 320px; overflow: auto; white-space: pre-wrap; overflow-wrap: anywhere; }
+.table-box { position: relative; width: fit-content; max-width: 100%; max-height: 75vh; overflow: auto;
+             border: 1px solid #ccc; background: #fff; }
+table { border-collapse: separate; border-spacing: 0; }
+th, td { border-right: 1px solid #e0e0e0; border-bottom: 1px solid #e0e0e0; padding: 2px 6px; vertical-align: top;
+         background: #fff; line-height: 20px; } /* whole pixels: the sticky column stays in step with its rows */
+th { background: #eee; position: sticky; top: 0; z-index: 2; white-space: nowrap; }
+#frames .frame { position: sticky; left: 0; z-index: 1; }
+#frames th.frame { z-index: 3; }
 td.num { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
-td.reason { font-family: ui-monospace, monospace; font-size: 12px; max-width: 360px; }
-td.fail { color: #b00; font-weight: 600; }
+td.outcome { white-space: nowrap; }
+td.outcome::before { content: ""; display: inline-block; box-sizing: border-box; width: 9px; height: 9px;
+                     margin: 0 6px 0 1px; }
+tr.k-measured td.outcome::before { background: var(--measured); border-radius: 50%; }
+tr.k-held td.outcome::before { border: 2px solid var(--held); background: #fff; }
+tr.k-other td.outcome::before { border: 1.5px solid var(--measured); transform: rotate(45deg) scale(0.85); }
+tr.failed td.outcome::before { width: 0; height: 0; border: solid transparent; border-width: 0 5px 9px;
+                               border-bottom-color: var(--failed); background: none; border-radius: 0;
+                               transform: none; }
+td.reason { font: 12px/16px ui-monospace, monospace; min-width: 18em; max-width: 34em; overflow-wrap: anywhere; }
 td a { white-space: nowrap; }
-td.log pre { font-size: 11px; margin: 2px 0; max-width: 640px; overflow-x: auto; }
+td.title { min-width: 16em; } /* the index's "what ran" wraps rather than pushing the verdict away */
 #frames tbody tr { cursor: pointer; }
-#frames tbody tr:hover { background: #f1f6ff; }
-#frames tbody tr.invalid { color: #a00; }
-#frames tbody tr.selected { background: #ffe8c2; }
+#frames tbody tr:hover td { background: #eef4fb; }
+tr.failed td, td.verdict.fail { background: var(--failed-tint); }
+tr.failed td:first-child, td.verdict.fail { box-shadow: inset 4px 0 var(--failed); }
+td.verdict.fail { font-weight: 700; }
+#frames tbody tr.selected td { background: var(--selected-tint); }
 )CSS";
+
+} // namespace
+
+std::string PageStyle()
+{
+    return ":root { " + Variable("measured", COLOUR_MEASURED) + Variable("held", COLOUR_HELD) +
+           Variable("raw", COLOUR_RAW) + Variable("failed", COLOUR_FAILED) + Variable("cursor", COLOUR_CURSOR) +
+           Variable("rows", COLOUR_HOST_ROWS) + Variable("filtered", COLOUR_FILTERED) +
+           Variable("inliers", COLOUR_INLIERS) + Variable("outline", COLOUR_OUTLINE) + Variable("shift", COLOUR_SHIFT) +
+           Tint("failed-tint", COLOUR_FAILED, FAILED_TINT) + Tint("selected-tint", COLOUR_CURSOR, SELECTED_TINT) + "}" +
+           STYLE_RULES;
+}
 
 const char *const PAGE_ERROR_TRAP = R"JS(
 (function () {
@@ -86,199 +154,21 @@ const char *const PAGE_ERROR_TRAP = R"JS(
 )JS";
 
 const char *const PAGE_DRILL_DOWN = R"HTML(<section id="drill">
-<h2 id="drill-title">Frame: click a frame in the plots or in the table (arrow keys step)</h2>
-<div class="legend">
-<label><input type="checkbox" data-layer="rows" checked><span class="swatch" style="background:#e63946"></span>host rows</label>
-<label><input type="checkbox" data-layer="filtered" checked><span class="swatch" style="background:#ffd60a"></span>filter-kept pairs</label>
-<label><input type="checkbox" data-layer="inliers" checked><span class="swatch" style="background:#38d94a"></span>RANSAC inliers</label>
-<label><input type="checkbox" data-layer="geometry" checked><span class="swatch" style="background:#00e5ff"></span>reference image outline through the homography</label>
-<span><span class="swatch" style="background:#fff"></span>image centres</span>
-<span><span class="swatch" style="background:#ff4dff"></span>centre shift</span>
-<label><input type="checkbox" id="show-links">lines from first to second point</label>
+<h2 id="drill-title">Frame: click a mark in the plots or a row of the table (the arrow keys step)</h2>
+<div class="controls">
+<label><input type="checkbox" data-layer="rows" checked><span class="swatch rows"></span>host rows</label>
+<label><input type="checkbox" data-layer="filtered" checked><span class="swatch filtered"></span>filter-kept pairs</label>
+<label><input type="checkbox" data-layer="inliers" checked><span class="swatch inliers"></span>RANSAC inliers</label>
+<label><input type="checkbox" data-layer="geometry" checked><span class="swatch outline"></span>reference image outline through the homography</label>
+<span><span class="swatch centre"></span>image centres</span>
+<span><span class="swatch shift"></span>centre shift</span>
+<label>lines from first to second point <select id="pair-lines"><option value="none">none</option><option value="sample" selected>a sample of each set</option><option value="all">all</option></select></label>
 </div>
 <div id="drill-view"></div>
 <div id="drill-facts"></div>
+<details id="drill-log"><summary>log lines of the frame</summary><pre></pre></details>
 </section>
 )HTML";
-
-const char *const PAGE_SCRIPT = R"JS(
-(function () {
-    'use strict';
-    var SVG = 'http://www.w3.org/2000/svg';
-    var GAP = 16;
-    var SETS = ['rows', 'filtered', 'inliers'];
-    var data = JSON.parse(document.getElementById('report-data').textContent);
-    var view = document.getElementById('drill-view');
-    var tableRows = document.querySelectorAll('#frames tbody tr');
-    var current = -1;
-
-    function node(name, attrs, parent) {
-        var e = document.createElementNS(SVG, name);
-        Object.keys(attrs).forEach(function (k) { e.setAttribute(k, attrs[k]); });
-        if (parent) {
-            parent.appendChild(e);
-        }
-        return e;
-    }
-    function dots(p, dx, second) {
-        var d = [];
-        var o = second ? 2 : 0;
-        for (var i = 0; i + 3 < p.length; i += 4) {
-            d.push('M' + (p[i + o] + dx) + ' ' + p[i + o + 1] + 'h0');
-        }
-        return d.join('');
-    }
-    function links(p, dx) {
-        var d = [];
-        for (var i = 0; i + 3 < p.length; i += 4) {
-            d.push('M' + p[i] + ' ' + p[i + 1] + 'L' + (p[i + 2] + dx) + ' ' + p[i + 3]);
-        }
-        return d.join('');
-    }
-    function cross(g, x, y) {
-        var arm = 10;
-        var d = 'M' + (x - arm) + ' ' + y + 'h' + 2 * arm + 'M' + x + ' ' + (y - arm) + 'v' + 2 * arm;
-        node('path', {'class': 'centre-under', d: d}, g); /* dark edge: the cross stays visible on white */
-        node('path', {'class': 'centre', d: d}, g);
-    }
-    function panel(svg, uri, x, v, caption) {
-        if (uri) {
-            node('image', {href: uri, x: x, y: 0, width: v.size[0], height: v.size[1], preserveAspectRatio: 'none'},
-                 svg);
-        }
-        var t = node('text', {'class': 'label', x: x + 6, y: 18}, svg);
-        t.textContent = caption;
-    }
-    function geometry(svg, v, dx) {
-        var g = node('g', {'class': 'geometry'}, svg);
-        cross(g, v.centre[0], v.centre[1]);
-        cross(g, v.centre[0] + dx, v.centre[1]);
-        if (v.outline) {
-            var pts = [];
-            for (var i = 0; i + 1 < v.outline.length; i += 2) {
-                pts.push((v.outline[i] + dx) + ',' + v.outline[i + 1]);
-            }
-            node('polygon', {'class': 'outline', points: pts.join(' ')}, g);
-        }
-        if (v.moved) {
-            node('line', {'class': 'shift', x1: v.centre[0] + dx, y1: v.centre[1], x2: v.moved[0] + dx,
-                          y2: v.moved[1]}, g);
-            node('circle', {'class': 'shift', cx: v.moved[0] + dx, cy: v.moved[1], r: 5}, g);
-        }
-    }
-    function drawing(v) {
-        var dx = v.size[0] + GAP;
-        var svg = node('svg', {viewBox: '0 0 ' + (2 * v.size[0] + GAP) + ' ' + v.size[1]});
-        panel(svg, v.ref, 0, v, 'reference camera');
-        panel(svg, v.crop, dx, v, 'crop camera');
-        SETS.forEach(function (name) {
-            var g = node('g', {'class': name}, svg);
-            node('path', {'class': 'link', d: links(v[name], dx)}, g);
-            node('path', {'class': 'dot', d: dots(v[name], 0, false) + dots(v[name], dx, true)}, g);
-        });
-        geometry(svg, v, dx);
-        return svg;
-    }
-    function count(n) {
-        return n < 0 ? '- (the stage did not run)' : String(n);
-    }
-    function pair(p) {
-        return p ? '(' + p[0] + ', ' + p[1] + ')' : '-';
-    }
-    function facts(f) {
-        var v = f.view;
-        var lines = ['zoom ' + f.zoom + '   matrix ' + f.matrix + '   valid ' + (f.valid ? 1 : 0) +
-                     '   offset ' + pair(f.offset) + '   truth ' + pair(f.truth) + '   error ' +
-                     (f.error === null ? '-' : f.error) + ' (crop sensor px)',
-                     'outcome ' + f.outcome + (f.reason ? ': ' + f.reason : '')];
-        if (v) {
-            lines.push('host rows ' + v.rows.length / 4 + '   filter-kept ' + count(f.filtered) +
-                       '   RANSAC inliers ' + count(f.ransaced) + '   host inliers ' + f.hostInliers);
-            lines.push('centre ' + pair(v.centre) + ' moves to ' + pair(v.moved) + ' (matching-image px)' +
-                       (v.moved ? '   shift (' + (v.moved[0] - v.centre[0]).toFixed(1) + ', ' +
-                        (v.moved[1] - v.centre[1]).toFixed(1) + ')' : ''));
-            lines.push('match windows (sensor px): reference [' + v.refWindow + ']   crop [' + v.cropWindow + ']');
-        }
-        return lines.join('\n');
-    }
-    function moveCursors(index) {
-        document.querySelectorAll('svg.plot').forEach(function (plot) {
-            var mark = plot.querySelector('[data-index="' + index + '"]');
-            var cursor = plot.querySelector('.cursor');
-            var x = mark ? (mark.getAttribute('cx') || mark.getAttribute('x1')) : null;
-            cursor.setAttribute('visibility', x === null ? 'hidden' : 'visible');
-            cursor.setAttribute('x1', x || 0);
-            cursor.setAttribute('x2', x || 0);
-        });
-    }
-    function show(index) {
-        var f = data.frames[index];
-        if (!f) {
-            return;
-        }
-        current = index;
-        document.getElementById('drill-title').textContent = 'Frame ' + f.frame;
-        view.textContent = '';
-        if (f.view) {
-            view.appendChild(drawing(f.view));
-        } else {
-            view.textContent = 'no images of this frame';
-        }
-        document.getElementById('drill-facts').textContent = facts(f);
-        tableRows.forEach(function (tr, i) { tr.classList.toggle('selected', i === index); });
-        moveCursors(index);
-    }
-    function indexOf(target) {
-        var e = target.closest ? target.closest('[data-index]') : null;
-        return e ? Number(e.getAttribute('data-index')) : -1;
-    }
-
-    document.addEventListener('click', function (e) {
-        if (e.target.closest && e.target.closest('details')) {
-            return;
-        }
-        var i = indexOf(e.target);
-        if (i >= 0) {
-            show(i);
-            if (e.target.closest('#frames')) {
-                document.getElementById('drill').scrollIntoView({behavior: 'smooth'});
-            }
-        }
-    });
-    document.addEventListener('keydown', function (e) {
-        if (e.key === 'ArrowRight' || e.key === 'ArrowLeft') {
-            show(Math.max(0, Math.min(data.frames.length - 1, current + (e.key === 'ArrowRight' ? 1 : -1))));
-        }
-    });
-    document.querySelectorAll('[data-layer]').forEach(function (box) {
-        box.addEventListener('change', function () {
-            view.classList.toggle('hide-' + box.getAttribute('data-layer'), !box.checked);
-        });
-    });
-    document.getElementById('show-links').addEventListener('change', function (e) {
-        view.classList.toggle('show-links', e.target.checked);
-    });
-
-    var body = document.body;
-    var declared = Number(body.getAttribute('data-frames'));
-    body.setAttribute('data-table-rows', String(tableRows.length));
-    body.setAttribute('data-check', tableRows.length === data.frames.length && declared === data.frames.length ?
-                      'ok' : 'table has ' + tableRows.length + ' rows for ' + data.frames.length + ' frames');
-    if (location.hash === '#selftest') {
-        var failed = [];
-        data.frames.forEach(function (f, i) {
-            show(i);
-            var images = view.querySelectorAll('image').length;
-            if (document.getElementById('drill-title').textContent !== 'Frame ' + f.frame ||
-                images !== (f.view ? 2 : 0)) {
-                failed.push(f.frame);
-            }
-        });
-        body.setAttribute('data-selftest', failed.length ? 'failed frames ' + failed.join(' ') : 'ok');
-    }
-    show(Math.floor(data.frames.length / 2));
-})();
-)JS";
 
 const char *const INDEX_SCRIPT = R"JS(
 (function () {
@@ -286,9 +176,12 @@ const char *const INDEX_SCRIPT = R"JS(
     var body = document.body;
     var rows = document.querySelectorAll('#frames tbody tr').length;
     var links = document.querySelectorAll('#frames tbody a[href$="/report.html"]').length;
+    var root = document.documentElement;
     body.setAttribute('data-table-rows', String(rows));
     body.setAttribute('data-check', rows === Number(body.getAttribute('data-runs')) && links === rows ? 'ok' :
                       'index has ' + rows + ' rows and ' + links + ' links for ' + body.getAttribute('data-runs'));
+    body.setAttribute('data-layout', root.scrollWidth <= root.clientWidth ? 'ok' :
+                      'the page scrolls sideways: ' + root.scrollWidth + ' px in ' + root.clientWidth);
 })();
 )JS";
 

@@ -5,30 +5,32 @@
 
 #include <cstdio>
 
-#include <opencv2/imgproc.hpp>
-
+#include "cli/command_line.h"
+#include "html_frame_files.h"
 #include "html_page_assets.h"
 #include "html_text.h"
-#include "offset_plot_svg.h"
 #include "output_dir.h"
+#include "plot_svg.h"
+#include "report_frames.h"
 
 namespace TreskTools {
 namespace {
 
-constexpr int JPEG_QUALITY = 80;   /* matching images embedded in the page */
-constexpr int PIXEL_DECIMALS = 1;  /* matching-image pixels in the page's data */
-constexpr int SENSOR_DECIMALS = 2; /* sensor pixels of truth and error */
+constexpr int SENSOR_DECIMALS = 2; /* sensor pixels of truth, raw offset and error */
 
-/* The page cannot reach the network: only inline styles and scripts, images from data URIs. */
-const char *const CONTENT_POLICY =
-    "default-src 'none'; img-src data:; style-src 'unsafe-inline'; script-src 'unsafe-inline'";
+/*
+ * The page reaches no network: inline styles and scripts, and images and scripts only from files (its drill-down
+ * files beside it) or data URIs.
+ */
+const char *const CONTENT_POLICY = "default-src 'none'; img-src 'self' file: data:; style-src 'unsafe-inline'; "
+                                   "script-src 'unsafe-inline' 'self' file:";
 
 std::string Head(const std::string &title)
 {
     return std::string("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                        "<meta http-equiv=\"Content-Security-Policy\" content=\"") +
            CONTENT_POLICY + "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           EscapeHtml(title) + "</title>\n<style>" + PAGE_STYLE + "</style>\n<script>" + PAGE_ERROR_TRAP +
+           EscapeHtml(title) + "</title>\n<style>" + PageStyle() + "</style>\n<script>" + PAGE_ERROR_TRAP +
            "</script>\n</head>\n";
 }
 
@@ -58,113 +60,48 @@ std::string Pair(double x, double y, int decimals)
     return "[" + JsonNumber(x, decimals) + "," + JsonNumber(y, decimals) + "]";
 }
 
-std::string Rect(const ScalerCropRegion &r)
+std::string OptionalPair(const std::optional<SensorOffset> &o)
 {
-    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.width) + "," +
-           std::to_string(r.height) + "]";
+    return o ? Pair(o->x, o->y, SENSOR_DECIMALS) : "null";
 }
 
-/* Pairs flattened to [firstX, firstY, secondX, secondY, ...], matching-image pixels. */
-std::string Pairs(const PointPairs &set)
+/* The page's facts of a frame; the pairs and images are in its drill-down files. */
+std::string FrameJson(const FrameRow &row, const ReportFrame &f, const std::string &stem)
 {
-    std::string out = "[";
-    for (size_t i = 0; i < set.first.size() && i < set.second.size(); ++i) {
-        out += (i == 0 ? "" : ",") + JsonNumber(set.first[i].x, PIXEL_DECIMALS) + "," +
-               JsonNumber(set.first[i].y, PIXEL_DECIMALS) + "," + JsonNumber(set.second[i].x, PIXEL_DECIMALS) + "," +
-               JsonNumber(set.second[i].y, PIXEL_DECIMALS);
-    }
-    return out + "]";
+    return "{\"frame\":" + std::to_string(row.frame) + ",\"zoom\":" + JsonNumber(row.zoom, 2) +
+           ",\"matrix\":" + JsonString(row.matrix) + ",\"valid\":" + (row.valid ? "true" : "false") +
+           ",\"offset\":" + Pair(row.offsetX, row.offsetY, 0) + ",\"raw\":" + OptionalPair(f.raw) +
+           ",\"truth\":" + OptionalPair(f.truth) +
+           ",\"error\":" + JsonNumber(f.error ? *f.error : NAN, SENSOR_DECIMALS) +
+           ",\"outcome\":" + JsonString(row.outcome) + ",\"kind\":" + JsonString(OutcomeKindName(f.kind)) +
+           ",\"reason\":" + JsonString(row.reason) + ",\"rows\":" + std::to_string(row.rows) +
+           ",\"filtered\":" + std::to_string(row.filtered) + ",\"ransaced\":" + std::to_string(row.ransaced) +
+           ",\"hostInliers\":" + std::to_string(row.hostInliers) +
+           ",\"file\":" + (stem.empty() ? "null" : JsonString(stem)) + "}";
 }
 
-cv::Point2d Project(const cv::Matx33d &h, const cv::Point2d &p)
-{
-    const cv::Vec3d q = h * cv::Vec3d(p.x, p.y, 1.0);
-    return cv::Point2d(q[0] / q[2], q[1] / q[2]);
-}
+/* Outcome and reason come early, so a narrow window shows them without scrolling the table sideways. */
+const char *const TABLE_HEAD =
+    "<thead><tr><th class=\"frame\">frame</th><th>zoom</th><th title=\"crop sensor px\">offset</th>"
+    "<th title=\"crop sensor px\">error</th><th class=\"outcome\">outcome</th><th class=\"reason\">reason</th>"
+    "<th title=\"crop sensor px\">truth</th><th>valid</th><th title=\"homography the offset came from\">matrix</th>"
+    "<th>scene</th><th title=\"host rows\">rows</th><th title=\"pairs kept by the filter chain\">filter</th>"
+    "<th title=\"RANSAC inliers\">RANSAC</th><th title=\"host inliers\">host</th></tr></thead>\n";
 
-/*
- * The drawing of the homography that gave the offset: the reference image's corners mapped into the crop image,
- * and where it moves the image centre (the centre shift), matching-image pixels.
- */
-std::string Geometry(const FrameSnapshot &snap)
+std::string TableRow(const FrameRow &r, const ReportFrame &f)
 {
-    const double w = snap.cropImage.cols;
-    const double h = snap.cropImage.rows;
-    const cv::Point2d centre(w * 0.5, h * 0.5);
-    std::string out = "\"centre\":" + Pair(centre.x, centre.y, PIXEL_DECIMALS);
-    if (!snap.hasHomography) {
-        return out + ",\"outline\":null,\"moved\":null";
-    }
-    std::string outline = "[";
-    for (const cv::Point2d &corner : {cv::Point2d(0, 0), cv::Point2d(w, 0), cv::Point2d(w, h), cv::Point2d(0, h)}) {
-        const cv::Point2d p = Project(snap.homography, corner);
-        outline +=
-            (outline.size() > 1 ? "," : "") + JsonNumber(p.x, PIXEL_DECIMALS) + "," + JsonNumber(p.y, PIXEL_DECIMALS);
-    }
-    const cv::Point2d moved = Project(snap.homography, centre);
-    return out + ",\"outline\":" + outline + "],\"moved\":" + Pair(moved.x, moved.y, PIXEL_DECIMALS);
-}
-
-std::string FrameJson(const FrameRow &row, const FrameSnapshot *snap)
-{
-    std::string out =
-        "{\"frame\":" + std::to_string(row.frame) + ",\"zoom\":" + JsonNumber(row.zoom, 2) +
-        ",\"matrix\":" + JsonString(row.matrix) + ",\"valid\":" + (row.valid ? "true" : "false") +
-        ",\"offset\":" + Pair(row.offsetX, row.offsetY, 0) +
-        ",\"truth\":" + (row.hasTruth ? Pair(row.truthX, row.truthY, SENSOR_DECIMALS) : "null") +
-        ",\"error\":" + JsonNumber(row.error, SENSOR_DECIMALS) + ",\"outcome\":" + JsonString(row.outcome) +
-        ",\"reason\":" + JsonString(row.reason) + ",\"filtered\":" + std::to_string(row.filtered) +
-        ",\"ransaced\":" + std::to_string(row.ransaced) + ",\"hostInliers\":" + std::to_string(row.hostInliers);
-    if (snap == nullptr || !snap->present) {
-        return out + ",\"view\":null}";
-    }
-    out += ",\"view\":{\"size\":[" + std::to_string(snap->cropImage.cols) + "," + std::to_string(snap->cropImage.rows) +
-           "],\"ref\":" + JsonString(JpegDataUri(snap->refImage, JPEG_QUALITY)) +
-           ",\"crop\":" + JsonString(JpegDataUri(snap->cropImage, JPEG_QUALITY)) + ",\"rows\":" + Pairs(snap->rows) +
-           ",\"filtered\":" + Pairs(snap->filtered) + ",\"inliers\":" + Pairs(snap->inliers) + "," + Geometry(*snap) +
-           ",\"refWindow\":" + Rect(snap->refWindow) + ",\"cropWindow\":" + Rect(snap->cropWindow) + "}";
-    return out + "}";
-}
-
-std::string LogCell(const FrameSnapshot *snap)
-{
-    if (snap == nullptr || snap->log.empty()) {
-        return "<td class=\"log\">-</td>";
-    }
-    std::string text;
-    for (const CollectedLine &line : snap->log) {
-        text += std::string(1, line.level) + " " + line.text + "\n";
-    }
-    return "<td class=\"log\"><details><summary>" + std::to_string(snap->log.size()) + " lines</summary><pre>" +
-           EscapeHtml(text) + "</pre></details></td>";
-}
-
-std::string TableRow(size_t index, const FrameRow &r, const FrameSnapshot *snap)
-{
+    const std::string frame = std::to_string(r.frame);
     const std::string offset = r.valid ? "(" + std::to_string(r.offsetX) + ", " + std::to_string(r.offsetY) + ")" : "-";
     const std::string truth =
         r.hasTruth ? "(" + Fixed(r.truthX, 1) + ", " + Fixed(r.truthY, 1) + ")" : std::string("-");
-    return "<tr data-index=\"" + std::to_string(index) + "\"" + (r.valid ? "" : " class=\"invalid\"") + ">" +
-           Cell(std::to_string(r.frame), "num") + Cell(Fixed(r.zoom, 2), "num") + Cell(r.scene) +
-           Cell(std::to_string(r.rows), "num") + Cell(Count(r.filtered), "num") + Cell(Count(r.ransaced), "num") +
-           Cell(std::to_string(r.hostInliers), "num") + Cell(r.matrix) + Cell(r.valid ? "1" : "0", "num") +
-           Cell(offset, "num") + Cell(truth, "num") + Cell(Fixed(r.error, 1), "num") + Cell(r.outcome) +
-           Cell(r.reason.empty() ? "-" : r.reason, "reason") + LogCell(snap) + "</tr>\n";
+    return "<tr data-index=\"" + std::to_string(f.index) + "\" data-frame=\"" + frame + "\" class=\"k-" +
+           OutcomeKindName(f.kind) + (r.valid ? "" : " failed") + "\"><td class=\"num frame\"><a href=\"#frame-" +
+           frame + "\">" + frame + "</a></td>" + Cell(Fixed(r.zoom, 2), "num") + Cell(offset, "num") +
+           Cell(f.error ? Fixed(*f.error, 1) : "-", "num") + Cell(r.outcome, "outcome") +
+           Cell(r.reason.empty() ? "-" : r.reason, "reason") + Cell(truth, "num") + Cell(r.valid ? "1" : "0", "num") +
+           Cell(r.matrix) + Cell(r.scene) + Cell(std::to_string(r.rows), "num") + Cell(Count(r.filtered), "num") +
+           Cell(Count(r.ransaced), "num") + Cell(std::to_string(r.hostInliers), "num") + "</tr>\n";
 }
-
-const char *const TABLE_HEAD =
-    "<thead><tr><th>frame</th><th>zoom</th><th>scene</th><th title=\"host rows\">rows</th>"
-    "<th title=\"pairs kept by the filter chain\">filter</th><th title=\"RANSAC inliers\">RANSAC</th>"
-    "<th title=\"host inliers\">host</th><th title=\"homography the offset came from\">matrix</th><th>valid</th>"
-    "<th title=\"crop sensor px\">offset</th><th title=\"crop sensor px\">truth</th>"
-    "<th title=\"crop sensor px\">error</th><th>outcome</th><th>reason</th><th>log</th></tr></thead>\n";
-
-const char *const PLOT_LEGEND =
-    "<div class=\"legend\"><span><span class=\"swatch\" style=\"background:#1f6fd1\"></span>reported offset "
-    "(click a frame)</span><span><span class=\"swatch\" style=\"background:#555\"></span>truth (dashed)</span>"
-    "<span><span class=\"swatch\" style=\"background:#d5ece9\"></span>truth &plusmn; tolerance</span>"
-    "<span><span class=\"swatch\" style=\"background:#d62828\"></span>frame without a valid offset</span>"
-    "<span><span class=\"swatch\" style=\"background:#e76f51\"></span>frame shown below</span></div>\n";
 
 std::string Verdict(const RunSummary &s, double tolerance)
 {
@@ -184,56 +121,106 @@ std::string SummaryText(const RunSummary &s, double tolerance)
     return text;
 }
 
-std::string Body(const HtmlRun &run)
+std::string StampHtml(const ToolStamp &stamp)
 {
-    const bool truth = !run.rows.empty() && run.rows.front().hasTruth;
-    std::string out = "<body data-frames=\"" + std::to_string(run.rows.size()) + "\">\n<h1>" + EscapeHtml(run.name) +
-                      "</h1>\n<p class=\"subtitle\">" + EscapeHtml(run.title) + "</p>\n";
-    if (truth) {
-        out += "<p class=\"summary\">" + EscapeHtml(SummaryText(Summarise(run.rows), run.tolerance)) + "</p>\n";
+    if (stamp.version.empty() && stamp.commandLine.empty()) {
+        return "";
     }
-    out += std::string("<pre id=\"page-errors\" hidden></pre>\n<section id=\"plots\">\n") + PLOT_LEGEND +
-           OffsetPlotSvg(run.rows, true, run.tolerance) + "\n" + OffsetPlotSvg(run.rows, false, run.tolerance) +
-           "\n</section>\n" + PAGE_DRILL_DOWN + "<section>\n<h2>Frames</h2>\n<table id=\"frames\">\n" + TABLE_HEAD +
-           "<tbody>\n";
-    for (size_t i = 0; i < run.rows.size(); ++i) {
-        out += TableRow(i, run.rows[i], i < run.frames.size() ? &run.frames[i] : nullptr);
-    }
-    return out + "</tbody>\n</table>\n</section>\n";
+    return "<p class=\"stamp\">" + EscapeHtml(stamp.version) +
+           (stamp.commandLine.empty() ? "" : ", command line: <code>" + EscapeHtml(stamp.commandLine) + "</code>") +
+           "</p>\n";
 }
 
-std::string Data(const HtmlRun &run)
+bool HasTruth(const std::vector<FrameRow> &rows)
 {
-    std::string out =
-        "<script type=\"application/json\" id=\"report-data\">{\"run\":" + JsonString(run.name) + ",\"frames\":[\n";
+    return !rows.empty() && rows.front().hasTruth;
+}
+
+std::string Plots(const HtmlRun &run, const std::vector<ReportFrame> &frames)
+{
+    bool raw = false;
+    for (const ReportFrame &f : frames) {
+        raw = raw || f.raw.has_value();
+    }
+    const bool truth = HasTruth(run.rows);
+    std::string out = "<section id=\"plots\">\n" + PlotLegendHtml(raw, truth) + "<div class=\"plot-grid\">\n" +
+                      OffsetPlotSvg(frames, true, run.tolerance) + "\n" + OffsetPlotSvg(frames, false, run.tolerance) +
+                      "\n";
+    if (truth) {
+        out += ErrorPlotSvg(frames, ErrorAxis::INLIERS, run.tolerance) + "\n" +
+               ErrorPlotSvg(frames, ErrorAxis::ZOOM, run.tolerance) + "\n";
+    }
+    out += "</div>\n";
+    if (!truth) {
+        out += "<p class=\"note\">no truth for this run: no error plots</p>\n";
+    }
+    return out + "</section>\n";
+}
+
+std::string Body(const HtmlRun &run, const ToolStamp &stamp, const std::vector<ReportFrame> &frames)
+{
+    std::string out = "<body data-frames=\"" + std::to_string(run.rows.size()) + "\">\n<h1>" + EscapeHtml(run.name) +
+                      "</h1>\n<p class=\"subtitle\">" + EscapeHtml(run.title) + "</p>\n" + StampHtml(stamp);
+    if (HasTruth(run.rows)) {
+        const RunSummary s = Summarise(run.rows);
+        out += std::string("<p class=\"summary") + (Verdict(s, run.tolerance) == "FAIL" ? " fail" : "") + "\">" +
+               EscapeHtml(SummaryText(s, run.tolerance)) + "</p>\n";
+    }
+    out += "<pre id=\"page-errors\" hidden></pre>\n" + Plots(run, frames) + PAGE_DRILL_DOWN +
+           "<section id=\"table\">\n<h2>Frames</h2>\n<div class=\"table-box\">\n<table id=\"frames\">\n" + TABLE_HEAD +
+           "<tbody>\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
-        out += (i == 0 ? "" : ",\n") + FrameJson(run.rows[i], i < run.frames.size() ? &run.frames[i] : nullptr);
+        out += TableRow(run.rows[i], frames[i]);
+    }
+    return out + "</tbody>\n</table>\n</div>\n</section>\n";
+}
+
+std::string Data(const HtmlRun &run, const std::vector<ReportFrame> &frames, const std::vector<std::string> &stems)
+{
+    std::string out = "<script type=\"application/json\" id=\"report-data\">{\"run\":" + JsonString(run.name) +
+                      ",\"filesDir\":" + JsonString(FRAME_FILES_DIR) + ",\"frames\":[\n";
+    for (size_t i = 0; i < run.rows.size(); ++i) {
+        out += (i == 0 ? "" : ",\n") + FrameJson(run.rows[i], frames[i], stems[i]);
     }
     return out + "]}</script>\n";
 }
 
-bool WriteText(const std::string &path, const std::string &text)
+std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vector<std::string> &stems)
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
-    }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return (std::fclose(file) == 0) && written;
+    const std::vector<ReportFrame> frames = ReportFramesOf(run.rows);
+    return Head(run.name) + Body(run, stamp, frames) + Data(run, frames, stems) + "<script>" + PAGE_SCRIPT +
+           "</script>\n</body>\n</html>\n";
 }
 
 } // namespace
 
-std::string RunReportHtml(const HtmlRun &run)
+ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
-    return Head(run.name) + Body(run) + Data(run) + "<script>" + PAGE_SCRIPT + "</script>\n</body>\n</html>\n";
+    return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
+}
+
+bool IsRunReportFile(const std::string &path)
+{
+    const std::string dir = std::string(FRAME_FILES_DIR) + "/";
+    return path == "report.html" || (StartsWith(path, dir) && IsFrameFileName(path.substr(dir.size())));
+}
+
+std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp)
+{
+    return RunPage(run, stamp, FrameFileStems(run.rows, run.frames));
 }
 
 bool HtmlReports::Add(const HtmlRun &run)
 {
     const std::string dir = outDir_ + "/" + run.name;
     const std::string path = dir + "/report.html";
-    if (!MakeDirs(dir) || !WriteText(path, RunReportHtml(run))) {
+    const std::vector<std::string> stems = FrameFileStems(run.rows, run.frames);
+    std::string error;
+    if (!MakeDirs(dir, error) || !WriteFrameFiles(dir, stems, run.frames, error)) {
+        std::fprintf(stderr, "cannot write the drill-down of %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (!WriteTextFile(path, RunPage(run, stamp_, stems))) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
@@ -243,37 +230,40 @@ bool HtmlReports::Add(const HtmlRun &run)
 
 void HtmlReports::AddEntry(const HtmlRun &run)
 {
-    const bool truth = !run.rows.empty() && run.rows.front().hasTruth;
-    entries_.push_back(
-        {run.name, run.title, run.tolerance, static_cast<int>(run.rows.size()), truth, Summarise(run.rows)});
+    entries_.push_back({run.name, run.title, run.tolerance, static_cast<int>(run.rows.size()), HasTruth(run.rows),
+                        Summarise(run.rows)});
 }
 
 std::string HtmlReports::IndexHtml() const
 {
     std::string out = Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" +
-                      EscapeHtml(title_) + "</h1>\n<pre id=\"page-errors\" hidden></pre>\n<table id=\"frames\">\n" +
-                      "<thead><tr><th>run</th><th>what ran</th><th>frames</th><th>settled</th><th>with offset</th>"
-                      "<th>median error</th><th>max error</th><th>tolerance</th><th>verdict</th></tr></thead>\n"
+                      EscapeHtml(title_) + "</h1>\n" + StampHtml(stamp_) +
+                      "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
+                      "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>"
+                      "<th>tolerance</th><th>settled</th><th>with offset</th><th>frames</th><th>what ran</th>"
+                      "</tr></thead>\n"
                       "<tbody>\n";
     for (const Entry &e : entries_) {
         const std::string verdict = Verdict(e.summary, e.tolerance);
         const auto settled = [&e](const std::string &text) { return e.truth ? text : std::string("-"); };
-        out += "<tr><td><a href=\"" + EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
-               Cell(e.title) + Cell(std::to_string(e.frames), "num") +
-               Cell(settled(std::to_string(e.summary.settled)), "num") +
-               Cell(settled(std::to_string(e.summary.withOffset)), "num") +
+        out += std::string("<tr") + (verdict == "FAIL" ? " class=\"failed\"" : "") + "><td><a href=\"" +
+               EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
+               Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") +
                Cell(settled(Fixed(e.summary.median, 2)), "num") + Cell(settled(Fixed(e.summary.max, 2)), "num") +
-               Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-") +
-               Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "fail" : nullptr) + "</tr>\n";
+               Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-", "num") +
+               Cell(settled(std::to_string(e.summary.settled)), "num") +
+               Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(std::to_string(e.frames), "num") +
+               Cell(e.title, "title") + "</tr>\n";
     }
-    return out + "</tbody>\n</table>\n<p class=\"subtitle\">offsets and errors in crop camera sensor pixels</p>\n" +
+    return out +
+           "</tbody>\n</table>\n</div>\n<p class=\"subtitle\">offsets and errors in crop camera sensor pixels</p>\n" +
            "<script>" + INDEX_SCRIPT + "</script>\n</body>\n</html>\n";
 }
 
 bool HtmlReports::WriteIndex() const
 {
     const std::string path = outDir_ + "/index.html";
-    if (!MakeDirs(outDir_) || !WriteText(path, IndexHtml())) {
+    if (!MakeDirs(outDir_) || !WriteTextFile(path, IndexHtml())) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }

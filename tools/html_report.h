@@ -1,24 +1,35 @@
 /*
- * The HTML report of a run: one self-contained file (styles, scripts and images inline, no network access) that
- * opens from disk in any browser, and an index page linking the runs of one tool invocation.
+ * The HTML report of a run: a page with its styles and scripts inline, and its frames' drill-down files in the
+ * folder beside it (html_frame_files.h), that opens from disk in any browser without network access; and an index
+ * page linking the runs of one tool invocation. Both name the library version and the tool's command line.
  *
- * A run's page shows the reported offset x and y per frame against the truth and its tolerance band, a table of
- * the frames with the library's log lines of each, and for the frame clicked its drill-down: both matching images
- * with the host rows, the filter-kept pairs and the RANSAC inliers, the reference image's outline mapped into the
- * crop image, both image centres and the centre shift. Offsets, truth and tolerance are crop camera sensor pixels;
- * the drill-down is drawn in matching-image pixels.
+ * A run's page shows the plots (plot_svg.h): the reported and the raw offset x and y per frame against the truth
+ * and its tolerance band, and with a truth the error against the inlier count and against the zoom; a table of the
+ * frames; and for the frame clicked, or named in the address (report.html#frame-12), its drill-down: both matching
+ * images with the host rows, the filter-kept pairs and the RANSAC inliers, the reference image's outline mapped into
+ * the crop image, both image centres, the centre shift and the frame's log lines. Offsets, truth and tolerance are
+ * crop camera sensor pixels; the drill-down is drawn in matching-image pixels.
  */
 #ifndef TOOLS_HTML_REPORT_H
 #define TOOLS_HTML_REPORT_H
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "frame_runner.h"
 #include "frame_table.h"
 
 namespace TreskTools {
+
+/* What made the pages: the library version and the command line. */
+struct ToolStamp {
+    std::string version;     /* "tresk_algo 1.0.0" */
+    std::string commandLine; /* each word as a shell reads it back; empty: not known */
+};
+
+ToolStamp ToolStampOf(int argc, const char *const *argv);
 
 struct HtmlRun {
     std::string name;            /* the run's folder below the output folder, e.g. "main-tele-building-soft1" */
@@ -28,16 +39,22 @@ struct HtmlRun {
     std::vector<FrameSnapshot> frames; /* the drill-down of rows[i]; a frame without a snapshot has none */
 };
 
-/* The page of one run as text. */
-std::string RunReportHtml(const HtmlRun &run);
+/* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
+bool IsRunReportFile(const std::string &path);
 
-/* Writes the run pages into OUT/<run>/report.html and, at the end, OUT/index.html linking them. */
+/* The page of one run as text; it loads its drill-down files under the stems FrameFileStems gives. */
+std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp = {});
+
+/* Writes the run pages into OUT/<run>/report.html (files in OUT/<run>/frames/) and OUT/index.html linking them. */
 class HtmlReports {
 public:
-    HtmlReports(std::string outDir, std::string title) : outDir_(std::move(outDir)), title_(std::move(title)) {}
+    HtmlReports(std::string outDir, std::string title, ToolStamp stamp = {})
+        : outDir_(std::move(outDir)), title_(std::move(title)), stamp_(std::move(stamp))
+    {
+    }
 
-    /* Writes the run's page and lists it in the index; false, with a message on standard error, when it cannot be
-     * written. */
+    /* Writes the run's page and files and lists it in the index; false, with a message on standard error, when they
+     * cannot be written. */
     bool Add(const HtmlRun &run);
     /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
     void AddEntry(const HtmlRun &run);
@@ -57,6 +74,7 @@ private:
 
     std::string outDir_;
     std::string title_;
+    ToolStamp stamp_;
     std::vector<Entry> entries_;
 };
 

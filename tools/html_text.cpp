@@ -1,22 +1,41 @@
 /*
- * Escaping, Base64 and image embedding for the HTML report.
+ * Escaping and quoting for the HTML report.
  */
 #include "html_text.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
-#include <opencv2/imgcodecs.hpp>
+#include "cli/visible_text.h"
 
 namespace TreskTools {
 namespace {
 
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr int BASE64_GROUP = 3; /* input bytes per four output characters */
-constexpr int BASE64_BITS = 6;
-constexpr uint32_t BASE64_MASK = 0x3F;
-constexpr int BITS_PER_BYTE = 8;
 constexpr int MAX_DECIMALS = 9;
+const char *const SHELL_SAFE = "_-./=:,+@%";
+
+bool ShellSafe(const std::string &word)
+{
+    for (const char c : word) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (!std::isalnum(u) && (c == '\0' || std::strchr(SHELL_SAFE, c) == nullptr)) {
+            return false;
+        }
+    }
+    return !word.empty();
+}
+
+std::string Replaced(const std::string &text, char from, const std::string &to)
+{
+    std::string out;
+    for (const char c : text) {
+        out += c == from ? to : std::string(1, c);
+    }
+    return out;
+}
 
 } // namespace
 
@@ -87,32 +106,25 @@ std::string JsonNumber(double value, int decimals)
     return s == "-0" ? "0" : s;
 }
 
-std::string Base64(const std::vector<uint8_t> &bytes)
+std::string ShellWord(const std::string &word)
 {
-    static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string out;
-    out.reserve((bytes.size() + BASE64_GROUP - 1) / BASE64_GROUP * 4);
-    for (size_t i = 0; i < bytes.size(); i += BASE64_GROUP) {
-        const size_t n = bytes.size() - i < BASE64_GROUP ? bytes.size() - i : BASE64_GROUP;
-        uint32_t group = 0;
-        for (size_t k = 0; k < BASE64_GROUP; ++k) {
-            group = (group << BITS_PER_BYTE) | (k < n ? bytes[i + k] : 0U);
-        }
-        for (size_t k = 0; k < 4; ++k) {
-            const int shift = BASE64_BITS * (3 - static_cast<int>(k));
-            out += k <= n ? ALPHABET[(group >> shift) & BASE64_MASK] : '=';
-        }
+    if (ShellSafe(word)) {
+        return word;
     }
-    return out;
+    const std::string visible = TreskCli::Visible(word);
+    if (visible == Replaced(word, '\\', "\\\\")) {
+        return "'" + Replaced(word, '\'', "'\\''") + "'";
+    }
+    return "$'" + Replaced(visible, '\'', "\\'") + "'"; /* bash reads Visible's escapes back inside $'...' */
 }
 
-std::string JpegDataUri(const cv::Mat &image, int quality)
+std::string CommandLineText(int argc, const char *const *argv)
 {
-    std::vector<uint8_t> bytes;
-    if (image.empty() || !cv::imencode(".jpg", image, bytes, {cv::IMWRITE_JPEG_QUALITY, quality})) {
-        return "";
+    std::string out;
+    for (int i = 0; i < argc; ++i) {
+        out += (i == 0 ? "" : " ") + ShellWord(argv[i] != nullptr ? argv[i] : "");
     }
-    return "data:image/jpeg;base64," + Base64(bytes);
+    return out;
 }
 
 } // namespace TreskTools

@@ -1,14 +1,11 @@
 /*
- * Text for the HTML report: escaping for HTML and for JSON inside a script element, Base64, and images as data URIs.
+ * Text for the HTML report: escaping for HTML and for JSON inside a script element, numbers for JSON, and command
+ * lines as a shell reads them back.
  */
 #ifndef TOOLS_HTML_TEXT_H
 #define TOOLS_HTML_TEXT_H
 
-#include <cstdint>
 #include <string>
-#include <vector>
-
-#include <opencv2/core.hpp>
 
 namespace TreskTools {
 
@@ -24,11 +21,14 @@ std::string JsonString(const std::string &text);
 /* `value` with at most `decimals` decimals and no trailing zeros; "null" when it is not finite. */
 std::string JsonNumber(double value, int decimals);
 
-/* Standard Base64 with padding. */
-std::string Base64(const std::vector<uint8_t> &bytes);
+/*
+ * `word` as a POSIX shell reads it back as one word: unchanged when it holds only letters, digits and "_-./=:,+@%",
+ * else in single quotes, or as $'...' with escapes when it holds characters that would print as nothing.
+ */
+std::string ShellWord(const std::string &word);
 
-/* A grey or BGR image as a "data:image/jpeg;base64,..." URI of the given quality (0..100); empty when it fails. */
-std::string JpegDataUri(const cv::Mat &image, int quality);
+/* argv[0] to argv[argc - 1] as one command line, each word as ShellWord gives it. */
+std::string CommandLineText(int argc, const char *const *argv);
 
 } // namespace TreskTools
 

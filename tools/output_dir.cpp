@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -44,6 +45,24 @@ void RemoveOwned(const std::string &dir, const std::function<bool(const std::str
     }
 }
 
+/*
+ * Removes the owned files of the subdirectory `sub` and of the directories inside it (named to `owned` by their path
+ * below `sub`), then each directory left empty.
+ */
+void ClearSubdir(const std::string &sub, const std::function<bool(const std::string &)> &owned, int &cleared)
+{
+    for (const std::string &name : Entries(sub)) {
+        const std::string inner = sub + "/" + name;
+        if (IsKind(inner, S_IFDIR)) {
+            RemoveOwned(
+                inner, [&owned, &name](const std::string &file) { return owned(name + "/" + file); }, cleared);
+            (void)rmdir(inner.c_str()); /* only succeeds when nothing else was in it */
+        }
+    }
+    RemoveOwned(sub, owned, cleared);
+    (void)rmdir(sub.c_str());
+}
+
 void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
 {
     RemoveOwned(dir, owned.file, cleared);
@@ -53,8 +72,7 @@ void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
     for (const std::string &name : Entries(dir)) {
         const std::string sub = dir + "/" + name;
         if (IsKind(sub, S_IFDIR)) {
-            RemoveOwned(sub, owned.fileInSubdir, cleared);
-            (void)rmdir(sub.c_str()); /* only succeeds when nothing else was in it */
+            ClearSubdir(sub, owned.fileInSubdir, cleared);
         }
     }
 }
@@ -84,6 +102,16 @@ std::string AbsolutePath(const std::string &path)
     const std::string absolute = resolved;
     std::free(resolved);
     return absolute;
+}
+
+bool WriteTextFile(const std::string &path, const std::string &text)
+{
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return (std::fclose(file) == 0) && written;
 }
 
 bool EndsWith(const std::string &text, const std::string &end)

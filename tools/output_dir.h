@@ -13,7 +13,10 @@ namespace TreskTools {
 /* Which entries of a target directory a tool owns: a file by name, and files inside a subdirectory by name. */
 struct OwnedFiles {
     std::function<bool(const std::string &name)> file;
-    /* Files of a subdirectory (the dump runs); empty: subdirectories are never touched. */
+    /*
+     * Files of a subdirectory (a run's page, the dump runs) by name, and of the directories inside it by their path
+     * below it ("frames/frame-3.js"); empty: subdirectories are never touched.
+     */
     std::function<bool(const std::string &name)> fileInSubdir;
 };
 
@@ -27,7 +30,7 @@ enum class OutputDirState {
 /*
  * Makes `dir` ready for a tool's output before the tool does any work: creates it (with its parents) when missing;
  * refuses it when it holds anything and `force` is false; checks that a file can be created in it; then, with
- * `force`, removes the owned files (and owned subdirectories left empty) and keeps everything else. `cleared`
+ * `force`, removes the owned files (and the subdirectories they leave empty) and keeps everything else. `cleared`
  * counts the removed files. Any other state than READY comes with `error` naming the directory and, for UNUSABLE,
  * the system's reason ("out: cannot write into the directory: Permission denied").
  */
@@ -43,6 +46,9 @@ bool MakeDirs(const std::string &dir);
 
 /* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
 std::string AbsolutePath(const std::string &path);
+
+/* Writes `text` into the file `path`, replacing it; false when it cannot be written completely. */
+bool WriteTextFile(const std::string &path, const std::string &text);
 
 bool EndsWith(const std::string &text, const std::string &end);
 bool StartsWith(const std::string &text, const std::string &start);

@@ -282,7 +282,7 @@ void WriteRunFiles(JobState &s, JsonValue &json)
 {
     const std::string dir = s.opt.outDir + "/" + s.run.name;
     bool written = WritePng(s);
-    HtmlReports reports(s.opt.outDir, "tresk-replay runs");
+    HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
     written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows, std::move(s.main.snapshots)}) &&
               written;
     written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
@@ -451,7 +451,7 @@ bool DecodeRunReport(const std::string &text, RunReport &report, std::string &er
 
 bool IsReplayRunFile(const std::string &name)
 {
-    return name == "report.html" || name == "summary.json" || name == "frames.csv" || name == "frames-default.csv";
+    return IsRunReportFile(name) || name == "summary.json" || name == "frames.csv" || name == "frames-default.csv";
 }
 
 } // namespace TreskTools

@@ -12,6 +12,7 @@
 #include "base/tuning.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "html_report.h"
 #include "json_writer.h"
 #include "recording_split.h"
 #include "replay_frames.h"
@@ -39,6 +40,7 @@ struct ReplayOptions {
     int64_t sessionGapMs = DEFAULT_SESSION_GAP_MS;
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
     std::vector<std::string> commandLine;
+    ToolStamp stamp; /* the version and command line the pages show */
 
     bool WhatIf() const { return !changes.empty(); }
 };
@@ -81,7 +83,7 @@ JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &ro
 /* The job of run `run`, in its own process: its return value is the process's exit code (0). */
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel);
 
-/* The files of OUT/<run>/ that the replay writes, for --force. */
+/* The files of OUT/<run>/ that the replay writes, by their path below it, for --force. */
 bool IsReplayRunFile(const std::string &name);
 
 } // namespace TreskTools

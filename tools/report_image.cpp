@@ -9,28 +9,32 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "report_frames.h"
+#include "report_palette.h"
+
 namespace TreskTools {
 namespace {
 
 constexpr double PANEL_SCALE = 0.625; /* report pixels per matching-image pixel */
 constexpr int TITLE_HEIGHT = 26;      /* report pixels */
-constexpr int INFO_HEIGHT = 62;
+constexpr int INFO_HEIGHT = 90;       /* two lines of facts and the legend, which wraps to a second line */
 constexpr int PLOT_HEIGHT = 170;
 constexpr int PLOT_MARGIN = 46; /* room for the axis labels, left and bottom */
 constexpr int FONT = cv::FONT_HERSHEY_SIMPLEX;
-constexpr double FONT_SCALE = 0.45;
-constexpr double SMALL_FONT_SCALE = 0.38;
-constexpr size_t MAX_LINES_PER_SET = 24; /* lines drawn per set of pairs; the rest are dots */
-constexpr int DOT_RADIUS = 2;            /* report pixels */
-constexpr double PLOT_PAD = 6.0;         /* sensor pixels added above and below the plotted range */
-constexpr int DASH = 6;                  /* report pixels of a dash and of a gap */
+constexpr double FONT_SCALE = 0.5;
+constexpr double SMALL_FONT_SCALE = 0.42; /* capitals 9 report pixels high */
+constexpr size_t MAX_LINES_PER_SET = 12;  /* lines drawn per set of pairs, a sample; the rest are dots */
+constexpr int ROWS_DOT_RADIUS = 3;        /* report pixels; the smaller dots of the kept sets sit inside */
+constexpr int KEPT_DOT_RADIUS = 2;
+constexpr int PLOT_MARK_SIZE = 3; /* report pixels from a plot mark's centre to its edge */
+constexpr double PLOT_PAD = 6.0;  /* sensor pixels added above and below the plotted range */
+constexpr int DASH = 6;           /* report pixels of a dash and of a gap */
 constexpr int PNG_COMPRESSION = 9;
-constexpr int LEGEND_INDENT = 8;     /* report pixels from the plot's left edge */
-constexpr int LEGEND_BASELINE = 24;  /* report pixels below the top of the plots */
-constexpr int LEGEND_GAP = 16;       /* report pixels between legend entries */
-constexpr int LEGEND_CHAR_WIDTH = 7; /* report pixels per character of the small font */
-constexpr int PLOT_TOP_GAP = 8;      /* report pixels above each plot frame */
-constexpr int PLOT_BOTTOM_GAP = 30;  /* room below each plot frame for the frame labels */
+constexpr int LEGEND_INDENT = 8;    /* report pixels from the plot's left edge */
+constexpr int LEGEND_BASELINE = 24; /* report pixels below the top of the plots */
+constexpr int LEGEND_GAP = 16;      /* report pixels between legend entries */
+constexpr int PLOT_TOP_GAP = 8;     /* report pixels above each plot frame */
+constexpr int PLOT_BOTTOM_GAP = 30; /* room below each plot frame for the frame labels */
 constexpr int PLOT_RIGHT_GAP = 12;
 constexpr int LABEL_PAD = 4;       /* report pixels around a panel caption */
 constexpr int TEXT_MARGIN = 6;     /* report pixels from the left edge to text */
@@ -48,13 +52,14 @@ constexpr int FRAME_TEXT_DROP = 14;  /* baseline of the frame labels below the p
 constexpr int FRAME_TEXT_WIDTH = 60; /* room for the last frame label at the plot's right end */
 
 const cv::Scalar WHITE(255, 255, 255);
-const cv::Scalar GREY(150, 150, 150);
+const cv::Scalar GREY(170, 170, 170);
 const cv::Scalar DARK(40, 40, 40);
-const cv::Scalar RED(60, 60, 230);
-const cv::Scalar YELLOW(0, 220, 240);
-const cv::Scalar GREEN(60, 210, 60);
-const cv::Scalar CYAN(230, 220, 0);
-const cv::Scalar MAGENTA(230, 60, 230);
+const cv::Scalar BLACK(0, 0, 0);
+
+cv::Scalar Bgr(const PaletteColour &c)
+{
+    return cv::Scalar(c.blue, c.green, c.red);
+}
 
 cv::Point ToPanel(const cv::Point2f &p, int panelX, int panelY)
 {
@@ -62,17 +67,22 @@ cv::Point ToPanel(const cv::Point2f &p, int panelX, int panelY)
                      panelY + static_cast<int>(std::lround(p.y * PANEL_SCALE)));
 }
 
-/* Every pair as a dot on both panels, and a few of them, evenly spread, as lines from first to second point. */
-void DrawPairs(cv::Mat &canvas, const PointPairs &pairs, const cv::Scalar &colour, int panelW, int top)
+/*
+ * Every pair as a dot with a dark edge on both panels, and a few of them, evenly spread, as lines from first to
+ * second point.
+ */
+void DrawPairs(cv::Mat &canvas, const PointPairs &pairs, const cv::Scalar &colour, int radius, int panelW, int top)
 {
     const size_t step = std::max<size_t>(1, pairs.first.size() / MAX_LINES_PER_SET);
     for (size_t i = 0; i < pairs.first.size(); ++i) {
         const cv::Point a = ToPanel(pairs.first[i], 0, top);
         const cv::Point b = ToPanel(pairs.second[i], panelW, top);
-        cv::circle(canvas, a, DOT_RADIUS, colour, cv::FILLED, cv::LINE_AA);
-        cv::circle(canvas, b, DOT_RADIUS, colour, cv::FILLED, cv::LINE_AA);
         if (i % step == 0) {
             cv::line(canvas, a, b, colour, 1, cv::LINE_AA);
+        }
+        for (const cv::Point &p : {a, b}) {
+            cv::circle(canvas, p, radius + 1, BLACK, cv::FILLED, cv::LINE_AA);
+            cv::circle(canvas, p, radius, colour, cv::FILLED, cv::LINE_AA);
         }
     }
 }
@@ -83,10 +93,13 @@ cv::Point2f Project(const cv::Matx33d &h, cv::Point2f p)
     return cv::Point2f(static_cast<float>(q[0] / q[2]), static_cast<float>(q[1] / q[2]));
 }
 
-void DrawCross(cv::Mat &canvas, cv::Point c, const cv::Scalar &colour)
+/* White on a dark edge, visible on any part of the image. */
+void DrawCross(cv::Mat &canvas, cv::Point c)
 {
-    cv::line(canvas, c - cv::Point(CROSS_ARM, 0), c + cv::Point(CROSS_ARM, 0), colour, 1, cv::LINE_AA);
-    cv::line(canvas, c - cv::Point(0, CROSS_ARM), c + cv::Point(0, CROSS_ARM), colour, 1, cv::LINE_AA);
+    for (const auto &pen : {std::make_pair(BLACK, 3), std::make_pair(WHITE, 1)}) {
+        cv::line(canvas, c - cv::Point(CROSS_ARM, 0), c + cv::Point(CROSS_ARM, 0), pen.first, pen.second, cv::LINE_AA);
+        cv::line(canvas, c - cv::Point(0, CROSS_ARM), c + cv::Point(0, CROSS_ARM), pen.first, pen.second, cv::LINE_AA);
+    }
 }
 
 /* Outline of the reference image and the centre's move, on the crop panel. */
@@ -94,8 +107,8 @@ void DrawHomography(cv::Mat &canvas, const FrameSnapshot &snap, int panelW, int 
 {
     const cv::Size size = snap.cropImage.size();
     const cv::Point2f centre(static_cast<float>(size.width) * 0.5f, static_cast<float>(size.height) * 0.5f);
-    DrawCross(canvas, ToPanel(centre, 0, top), WHITE);
-    DrawCross(canvas, ToPanel(centre, panelW, top), WHITE);
+    DrawCross(canvas, ToPanel(centre, 0, top));
+    DrawCross(canvas, ToPanel(centre, panelW, top));
     if (!snap.hasHomography) {
         return;
     }
@@ -105,10 +118,12 @@ void DrawHomography(cv::Mat &canvas, const FrameSnapshot &snap, int panelW, int 
     for (const cv::Point2f &corner : {cv::Point2f(0, 0), cv::Point2f(w, 0), cv::Point2f(w, h), cv::Point2f(0, h)}) {
         outline.push_back(ToPanel(Project(snap.homography, corner), panelW, top));
     }
-    cv::polylines(canvas, outline, true, CYAN, 1, cv::LINE_AA);
+    cv::polylines(canvas, outline, true, BLACK, MARK_THICKNESS + 1, cv::LINE_AA);
+    cv::polylines(canvas, outline, true, Bgr(COLOUR_OUTLINE), MARK_THICKNESS - 1, cv::LINE_AA);
     const cv::Point moved = ToPanel(Project(snap.homography, centre), panelW, top);
-    cv::arrowedLine(canvas, ToPanel(centre, panelW, top), moved, MAGENTA, MARK_THICKNESS, cv::LINE_AA, 0, ARROW_TIP);
-    cv::circle(canvas, moved, MARK_RADIUS, MAGENTA, MARK_THICKNESS, cv::LINE_AA);
+    const cv::Scalar shift = Bgr(COLOUR_SHIFT);
+    cv::arrowedLine(canvas, ToPanel(centre, panelW, top), moved, shift, MARK_THICKNESS, cv::LINE_AA, 0, ARROW_TIP);
+    cv::circle(canvas, moved, MARK_RADIUS, shift, MARK_THICKNESS, cv::LINE_AA);
 }
 
 /* A caption on a dark box in the corner of a panel. */
@@ -133,9 +148,9 @@ void DrawImages(cv::Mat &canvas, const FrameSnapshot &snap, int top)
         cv::cvtColor(grey, colour, cv::COLOR_GRAY2BGR);
         colour.copyTo(canvas(cv::Rect(i * panel.width, top, panel.width, panel.height)));
     }
-    DrawPairs(canvas, snap.rows, RED, panel.width, top);
-    DrawPairs(canvas, snap.filtered, YELLOW, panel.width, top);
-    DrawPairs(canvas, snap.inliers, GREEN, panel.width, top);
+    DrawPairs(canvas, snap.rows, Bgr(COLOUR_HOST_ROWS), ROWS_DOT_RADIUS, panel.width, top);
+    DrawPairs(canvas, snap.filtered, Bgr(COLOUR_FILTERED), KEPT_DOT_RADIUS, panel.width, top);
+    DrawPairs(canvas, snap.inliers, Bgr(COLOUR_INLIERS), KEPT_DOT_RADIUS, panel.width, top);
     DrawHomography(canvas, snap, panel.width, top);
     Label(canvas, "reference camera", cv::Point(0, top));
     Label(canvas, "crop camera", cv::Point(panel.width, top));
@@ -147,20 +162,27 @@ std::string RectText(const ScalerCropRegion &r)
            std::to_string(r.height) + "]";
 }
 
-/* One swatch and name per colour of the image panels, on the baseline `baseline`. */
+/* One swatch and name per colour of the image panels, from the baseline `baseline` on, wrapped at the right edge. */
 void DrawLegend(cv::Mat &canvas, int baseline)
 {
-    static const std::pair<const cv::Scalar *, const char *> ENTRIES[] = {
-        {&RED, "host rows"},        {&YELLOW, "filter-kept pairs"},
-        {&GREEN, "RANSAC inliers"}, {&CYAN, "reference outline via H"},
-        {&WHITE, "image centres"},  {&MAGENTA, "centre shift"},
+    const std::pair<cv::Scalar, const char *> entries[] = {
+        {Bgr(COLOUR_HOST_ROWS), "host rows"},
+        {Bgr(COLOUR_FILTERED), "filter-kept pairs"},
+        {Bgr(COLOUR_INLIERS), "RANSAC inliers"},
+        {Bgr(COLOUR_OUTLINE), "reference outline via H"},
+        {WHITE, "image centres"},
+        {Bgr(COLOUR_SHIFT), "centre shift"},
     };
     int x = TEXT_MARGIN;
-    for (const auto &entry : ENTRIES) {
-        cv::rectangle(canvas, cv::Rect(x, baseline - SWATCH_SIZE, SWATCH_SIZE, SWATCH_SIZE), *entry.first, cv::FILLED);
-        x += SWATCH_SIZE + LABEL_PAD;
+    for (const auto &entry : entries) {
         int base = 0;
         const cv::Size size = cv::getTextSize(entry.second, FONT, SMALL_FONT_SCALE, 1, &base);
+        if (x + SWATCH_SIZE + LABEL_PAD + size.width > canvas.cols - TEXT_MARGIN) {
+            x = TEXT_MARGIN;
+            baseline += INFO_LINE_STEP;
+        }
+        cv::rectangle(canvas, cv::Rect(x, baseline - SWATCH_SIZE, SWATCH_SIZE, SWATCH_SIZE), entry.first, cv::FILLED);
+        x += SWATCH_SIZE + LABEL_PAD;
         cv::putText(canvas, entry.second, cv::Point(x, baseline), FONT, SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
         x += size.width + LEGEND_GAP;
     }
@@ -258,6 +280,28 @@ void DrawAxes(cv::Mat &canvas, const PlotFrame &f, const std::string &name)
                 SMALL_FONT_SCALE, WHITE, 1, cv::LINE_AA);
 }
 
+/* A reported offset marked by its outcome, as the HTML plots mark it: measured filled, held an open square. */
+void DrawMark(cv::Mat &canvas, cv::Point p, OutcomeKind kind, const cv::Scalar &colour)
+{
+    const cv::Point corner(PLOT_MARK_SIZE, PLOT_MARK_SIZE);
+    if (kind == OutcomeKind::HELD) {
+        cv::rectangle(canvas, p - corner, p + corner, colour, 1, cv::LINE_AA);
+    } else if (kind == OutcomeKind::MEASURED) {
+        cv::circle(canvas, p, PLOT_MARK_SIZE - 1, colour, cv::FILLED, cv::LINE_AA);
+    } else {
+        cv::circle(canvas, p, PLOT_MARK_SIZE, colour, 1, cv::LINE_AA);
+    }
+}
+
+/* A frame without an offset: a triangle on the plot's bottom edge in the failure colour. */
+void DrawMiss(cv::Mat &canvas, const PlotFrame &f, int frame)
+{
+    const cv::Point base = PlotPoint(f, frame, f.low);
+    const std::vector<cv::Point> triangle = {base + cv::Point(-PLOT_MARK_SIZE, 0), base + cv::Point(PLOT_MARK_SIZE, 0),
+                                             base + cv::Point(0, -2 * PLOT_MARK_SIZE)};
+    cv::fillConvexPoly(canvas, triangle, Bgr(COLOUR_FAILED), cv::LINE_AA);
+}
+
 void DrawSeries(cv::Mat &canvas, const PlotFrame &f, const PlotSeries &s, bool axisX)
 {
     for (size_t i = 0; i + 1 < s.rows.size(); ++i) {
@@ -274,7 +318,9 @@ void DrawSeries(cv::Mat &canvas, const PlotFrame &f, const PlotSeries &s, bool a
     }
     for (const FrameRow &r : s.rows) {
         if (r.valid) {
-            cv::circle(canvas, PlotPoint(f, r.frame, axisX ? r.offsetX : r.offsetY), 2, s.colour, cv::FILLED);
+            DrawMark(canvas, PlotPoint(f, r.frame, axisX ? r.offsetX : r.offsetY), OutcomeKindOf(r.outcome), s.colour);
+        } else {
+            DrawMiss(canvas, f, r.frame);
         }
     }
 }
@@ -293,19 +339,20 @@ void DrawPlots(cv::Mat &canvas, const std::vector<PlotSeries> &series, int top)
     int x = PLOT_MARGIN + LEGEND_INDENT;
     const int y = top + LEGEND_BASELINE;
     for (const PlotSeries &s : series) {
+        int base = 0;
         cv::putText(canvas, s.label, cv::Point(x, y), FONT, SMALL_FONT_SCALE, s.colour, 1, cv::LINE_AA);
-        x += LEGEND_GAP + LEGEND_CHAR_WIDTH * static_cast<int>(s.label.size());
+        x += LEGEND_GAP + cv::getTextSize(s.label, FONT, SMALL_FONT_SCALE, 1, &base).width;
     }
-    cv::putText(canvas, "truth (dashed)", cv::Point(x, y), FONT, SMALL_FONT_SCALE, GREY, 1, cv::LINE_AA);
+    cv::putText(canvas, "truth (dashed)   dot: measured, square: held, triangle: no offset", cv::Point(x, y), FONT,
+                SMALL_FONT_SCALE, GREY, 1, cv::LINE_AA);
 }
 
 } // namespace
 
-const cv::Scalar &SeriesColour(size_t index)
+cv::Scalar SeriesColour(size_t index)
 {
-    static const cv::Scalar COLOURS[] = {cv::Scalar(255, 160, 60), cv::Scalar(60, 160, 255), cv::Scalar(120, 230, 120),
-                                         cv::Scalar(220, 120, 220)};
-    return COLOURS[index % (sizeof(COLOURS) / sizeof(COLOURS[0]))];
+    constexpr size_t count = sizeof(SERIES_COLOURS) / sizeof(SERIES_COLOURS[0]);
+    return Bgr(SERIES_COLOURS[index % count]);
 }
 
 bool WriteReport(const std::string &path, const std::string &title, const FrameSnapshot &snap,

@@ -1,11 +1,13 @@
 /*
  * The PNG report of one camera combination.
  *
- * Top: the reference camera's matching image (left) and the crop camera's (right), with every host row (red), the
- * pairs kept by the filter chain (yellow) and the RANSAC inliers (green) drawn as lines from first to second point;
- * on the crop image the outline of the reference image mapped through the homography that gave the offset (cyan),
- * the image centre (white) and where the homography moves it (magenta). Below: the reported offset against the
- * frame number, x and y in their own plots, one line per run, with the truth as a dashed grey line.
+ * Top: the reference camera's matching image (left) and the crop camera's (right), with every host row (orange), the
+ * pairs kept by the filter chain (sky blue) and the RANSAC inliers (bluish green) as dots, a sample of them also as
+ * lines from first to second point; on the crop image the outline of the reference image mapped through the
+ * homography that gave the offset (reddish purple), the image centre (white) and where the homography moves it
+ * (vermillion). Below: the reported offset against the frame number, x and y in their own plots, one line per run,
+ * each frame marked by its outcome, with the truth as a dashed grey line. The colours are the HTML pages'
+ * (report_palette.h).
  */
 #ifndef TOOLS_REPORT_IMAGE_H
 #define TOOLS_REPORT_IMAGE_H
@@ -26,8 +28,8 @@ struct PlotSeries {
     std::vector<FrameRow> rows;
 };
 
-/* Colours of the runs in the plots. */
-const cv::Scalar &SeriesColour(size_t index);
+/* Colours of the runs in the plots, BGR. */
+cv::Scalar SeriesColour(size_t index);
 
 /* Writes the report; false when the image cannot be written. */
 bool WriteReport(const std::string &path, const std::string &title, const FrameSnapshot &snap,

@@ -447,7 +447,7 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
 
 int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
 {
-    HtmlReports reports(opt.outDir, "tresk-replay runs");
+    HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
     Collector collector(opt, tree, comparison, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
     Gathered &g = collector.Result();
@@ -478,6 +478,7 @@ int main(int argc, char **argv)
         return optionState;
     }
     opt.commandLine = CommandLineOf(argc, argv);
+    opt.stamp = ToolStampOf(argc, argv);
     RecordingTree tree;
     if (!FindRuns(args.Positional()[0], opt, tree)) {
         return TreskCli::EXIT_UNREADABLE;

@@ -295,7 +295,7 @@ int PrepareOutputs(const SimOptions &opt)
             return name == "frames.csv" || name == "index.html" || name == "summary.json" ||
                    (StartsWith(name, "report-") && EndsWith(name, ".png"));
         },
-        [](const std::string &name) { return name == "report.html" || name == "summary.json"; }};
+        [](const std::string &name) { return IsRunReportFile(name) || name == "summary.json"; }};
     const OwnedFiles dumpFiles = {
         [](const std::string &name) { return EndsWith(name, "-soft0.args") || EndsWith(name, "-soft1.args"); },
         [](const std::string &name) {
@@ -401,7 +401,7 @@ int main(int argc, char **argv)
     FrameRunner runner(opt.logLevel); /* first: its log sink also takes the window function's lines */
     WindowFunction windows;
     std::vector<FrameRow> all;
-    HtmlReports reports(opt.outDir, "tresk-sim runs");
+    HtmlReports reports(opt.outDir, "tresk-sim runs", ToolStampOf(argc, argv));
     SimOutcome outcome;
     for (const Scene &scene : opt.scenes) {
         for (const Combination *comb : opt.combos) {

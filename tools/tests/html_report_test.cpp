@@ -1,17 +1,25 @@
 /*
- * The HTML report's text: escaping that keeps a log line from breaking the page, Base64 of the embedded images,
- * the plot's tick values, one clickable mark per frame in the offset plots, and a page whose table and scripts
- * stay intact whatever the library's log lines hold.
+ * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
+ * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and
+ * whose table and scripts stay intact whatever the library's log lines hold, and the drill-down files written
+ * beside the page without leaving an earlier report's behind.
  */
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
+#include "html_frame_files.h"
 #include "html_report.h"
 #include "html_text.h"
-#include "offset_plot_svg.h"
+#include "plot_svg.h"
+#include "report_frames.h"
+#include "testkit/host_probes.h"
 
 using namespace TreskTools;
 
@@ -24,23 +32,6 @@ size_t Occurrences(const std::string &text, const std::string &part)
         ++count;
     }
     return count;
-}
-
-TEST(HtmlTextTest, Base64MatchesTheStandardVectors)
-{
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"", ""},
-        {"f", "Zg=="},
-        {"fo", "Zm8="},
-        {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="},
-        {"fooba", "Zm9vYmE="},
-        {"foobar", "Zm9vYmFy"},
-        {"\xff\xfe", "//4="},
-    };
-    for (const auto &c : cases) {
-        EXPECT_EQ(Base64(std::vector<uint8_t>(c.first.begin(), c.first.end())), c.second) << c.first;
-    }
 }
 
 TEST(HtmlTextTest, EscapingKeepsMarkupOutOfTextAndScripts)
@@ -78,11 +69,77 @@ TEST(HtmlTextTest, JsonNumbersAreShortAndNeverInvalid)
     }
 }
 
-TEST(HtmlTextTest, ImagesBecomeJpegDataUris)
+TEST(HtmlTextTest, CommandLinesReadBackAsTheSameWords)
 {
-    const cv::Mat grey(6, 8, CV_8UC1, cv::Scalar(128));
-    EXPECT_EQ(JpegDataUri(grey, 80).rfind("data:image/jpeg;base64,/9j/", 0), 0U); /* JPEG starts FF D8 FF */
-    EXPECT_EQ(JpegDataUri(cv::Mat(), 80), "");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--frames=24", "--frames=24"},
+        {"out/run 1", "'out/run 1'"},     /* a space */
+        {"it's", "'it'\\''s'"},           /* a quote inside quotes */
+        {"", "''"},                       /* an empty word stays a word */
+        {"a\tb", "$'a\\tb'"},             /* invisible characters as escapes */
+        {"x\r'", "$'x\\r\\''"},           /* and a quote among them */
+        {"caf\xc3\xa9", "'caf\xc3\xa9'"}, /* UTF-8 letters are quoted, not escaped */
+        {"C:\\dir", "'C:\\dir'"},         /* a backslash alone needs only quotes */
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ShellWord(c.first), c.second) << c.first;
+    }
+    const char *const argv[] = {"tresk-sim", "--out", "my out", "--quiet"};
+    EXPECT_EQ(CommandLineText(4, argv), "tresk-sim --out 'my out' --quiet");
+}
+
+TEST(ReportFramesTest, OutcomeNamesOfTheTraceHaveTheirKind)
+{
+    const std::vector<std::pair<std::string, OutcomeKind>> cases = {
+        {"measured newest", OutcomeKind::MEASURED},
+        {"measured mean", OutcomeKind::MEASURED},
+        {"stored after refusal", OutcomeKind::HELD},
+        {"stored without matching", OutcomeKind::HELD},
+        {"close switch", OutcomeKind::OTHER},
+        {"not handled", OutcomeKind::OTHER},
+        {"", OutcomeKind::OTHER},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(OutcomeKindOf(c.first), c.second) << c.first;
+    }
+}
+
+TEST(ReportFramesTest, RecordTakesOnlyWhatTheRowHolds)
+{
+    FrameRow soft;
+    soft.matrix = "soft";
+    soft.ransaced = 470;
+    soft.hostInliers = 772;
+    soft.valid = true;
+    soft.offsetX = 35;
+    soft.offsetY = -22;
+    soft.hasTruth = true;
+    soft.error = 2.0;
+    FrameRow host = soft;
+    host.matrix = "homoMatrix";
+    FrameRow unverified = soft; /* the software matrix without the stage's count: no inlier count to plot */
+    unverified.ransaced = -1;
+    FrameRow refused; /* no offset, no truth: a default error of 0 is no error */
+    refused.outcome = "stored after refusal";
+    const struct {
+        const FrameRow &row;
+        std::optional<int> inliers;
+        bool reported;
+        std::optional<double> error;
+    } cases[] = {
+        {soft, 470, true, 2.0},
+        {host, 772, true, 2.0},
+        {unverified, std::nullopt, true, 2.0},
+        {refused, std::nullopt, false, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const ReportFrame f = ReportFrameOf(c.row, 3);
+        EXPECT_EQ(f.index, 3U);
+        EXPECT_EQ(f.inliers, c.inliers) << c.row.matrix;
+        EXPECT_EQ(f.reported.has_value(), c.reported) << c.row.matrix;
+        EXPECT_EQ(f.error, c.error) << c.row.matrix;
+        EXPECT_FALSE(f.raw.has_value()); /* the row does not carry the raw candidate */
+    }
 }
 
 TEST(OffsetPlotTest, TicksAreRoundAndCoverTheRange)
@@ -110,40 +167,87 @@ TEST(OffsetPlotTest, TicksAreRoundAndCoverTheRange)
     }
 }
 
+/* Frames 10 to 14: measured, no offset, measured, held, no offset. */
 std::vector<FrameRow> MixedRows()
 {
+    static const char *const OUTCOMES[] = {"measured newest", "stored after refusal", "measured mean",
+                                           "stored after refusal", "stored after refusal"};
     std::vector<FrameRow> rows(5);
     for (size_t i = 0; i < rows.size(); ++i) {
         rows[i].frame = 10 + static_cast<int>(i); /* a replay keeps the device's frame numbers */
         rows[i].valid = i != 1 && i != 4;         /* the first and the last mark of a kind both count */
+        rows[i].outcome = OUTCOMES[i];
         rows[i].offsetX = 36 + static_cast<int>(i);
         rows[i].offsetY = -21;
         rows[i].hasTruth = true;
         rows[i].truthX = 37.0;
         rows[i].truthY = -22.0;
+        rows[i].error = rows[i].valid ? 1.5 : NAN;
+        rows[i].matrix = rows[i].valid ? "soft" : "-";
+        rows[i].ransaced = 100 + static_cast<int>(i);
+        rows[i].rows = 200;
+        rows[i].zoom = 3.0f + 0.1f * static_cast<float>(i);
     }
     return rows;
 }
 
-TEST(OffsetPlotTest, EveryFrameHasOneClickableMark)
+/* The class of the one mark of frame `index` in `svg`, or why there is not exactly one. */
+std::string MarkClass(const std::string &svg, size_t index)
 {
-    const std::vector<FrameRow> rows = MixedRows();
-    for (const bool axisX : {true, false}) {
-        const std::string svg = OffsetPlotSvg(rows, axisX, 6.0);
-        for (size_t i = 0; i < rows.size(); ++i) {
-            EXPECT_EQ(Occurrences(svg, "data-index=\"" + std::to_string(i) + "\""), 1U) << i;
+    const std::string tail = "\" data-index=\"" + std::to_string(index) + "\" d=\"M";
+    const std::string head = "<path class=\"mark ";
+    std::string found;
+    for (size_t at = svg.find(head); at != std::string::npos; at = svg.find(head, at + 1)) {
+        const size_t end = svg.find('"', at + head.size());
+        if (svg.compare(end, tail.size(), tail) == 0) {
+            found += (found.empty() ? "" : " and ") + svg.substr(at + head.size(), end - at - head.size());
         }
-        EXPECT_EQ(Occurrences(svg, "class=\"miss\""), 2U);
-        EXPECT_EQ(Occurrences(svg, "class=\"offset\""), 2U); /* frames 10 and 12-13: a gap breaks the line */
-        EXPECT_EQ(Occurrences(svg, "class=\"band\""), 1U);
-        EXPECT_EQ(Occurrences(OffsetPlotSvg(rows, axisX, HUGE_VAL), "class=\"band\""), 0U);
     }
+    return found;
 }
 
-TEST(HtmlReportTest, LogLinesWithMarkupLeaveTableAndScriptsIntact)
+TEST(OffsetPlotTest, EveryFrameHasOneClickableMarkOfItsOutcome)
+{
+    const std::vector<FrameRow> rows = MixedRows();
+    std::vector<ReportFrame> frames = ReportFramesOf(rows);
+    const char *const kinds[] = {"measured", "miss", "measured", "held", "miss"};
+    for (const bool axisX : {true, false}) {
+        const std::string svg = OffsetPlotSvg(frames, axisX, 6.0);
+        for (size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_EQ(MarkClass(svg, i), kinds[i]) << i;
+        }
+        EXPECT_EQ(Occurrences(svg, "class=\"offset\""), 2U); /* frames 10 and 12-13: a gap breaks the line */
+        EXPECT_EQ(Occurrences(svg, "class=\"band\""), 1U);
+        EXPECT_EQ(Occurrences(svg, "class=\"raw\""), 0U);
+        EXPECT_EQ(Occurrences(OffsetPlotSvg(frames, axisX, HUGE_VAL), "class=\"band\""), 0U);
+    }
+    frames[1].raw = SensorOffset {40.5, -20.0}; /* a refused frame's candidate is drawn beside its missing offset */
+    const std::string svg = OffsetPlotSvg(frames, true, 6.0);
+    EXPECT_EQ(Occurrences(svg, "<path class=\"raw\" data-index=\"1\""), 1U);
+    EXPECT_EQ(Occurrences(svg, "class=\"raw\""), 1U);
+}
+
+TEST(OffsetPlotTest, ErrorPlotsMarkFramesThatHaveTheAxisValue)
+{
+    std::vector<ReportFrame> frames = ReportFramesOf(MixedRows());
+    frames[2].zoom.reset(); /* a zoom that was not recorded leaves the frame out of the zoom plot only */
+    const std::string byZoom = ErrorPlotSvg(frames, ErrorAxis::ZOOM, 6.0);
+    const std::string byInliers = ErrorPlotSvg(frames, ErrorAxis::INLIERS, 6.0);
+    EXPECT_EQ(MarkClass(byZoom, 2), "");
+    EXPECT_EQ(MarkClass(byInliers, 2), "measured");
+    EXPECT_EQ(MarkClass(byZoom, 3), "held");
+    EXPECT_EQ(MarkClass(byZoom, 1), "miss");    /* no offset: an infinite error on the top edge */
+    EXPECT_EQ(MarkClass(byInliers, 1), "miss"); /* at the host's inlier count that was refused */
+    frames[1].inliers.reset();
+    EXPECT_EQ(MarkClass(ErrorPlotSvg(frames, ErrorAxis::INLIERS, 6.0), 1), "");
+    EXPECT_EQ(Occurrences(byZoom, "class=\"band\""), 1U);
+}
+
+HtmlRun MixedRun()
 {
     HtmlRun run;
     run.name = "run<1>";
+    run.tolerance = 1.0; /* below the errors of 1.5: the run fails */
     run.rows = MixedRows();
     run.rows[2].reason = "calcOffset finish: </td></tr><tr><td>";
     for (const FrameRow &row : run.rows) {
@@ -152,17 +256,119 @@ TEST(HtmlReportTest, LogLinesWithMarkupLeaveTableAndScriptsIntact)
         snap.row = row;
         snap.refImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(90));
         snap.cropImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(160));
-        snap.rows.first = {cv::Point2f(1.25f, 2.0f)};
+        snap.rows.first = {cv::Point2f(1.24f, 2.0f)};
         snap.rows.second = {cv::Point2f(3.0f, 4.0f)};
         snap.log = {{'I', "</script><script>alert(1)</script>"}, {'E', "<tr>"}};
         run.frames.push_back(snap);
     }
-    const std::string page = RunReportHtml(run);
+    return run;
+}
+
+TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
+{
+    const HtmlRun run = MixedRun();
+    const char *const argv[] = {"tresk-replay", "<dump>"};
+    const std::string page = RunReportHtml(run, ToolStampOf(2, argv));
     EXPECT_EQ(Occurrences(page, "<tr"), run.rows.size() + 1); /* the header row and one per frame */
     EXPECT_EQ(Occurrences(page, "<script"), Occurrences(page, "</script>"));
     EXPECT_EQ(Occurrences(page, "<script"), 3U); /* error trap, data, page script */
-    EXPECT_EQ(Occurrences(page, "\"view\":{"), run.rows.size());
+    for (const FrameRow &row : run.rows) {
+        const std::string frame = std::to_string(row.frame);
+        EXPECT_EQ(Occurrences(page, "data-frame=\"" + frame + "\""), 1U);
+        EXPECT_EQ(Occurrences(page, "<a href=\"#frame-" + frame + "\">" + frame + "</a>"), 1U);
+        EXPECT_EQ(Occurrences(page, "\"file\":\"frame-" + frame + "\""), 1U);
+    }
+    EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
+    EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
+    EXPECT_NE(page.find("tresk_algo " + TreskCli::LibraryVersion()), std::string::npos);
+    EXPECT_NE(page.find("<code>tresk-replay &#39;&lt;dump&gt;&#39;</code>"), std::string::npos);
+    EXPECT_EQ(Occurrences(page, "alert(1)"), 0U); /* log lines are in the drill-down files */
+    EXPECT_EQ(Occurrences(page, "data:image"), 0U);
     EXPECT_EQ(Occurrences(page, "src=\"http"), 0U);
+}
+
+TEST(HtmlReportTest, RepeatedFrameNumbersGetTheirOwnFiles)
+{
+    std::vector<FrameRow> rows = MixedRows();
+    rows[3].frame = rows[1].frame;
+    std::vector<FrameSnapshot> frames(rows.size());
+    for (FrameSnapshot &snap : frames) {
+        snap.present = true;
+    }
+    frames[4].present = false;
+    const std::vector<std::string> stems = FrameFileStems(rows, frames);
+    EXPECT_EQ(stems, (std::vector<std::string> {"frame-10", "frame-11", "frame-12", "frame-11-3", ""}));
+}
+
+TEST(HtmlReportTest, FrameDataKeepsLogLinesInsideTheScript)
+{
+    const HtmlRun run = MixedRun();
+    const std::string script = FrameDataScript("frame-10", run.frames[0]);
+    EXPECT_EQ(script.rfind("treskFrame(\"frame-10\",{", 0), 0U);
+    EXPECT_EQ(Occurrences(script, "</script>"), 0U);
+    EXPECT_EQ(Occurrences(script, "\"log\":[\"I \\u003c/script\\u003e"), 1U);
+    EXPECT_EQ(Occurrences(script, "\"rows\":[1.2,2,3,4]"), 1U); /* pairs in matching-image px, one decimal */
+}
+
+TEST(HtmlReportTest, ForceKnowsTheFilesOfARunsReport)
+{
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"report.html", true},
+        {"frames/frame-3.js", true},
+        {"frames/frame-3-12-crop.jpg", true},
+        {"frames/frame-3-ref.jpg", true},
+        {"frames/notes.txt", false},
+        {"frames/sub/frame-3.js", false},
+        {"frame-3.js", false},
+        {"index.html", false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(IsRunReportFile(c.first), c.second) << c.first;
+    }
+}
+
+class HtmlFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root_ = TreskTest::MakeTempDir("tresk-html-test-");
+        ASSERT_FALSE(root_.empty());
+    }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
+    bool Exists(const std::string &path) const { return std::filesystem::exists(root_ + "/" + path); }
+
+    std::string root_;
+};
+
+TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnly)
+{
+    const std::string frames = "run<1>/" + std::string(FRAME_FILES_DIR) + "/";
+    ASSERT_TRUE(std::filesystem::create_directories(root_ + "/" + frames));
+    for (const char *name : {"frame-99.js", "frame-99-ref.jpg", "frame-99-crop.jpg", "notes.txt"}) {
+        std::ofstream(root_ + "/" + frames + name) << "earlier";
+    }
+    HtmlReports reports(root_, "runs");
+    ASSERT_TRUE(reports.Add(MixedRun()));
+    ASSERT_TRUE(reports.WriteIndex());
+    EXPECT_TRUE(Exists("index.html"));
+    EXPECT_TRUE(Exists("run<1>/report.html"));
+    for (const char *stem : {"frame-10", "frame-14"}) {
+        for (const char *suffix : {".js", "-ref.jpg", "-crop.jpg"}) {
+            EXPECT_TRUE(Exists(frames + stem + suffix)) << stem << suffix;
+        }
+    }
+    EXPECT_FALSE(Exists(frames + "frame-99.js"));
+    EXPECT_FALSE(Exists(frames + "frame-99-ref.jpg"));
+    EXPECT_TRUE(Exists(frames + "notes.txt")); /* not the report's */
+    std::ifstream index(root_ + "/index.html");
+    std::stringstream text;
+    text << index.rdbuf();
+    EXPECT_EQ(Occurrences(text.str(), "<tr class=\"failed\">"), 1U);
+    EXPECT_EQ(Occurrences(text.str(), "<td class=\"verdict fail\">FAIL</td>"), 1U);
 }
 
 } // namespace

@@ -40,7 +40,10 @@ protected:
         ASSERT_FALSE(root_.empty());
         ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/mine").c_str(), 0755), 0);
-        for (const char *name : {"frames.csv", "a.png", "notes.txt", "run/f.yuv", "mine/f.yuv", "mine/keep.txt"}) {
+        ASSERT_EQ(mkdir((root_ + "/run/deep").c_str(), 0755), 0);
+        ASSERT_EQ(mkdir((root_ + "/mine/deep").c_str(), 0755), 0);
+        for (const char *name : {"frames.csv", "a.png", "notes.txt", "run/f.yuv", "run/deep/f.yuv", "mine/f.yuv",
+                                 "mine/keep.txt", "mine/deep/keep.txt"}) {
             std::ofstream(root_ + "/" + name) << "x";
         }
     }
@@ -78,12 +81,13 @@ TEST_F(OutputDirTest, ForceRemovesOnlyTheToolsFiles)
     std::string error;
     int cleared = 0;
     ASSERT_EQ(PrepareOutputDir(root_, true, OWNED, cleared, error), OutputDirState::READY) << error;
-    EXPECT_EQ(cleared, 4);
+    EXPECT_EQ(cleared, 5);
     EXPECT_FALSE(Exists(root_ + "/frames.csv"));
     EXPECT_FALSE(Exists(root_ + "/a.png"));
-    EXPECT_FALSE(Exists(root_ + "/run")) << "a run directory left empty goes too";
+    EXPECT_FALSE(Exists(root_ + "/run")) << "a run directory left empty goes too, with the one inside it";
     EXPECT_TRUE(Exists(root_ + "/notes.txt"));
     EXPECT_TRUE(Exists(root_ + "/mine/keep.txt"));
+    EXPECT_TRUE(Exists(root_ + "/mine/deep/keep.txt"));
     EXPECT_FALSE(Exists(root_ + "/mine/f.yuv"));
 }
 
