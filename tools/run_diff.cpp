@@ -113,13 +113,6 @@ std::string Figure(double value)
     return text;
 }
 
-std::string CheckText(const RowCheck &c)
-{
-    char text[96];
-    std::snprintf(text, sizeof(text), " %.4g %s %.4g", c.value, c.relation.c_str(), c.limit);
-    return c.name + text + (c.unit.empty() ? "" : " " + c.unit);
-}
-
 void AddChange(std::vector<OutcomeChange> &changes, const std::string &from, const std::string &to)
 {
     for (OutcomeChange &c : changes) {
@@ -226,13 +219,25 @@ DiffSummary SummariseDiffs(const std::vector<RunDiff> &diffs)
     return s;
 }
 
+std::string CheckText(const RowCheck &c)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), " %.4g %s %.4g", c.value, c.relation.c_str(), c.limit);
+    return c.name + text + (c.unit.empty() ? "" : " " + c.unit);
+}
+
+std::string RefusalText(const FrameRow &row)
+{
+    if (row.refusal.empty()) {
+        return "";
+    }
+    return row.refusal + (row.deciding.name.empty() ? "" : ": " + CheckText(row.deciding));
+}
+
 std::string DecisionText(const FrameRow &row)
 {
     std::string text = row.outcome.empty() ? (row.valid ? "valid" : "not valid") : row.outcome;
-    if (!row.refusal.empty()) {
-        text += " (" + row.refusal + (row.deciding.name.empty() ? "" : ": " + CheckText(row.deciding)) + ")";
-    }
-    return text;
+    return row.refusal.empty() ? text : text + " (" + RefusalText(row) + ")";
 }
 
 std::string OffsetText(const FrameRow &row)

@@ -87,6 +87,10 @@ struct DiffSummary {
 
 DiffSummary SummariseDiffs(const std::vector<RunDiff> &diffs);
 
+/* "agreeing entries 2 < 4", the relation that held, with the unit. */
+std::string CheckText(const RowCheck &check);
+/* "too few agreeing entries: agreeing entries 2 < 4"; empty for a frame that was not refused. */
+std::string RefusalText(const FrameRow &row);
 /* "measured mean", or "stored after refusal (too few agreeing entries: agreeing entries 2 < 4)". */
 std::string DecisionText(const FrameRow &row);
 /* "(38, -22)" or "invalid". */
