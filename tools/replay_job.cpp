@@ -165,6 +165,7 @@ struct JobState {
     JobChannel &channel;
     FrameRunner runner;
     WindowFunction windows;
+    const OtherRuns *other;
     RunTruth truth;
     size_t framesDone = 0;
     RunReport report;
@@ -283,7 +284,8 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     const std::string dir = s.opt.outDir + "/" + s.run.name;
     bool written = WritePng(s);
     HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
-    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows, std::move(s.main.snapshots)}) &&
+    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows, std::move(s.main.snapshots),
+                           BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable}) &&
               written;
     written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
@@ -311,7 +313,7 @@ std::string TitleOf(const RecordedRun &run, size_t frames)
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel)
 {
     SetUpOpenCv(opt.logLevel == 'D');
-    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), RunTruth(), 0, {}, {}, {}};
+    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), other, RunTruth(), 0, {}, {}, {}};
     std::string argsError;
     s.truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
     if (!argsError.empty()) {
@@ -381,6 +383,20 @@ JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &ro
     j.Set("other_figures", FiguresJson(SummariseTrace(theirs)));
     j.Set("differences", DiffJson(other.name, summary));
     return j;
+}
+
+std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vector<FrameRow> &defaultRows,
+                                      const OtherRuns *other)
+{
+    std::vector<HtmlBaseline> baselines;
+    if (opt.WhatIf()) {
+        baselines.push_back(
+            {"What-if " + ChangesText(opt.changes) + " beside the default tuning", "default", "what-if", defaultRows});
+    }
+    if (other != nullptr) {
+        baselines.push_back({"This replay beside " + other->name, "other", "replay", other->rows});
+    }
+    return baselines;
 }
 
 std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameAssumptions &a)

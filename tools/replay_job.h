@@ -80,6 +80,10 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
 JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
                          bool quiet);
 
+/* What a run's page sets it beside: the default tuning of a what-if, the other output of --compare-with. */
+std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vector<FrameRow> &defaultRows,
+                                      const OtherRuns *other);
+
 /* The job of run `run`, in its own process: its return value is the process's exit code (0). */
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel);
 

@@ -270,8 +270,9 @@ struct Gathered {
 /* The parent's side of the jobs: their output in run order, their reports gathered, the progress line. */
 class Collector {
 public:
-    Collector(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, HtmlReports &reports)
-        : opt_(opt), tree_(tree), comparison_(comparison), reports_(reports), outputs_(tree.runs.size()),
+    Collector(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other,
+              HtmlReports &reports)
+        : opt_(opt), tree_(tree), comparison_(comparison), other_(other), reports_(reports), outputs_(tree.runs.size()),
           progress_("tresk-replay", tree.runs.size(), TotalFrames(opt, tree)), frames_(tree.runs.size(), 0)
     {
     }
@@ -303,6 +304,7 @@ private:
     const ReplayOptions &opt_;
     const RecordingTree &tree_;
     Comparison &comparison_;
+    const OtherRuns *other_;
     HtmlReports &reports_;
     std::vector<JobOutput> outputs_;
     std::set<size_t> waiting_; /* ended, not yet printed: a run before them is still going */
@@ -366,7 +368,13 @@ void Collector::Gather(size_t job, const RunReport &r)
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
     g.frameMissing = g.frameMissing || r.frameMissing;
-    reports_.AddEntry({tree_.runs[job].name, r.title, r.tolerance, r.rows, {}});
+    reports_.AddEntry({tree_.runs[job].name,
+                       r.title,
+                       r.tolerance,
+                       r.rows,
+                       {},
+                       BaselinesOf(opt_, r.defaultRows, other_),
+                       r.unreadable});
 }
 
 /* The files that could not be read or replayed, each once, and the folders that could not be read. */
@@ -448,10 +456,13 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
 int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
 {
     HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
-    Collector collector(opt, tree, comparison, reports);
+    Collector collector(opt, tree, comparison, other, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
     Gathered &g = collector.Result();
     g.complete = g.complete && ran;
+    std::vector<std::string> unreadable = tree.problems;
+    unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
+    reports.SetUnreadable(unreadable);
     g.reported = reports.WriteIndex() && g.reported;
     g.reported = WriteOverall(opt, g, other) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
