@@ -394,13 +394,14 @@ std::string Quoted(const std::string &text)
 
 void AppendCsvRow(std::string &text, const FrameRow &row)
 {
-    std::string line;
+    bool first = true; /* not line.empty(): a first field may be empty */
     for (const Column &c : COLUMNS) {
         if (c.use != ColumnUse::LEGACY) {
-            line += (line.empty() ? "" : ",") + Quoted(c.put(row, c.index));
+            text += (first ? "" : ",") + Quoted(c.put(row, c.index));
+            first = false;
         }
     }
-    text += line + "\n";
+    text += "\n";
 }
 
 /* The rows of a file as RFC 4180 splits it. */
