@@ -112,7 +112,11 @@ bool Apply(const std::string &key, const std::string &value, RunReport &r, std::
         return ParseCsvText("run report", value, key == "rows" ? r.rows : r.defaultRows, error);
     }
     if (key == "assumed") {
-        return TakeAssumed(value, r.assumed) || ((error = "run report: assumed: " + value), false);
+        if (!TakeAssumed(value, r.assumed)) {
+            error = "run report: assumed: " + value;
+            return false;
+        }
+        return true;
     }
     const bool flag = value == "1";
     if (key == "title") {
