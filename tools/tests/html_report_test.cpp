@@ -2,7 +2,8 @@
  * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
  * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and
  * whose table and scripts stay intact whatever the library's log lines hold, and the drill-down files written
- * beside the page without leaving an earlier report's behind.
+ * beside the page frame by frame, without leaving an earlier report's behind, keeping no frame's pictures, and
+ * stopping, page included, at the first file that cannot be written.
  */
 #include <gtest/gtest.h>
 
@@ -424,7 +425,7 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
     EXPECT_EQ(Read("run<1>/report.html"), RunReportHtml(run, StemsOf(run)));
 }
 
-TEST_F(HtmlFilesTest, RepeatedFrameNumbersGetTheirOwnFilesAndAMissingSnapshotNone)
+TEST_F(HtmlFilesTest, EachFrameGetsItsOwnFilesAndTheWriterKeepsNoPicture)
 {
     std::vector<FrameRow> rows = MixedRows();
     rows[3].frame = rows[1].frame;
@@ -433,6 +434,9 @@ TEST_F(HtmlFilesTest, RepeatedFrameNumbersGetTheirOwnFilesAndAMissingSnapshotNon
         FrameSnapshot snap = MixedSnapshot(rows[i]);
         snap.present = i != 4;
         files.Write(rows[i].frame, snap);
+        /* the writer holds no picture once a frame's files are written: a long run keeps one frame's at a time */
+        EXPECT_EQ(snap.refImage.u->refcount, 1);
+        EXPECT_EQ(snap.cropImage.u->refcount, 1);
     }
     files.Skip();
     EXPECT_TRUE(files.Ok());
