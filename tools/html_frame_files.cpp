@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <set>
 
 #include <opencv2/imgcodecs.hpp>
 
@@ -120,24 +119,6 @@ bool IsFrameFileName(const std::string &name)
            (EndsWith(name, DATA_SUFFIX) || EndsWith(name, REF_SUFFIX) || EndsWith(name, CROP_SUFFIX));
 }
 
-std::vector<std::string> FrameFileStems(const std::vector<FrameRow> &rows, const std::vector<FrameSnapshot> &frames)
-{
-    std::vector<std::string> stems(rows.size());
-    std::set<std::string> used;
-    for (size_t i = 0; i < rows.size() && i < frames.size(); ++i) {
-        if (!frames[i].present) {
-            continue;
-        }
-        std::string stem = STEM_PREFIX + std::to_string(rows[i].frame);
-        if (!used.insert(stem).second) {
-            stem += "-" + std::to_string(i);
-            used.insert(stem);
-        }
-        stems[i] = stem;
-    }
-    return stems;
-}
-
 std::string FrameDataScript(const std::string &stem, const FrameSnapshot &snap)
 {
     return "treskFrame(" + JsonString(stem) + ",{\"size\":[" + std::to_string(snap.cropImage.cols) + "," +
@@ -148,31 +129,39 @@ std::string FrameDataScript(const std::string &stem, const FrameSnapshot &snap)
            ",\"log\":" + LogLines(snap) + "});\n";
 }
 
-bool WriteFrameFiles(const std::string &runDir, const std::vector<std::string> &stems,
-                     const std::vector<FrameSnapshot> &frames, std::string &error)
+FrameFileWriter::FrameFileWriter(const std::string &runDir) : dir_(runDir + "/" + FRAME_FILES_DIR)
 {
-    const std::string dir = runDir + "/" + FRAME_FILES_DIR;
     std::vector<std::string> names;
-    if (ListEntries(dir, names)) {
+    if (ListEntries(dir_, names)) {
         for (const std::string &name : names) {
             if (IsFrameFileName(name)) {
-                (void)unlink((dir + "/" + name).c_str());
+                (void)unlink((dir_ + "/" + name).c_str());
             }
         }
     }
-    if (!MakeDirs(dir, error)) {
-        error = dir + ": cannot create the directory: " + error;
-        return false;
+    std::string reason;
+    if (!MakeDirs(dir_, reason)) {
+        error_ = dir_ + ": cannot create the directory: " + reason;
     }
-    for (size_t i = 0; i < stems.size() && i < frames.size(); ++i) {
-        if (stems[i].empty()) {
-            continue;
-        }
-        if (!WriteFrame(dir + "/" + stems[i], stems[i], frames[i], error)) {
-            return false;
-        }
+}
+
+void FrameFileWriter::Write(int frame, const FrameSnapshot &snap)
+{
+    if (!Ok() || !snap.present) {
+        Skip();
+        return;
     }
-    return true;
+    std::string stem = STEM_PREFIX + std::to_string(frame);
+    if (!used_.insert(stem).second) {
+        stem += "-" + std::to_string(stems_.size());
+        used_.insert(stem);
+    }
+    stems_.push_back(WriteFrame(dir_ + "/" + stem, stem, snap, error_) ? stem : std::string());
+}
+
+void FrameFileWriter::Skip()
+{
+    stems_.emplace_back();
 }
 
 } // namespace TreskTools

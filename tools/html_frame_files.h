@@ -14,6 +14,7 @@
 #ifndef TOOLS_HTML_FRAME_FILES_H
 #define TOOLS_HTML_FRAME_FILES_H
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,18 +27,37 @@ constexpr const char *FRAME_FILES_DIR = "frames";
 /* True for the name of a drill-down file (inside FRAME_FILES_DIR). */
 bool IsFrameFileName(const std::string &name);
 
-/* The stem of each of `rows`' drill-down files; empty for a row whose snapshot is missing or not present. */
-std::vector<std::string> FrameFileStems(const std::vector<FrameRow> &rows, const std::vector<FrameSnapshot> &frames);
-
 /* The text of <stem>.js. */
 std::string FrameDataScript(const std::string &stem, const FrameSnapshot &snap);
 
 /*
- * Writes the files of every frame with a stem into RUN_DIR/frames, after removing the drill-down files an earlier
- * report left there (and nothing else); false with `error` naming the file that could not be written.
+ * The writer of one run's drill-down files, the owner of RUN_DIR/frames while the run goes on. When it is made it
+ * removes the drill-down files an earlier report left there (and nothing else) and creates the folder; it writes each
+ * frame's files as soon as the frame has run and keeps only the stems the page needs, never a frame's images or pairs,
+ * so that a run of any length holds one frame's pictures at a time. After the first file that cannot be written it
+ * writes no more (the page that would load them is not written either) and Error names that file.
  */
-bool WriteFrameFiles(const std::string &runDir, const std::vector<std::string> &stems,
-                     const std::vector<FrameSnapshot> &frames, std::string &error);
+class FrameFileWriter {
+public:
+    explicit FrameFileWriter(const std::string &runDir);
+
+    /* The files of the run's next row, frame number `frame`; a snapshot that is not present gives the row none. */
+    void Write(int frame, const FrameSnapshot &snap);
+    /* The run's next row has no drill-down. */
+    void Skip();
+
+    /* One per row so far: "frame-<number>", or "frame-<number>-<row>" for a repeated number; empty: no files. */
+    const std::vector<std::string> &Stems() const { return stems_; }
+    bool Ok() const { return error_.empty(); }
+    /* "cannot write RUN_DIR/frames/frame-3.js: No space left on device"; empty while every file was written. */
+    const std::string &Error() const { return error_; }
+
+private:
+    std::string dir_;
+    std::vector<std::string> stems_;
+    std::set<std::string> used_;
+    std::string error_;
+};
 
 } // namespace TreskTools
 

@@ -211,7 +211,7 @@ std::string Data(const HtmlRun &run, const std::vector<ReportFrame> &frames, con
     std::string out = "<script type=\"application/json\" id=\"report-data\">{\"run\":" + JsonString(run.name) +
                       ",\"filesDir\":" + JsonString(FRAME_FILES_DIR) + ",\"frames\":[\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
-        out += (i == 0 ? "" : ",\n") + FrameJson(run.rows[i], frames[i], stems[i]);
+        out += (i == 0 ? "" : ",\n") + FrameJson(run.rows[i], frames[i], i < stems.size() ? stems[i] : "");
     }
     return out + "]}</script>\n";
 }
@@ -236,22 +236,19 @@ bool IsRunReportFile(const std::string &path)
     return path == "report.html" || (StartsWith(path, dir) && IsFrameFileName(path.substr(dir.size())));
 }
 
-std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp)
+std::string RunReportHtml(const HtmlRun &run, const std::vector<std::string> &stems, const ToolStamp &stamp)
 {
-    return RunPage(run, stamp, FrameFileStems(run.rows, run.frames));
+    return RunPage(run, stamp, stems);
 }
 
-bool HtmlReports::Add(const HtmlRun &run)
+bool HtmlReports::Add(const HtmlRun &run, const FrameFileWriter &files)
 {
-    const std::string dir = outDir_ + "/" + run.name;
-    const std::string path = dir + "/report.html";
-    const std::vector<std::string> stems = FrameFileStems(run.rows, run.frames);
-    std::string error;
-    if (!MakeDirs(dir, error) || !WriteFrameFiles(dir, stems, run.frames, error)) {
-        std::fprintf(stderr, "cannot write the drill-down of %s: %s\n", path.c_str(), error.c_str());
+    const std::string path = outDir_ + "/" + run.name + "/report.html";
+    if (!files.Ok()) {
+        std::fprintf(stderr, "cannot write the drill-down of %s: %s\n", path.c_str(), files.Error().c_str());
         return false;
     }
-    if (!WriteTextFile(path, RunPage(run, stamp_, stems))) {
+    if (!WriteTextFile(path, RunPage(run, stamp_, files.Stems()))) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }

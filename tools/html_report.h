@@ -1,7 +1,8 @@
 /*
  * The HTML report of a run: a page with its styles and scripts inline, and its frames' drill-down files in the
- * folder beside it (html_frame_files.h), that opens from disk in any browser without network access; and an index
- * page linking the runs of one tool invocation. Both name the library version and the tool's command line.
+ * folder beside it (html_frame_files.h, written while the run goes on), that opens from disk in any browser without
+ * network access; and an index page linking the runs of one tool invocation. Both name the library version and the
+ * tool's command line.
  *
  * A run's page shows the plots (plot_svg.h): the reported and the raw offset x and y per frame against the truth
  * and its tolerance band, and with a truth the error against the inlier count and against the zoom; a table of the
@@ -18,9 +19,9 @@
 #include <utility>
 #include <vector>
 
-#include "frame_runner.h"
 #include "frame_table.h"
 #include "html_differences.h"
+#include "html_frame_files.h"
 #include "run_summary.h"
 
 namespace TreskTools {
@@ -38,7 +39,6 @@ struct HtmlRun {
     std::string title;           /* one line saying what ran */
     double tolerance = HUGE_VAL; /* sensor px around the truth; infinite: no band and no verdict */
     std::vector<FrameRow> rows;
-    std::vector<FrameSnapshot> frames;   /* the drill-down of rows[i]; a frame without a snapshot has none */
     std::vector<HtmlBaseline> baselines; /* what the run is set beside: a what-if's default tuning, another output */
     std::vector<std::string> unreadable; /* the run's files that could not be read or replayed, with the reason */
 };
@@ -46,8 +46,8 @@ struct HtmlRun {
 /* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
 bool IsRunReportFile(const std::string &path);
 
-/* The page of one run as text; it loads its drill-down files under the stems FrameFileStems gives. */
-std::string RunReportHtml(const HtmlRun &run, const ToolStamp &stamp = {});
+/* The page of one run as text; it loads the drill-down files of rows[i] under stems[i] (empty or missing: none). */
+std::string RunReportHtml(const HtmlRun &run, const std::vector<std::string> &stems, const ToolStamp &stamp = {});
 
 /* Writes the run pages into OUT/<run>/report.html (files in OUT/<run>/frames/) and OUT/index.html linking them. */
 class HtmlReports {
@@ -57,9 +57,12 @@ public:
     {
     }
 
-    /* Writes the run's page and files and lists it in the index; false, with a message on standard error, when they
-     * cannot be written. */
-    bool Add(const HtmlRun &run);
+    /*
+     * Writes the run's page, which loads the drill-down files `files` wrote into OUT/<run>/frames as the run went,
+     * and lists it in the index; false, with a message on standard error, when the page or one of those files
+     * cannot be written.
+     */
+    bool Add(const HtmlRun &run, const FrameFileWriter &files);
     /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
     void AddEntry(const HtmlRun &run);
     /* The files and folders of the whole replay that could not be read, listed at the end of the index. */

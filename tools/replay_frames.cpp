@@ -112,8 +112,10 @@ void FinishRow(FrameRow &row, const std::string &run, size_t position, const Dum
     ScoreRow(row, truth.tolerance);
 }
 
-void ReplayFrame(const std::string &run, const DumpFrame &frame, const MatchResultFile *before, const PassSetup &setup,
-                 const RunTruth &truth, FrameRunner &runner, WindowFunction &windows, PassResult &result)
+/* One frame's row; with files, its drill-down written and its snapshot kept when the PNG draws it. */
+void ReplayFrame(const std::string &run, const DumpFrame &frame, const MatchResultFile *before, size_t filesLeft,
+                 const PassSetup &setup, const RunTruth &truth, FrameRunner &runner, WindowFunction &windows,
+                 PassResult &result)
 {
     std::unique_ptr<HalCamera::FovParamIn> in(new HalCamera::FovParamIn());
     TreskTest::SetIdentity(in->homoMatrix);
@@ -124,14 +126,17 @@ void ReplayFrame(const std::string &run, const DumpFrame &frame, const MatchResu
     }
     result.assumed.Add(*in);
     FrameSnapshot snapshot;
-    FrameRow row = runner.Run(*in, Playback(frame.match), setup.snapshots ? &snapshot : nullptr);
+    FrameRow row = runner.Run(*in, Playback(frame.match), setup.files != nullptr ? &snapshot : nullptr);
     FinishRow(row, run, result.rows.size(), frame, truth);
     if (setup.table) {
         PrintTableRow(stdout, row);
     }
-    if (setup.snapshots) {
+    if (setup.files != nullptr) {
         snapshot.row = row;
-        result.snapshots.push_back(std::move(snapshot));
+        setup.files->Write(row.frame, snapshot);
+        if (IsPngRow(setup.pngFrame, row, result.rows.size(), filesLeft, result.picked.present)) {
+            result.picked = std::move(snapshot);
+        }
     }
     result.rows.push_back(row);
 }
@@ -170,6 +175,14 @@ RunTruth TruthOfRun(const std::string &dir, const RunTruth *given, std::string &
         }
     }
     return truth;
+}
+
+bool IsPngRow(int pngFrame, const FrameRow &row, size_t index, size_t filesLeft, bool picked)
+{
+    if (pngFrame >= 0) {
+        return !picked && row.frame == pngFrame;
+    }
+    return index <= (index + 1 + filesLeft) / 2;
 }
 
 bool StageRan(const MatchResultFile &now, const MatchResultFile *before)
@@ -232,14 +245,16 @@ PassResult ReplayPass(const RecordedRun &run, const PassSetup &setup, const RunT
     }
     DumpFrame before;
     bool haveBefore = false;
-    for (const DumpFrameFiles &files : run.frames) {
+    for (size_t i = 0; i < run.frames.size(); ++i) {
         DumpFrame frame;
         std::string error;
-        if (!ReadDumpFrame(run.dir, files, frame, error)) {
+        if (!ReadDumpFrame(run.dir, run.frames[i], frame, error)) {
             result.errors.push_back(error);
             ++result.unreadable;
         } else {
-            ReplayFrame(run.name, frame, haveBefore ? &before.match : nullptr, setup, truth, runner, windows, result);
+            const size_t filesLeft = run.frames.size() - i - 1;
+            ReplayFrame(run.name, frame, haveBefore ? &before.match : nullptr, filesLeft, setup, truth, runner, windows,
+                        result);
             before = std::move(frame);
             haveBefore = true;
         }

@@ -18,6 +18,7 @@
 #include "dump_reader.h"
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "html_frame_files.h"
 #include "interface/fov_param.h"
 #include "recording_split.h"
 #include "window_inverse.h"
@@ -84,24 +85,32 @@ struct PassSetup {
     const RecordOptions &record;
     Switches switches;
     const HalCamera::Tuning *tuning = &HalCamera::DEFAULT_TUNING;
-    bool snapshots = true; /* keep each frame's pictures for the report */
-    bool table = false;    /* print each frame's row on standard output */
+    FrameFileWriter *files = nullptr; /* non-null: each frame's drill-down files, and the PNG's frame kept */
+    int pngFrame = -1;                /* the frame number the PNG report draws; -1: the middle row */
+    bool table = false;               /* print each frame's row on standard output */
     std::function<void()> frameDone;
 };
 
-/* One pass: its rows, the drill-down of each, the frames that could not be read or rebuilt and what was assumed. */
+/*
+ * Is the row at `index` (0-based) the one the PNG report draws, with `filesLeft` frame files still to come after it?
+ * A frame number: its first row. The middle row (-1): the last row so far at or before the middle of the most rows
+ * the run can still have; that is the middle row of the run unless frames after it are left out (unreadable).
+ */
+bool IsPngRow(int pngFrame, const FrameRow &row, size_t index, size_t filesLeft, bool picked);
+
+/* One pass: its rows, the PNG's snapshot, the frames that could not be read or rebuilt and what was assumed. */
 struct PassResult {
     std::vector<FrameRow> rows;
-    std::vector<FrameSnapshot> snapshots; /* snapshots[i] belongs to rows[i], when kept */
-    std::vector<std::string> errors;      /* one per frame left out, naming its file and the reason */
-    int unreadable = 0;                   /* frames whose files could not be read */
+    FrameSnapshot picked;            /* the frame the PNG report draws, when the pass has files; else not present */
+    std::vector<std::string> errors; /* one per frame left out, naming its file and the reason */
+    int unreadable = 0;              /* frames whose files could not be read */
     FrameAssumptions assumed;
     bool started = true; /* Start succeeded */
 };
 
 /*
- * Replays the run's frames as one Start ... Stop, reading each frame's files as it comes to it (a long run never
- * holds more than one frame's images besides the snapshots kept).
+ * Replays the run's frames as one Start ... Stop, reading each frame's files as it comes to it and writing its
+ * drill-down files as soon as it has run: a long run holds one frame's images besides the PNG's snapshot.
  */
 PassResult ReplayPass(const RecordedRun &run, const PassSetup &setup, const RunTruth &truth, FrameRunner &runner,
                       WindowFunction &windows);

@@ -169,6 +169,7 @@ struct JobState {
     JobChannel &channel;
     FrameRunner runner;
     WindowFunction windows;
+    FrameFileWriter &files; /* the main pass's drill-down files, OUT/<run>/frames */
     const OtherRuns *other;
     RunTruth truth;
     size_t framesDone = 0;
@@ -179,7 +180,8 @@ struct JobState {
 
 PassResult Pass(JobState &s, const HalCamera::Tuning *tuning, bool main)
 {
-    PassSetup setup {s.opt.record, s.opt.switches, tuning, main, main && !s.opt.quiet, {}};
+    PassSetup setup {s.opt.record,   s.opt.switches,       tuning, main ? &s.files : nullptr,
+                     s.opt.pngFrame, main && !s.opt.quiet, {}};
     setup.frameDone = [&s]() { s.channel.Progress(++s.framesDone); };
     return ReplayPass(s.run, setup, s.truth, s.runner, s.windows);
 }
@@ -239,25 +241,11 @@ void SummariseRun(JobState &s, const OtherRuns *other, JsonValue &json)
     }
 }
 
-/* The snapshot of frame number `frame`, or of the middle frame when `frame` is negative; null when there is none. */
-const FrameSnapshot *PickFrame(const std::vector<FrameSnapshot> &snapshots, int frame)
-{
-    if (frame < 0) {
-        return snapshots.empty() ? nullptr : &snapshots[snapshots.size() / 2];
-    }
-    for (const FrameSnapshot &snap : snapshots) {
-        if (snap.row.frame == frame) {
-            return &snap;
-        }
-    }
-    return nullptr;
-}
-
 /* The run's PNG beside its folder; false when it could not be written. */
 bool WritePng(JobState &s)
 {
     const std::string &name = s.run.name;
-    const FrameSnapshot *snapshot = PickFrame(s.main.snapshots, s.opt.pngFrame);
+    const FrameSnapshot *snapshot = s.main.picked.present ? &s.main.picked : nullptr;
     if (snapshot == nullptr && !s.main.rows.empty()) {
         std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", s.opt.pngFrame,
                      name.c_str(), s.opt.pngFrame);
@@ -288,8 +276,9 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     const std::string dir = s.opt.outDir + "/" + s.run.name;
     bool written = WritePng(s);
     HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
-    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows, std::move(s.main.snapshots),
-                           BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable}) &&
+    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
+                           BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
+                          s.files) &&
               written;
     written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
@@ -317,7 +306,9 @@ std::string TitleOf(const RecordedRun &run, size_t frames)
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel)
 {
     SetUpOpenCv(opt.logLevel == 'D');
-    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), other, RunTruth(), 0, {}, {}, {}};
+    FrameFileWriter files(opt.outDir + "/" + run.name);
+    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), files, other, RunTruth(), 0,
+                {},  {},  {}};
     std::string argsError;
     s.truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
     if (!argsError.empty()) {

@@ -367,13 +367,8 @@ void Collector::Gather(size_t job, const RunReport &r)
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
     g.frameMissing = g.frameMissing || r.frameMissing;
-    reports_.AddEntry({tree_.runs[job].name,
-                       r.title,
-                       r.tolerance,
-                       r.rows,
-                       {},
-                       BaselinesOf(opt_, r.defaultRows, other_),
-                       r.unreadable});
+    reports_.AddEntry(
+        {tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_), r.unreadable});
 }
 
 /* The files that could not be read or replayed, each once, and the folders that could not be read. */

@@ -21,6 +21,7 @@
 #include "frame_table.h"
 #include "frames_csv.h"
 #include "host_matcher.h"
+#include "html_frame_files.h"
 #include "html_report.h"
 #include "opencv_setup.h"
 #include "output_dir.h"
@@ -97,8 +98,8 @@ struct SimOptions {
 
 struct RunResult {
     std::vector<FrameRow> rows;
-    std::vector<FrameSnapshot> frames; /* one per row */
-    bool written = true;               /* RUN.args was written (or not asked for) */
+    FrameSnapshot picked; /* the frame the PNG report draws; not present when the run did not reach it */
+    bool written = true;  /* RUN.args was written (or not asked for) */
 };
 
 /* What all runs together gave. */
@@ -160,8 +161,15 @@ SimFrameSettings SweepFrame(const Combination &comb, int i, int frames, int soft
     return settings;
 }
 
+/* The sweep's frame the PNG report draws: --frame, or the middle one. */
+int PngFrame(const SimOptions &opt)
+{
+    return opt.pngFrame >= 0 ? opt.pngFrame : opt.frames / 2;
+}
+
+/* One run; each frame's drill-down files go to `files` as soon as it has run, and only the PNG's snapshot stays. */
 RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combination &comb, int soft, FrameRunner &runner,
-                      WindowFunction &windows)
+                      WindowFunction &windows, FrameFileWriter &files)
 {
     RunResult result;
     const std::string run = RunName(comb, scene, soft);
@@ -190,7 +198,10 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
         }
         result.rows.push_back(row);
         snap.row = row;
-        result.frames.push_back(std::move(snap));
+        files.Write(row.frame, snap);
+        if (i == PngFrame(opt)) {
+            result.picked = std::move(snap);
+        }
         progress.Update(static_cast<size_t>(i) + 1, static_cast<size_t>(opt.frames));
     }
     runner.End();
@@ -336,7 +347,8 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         if (!opt.quiet) {
             PrintTableHeader(stdout);
         }
-        RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows);
+        FrameFileWriter files(opt.outDir + "/" + run);
+        RunResult r = SimulateRun(opt, scene, comb, soft, runner, windows, files);
         const RunSummary s = Summarise(r.rows);
         PrintSummary(stdout, run, s, comb.tolerance);
         TraceSummary trace = SummariseTrace(r.rows);
@@ -344,13 +356,11 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         PrintTraceSummary(stdout, run, trace);
         outcome.pass = outcome.pass && s.settled > 0 && s.max <= comb.tolerance;
         outcome.written = outcome.written && r.written;
-        const size_t pick = static_cast<size_t>(opt.pngFrame >= 0 ? opt.pngFrame : opt.frames / 2);
-        if (pick < r.frames.size() && (!snapshot.present || soft == 1)) {
-            snapshot = r.frames[pick];
+        if (r.picked.present && (!snapshot.present || soft == 1)) {
+            snapshot = std::move(r.picked);
         }
         outcome.written =
-            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames), {}, {}}) &&
-            outcome.written;
+            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, {}, {}}, files) && outcome.written;
         outcome.written = MakeDirs(opt.outDir + "/" + run) &&
                           WriteSummaryJson(opt.outDir + "/" + run, opt.summary, "run", trace) && outcome.written;
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});

@@ -2,7 +2,8 @@
  * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
  * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and
  * whose table and scripts stay intact whatever the library's log lines hold, and the drill-down files written
- * beside the page without leaving an earlier report's behind.
+ * beside the page frame by frame, without leaving an earlier report's behind, keeping no frame's pictures, and
+ * stopping, page included, at the first file that cannot be written.
  */
 #include <gtest/gtest.h>
 
@@ -250,25 +251,39 @@ HtmlRun MixedRun()
     run.tolerance = 1.0; /* below the errors of 1.5: the run fails */
     run.rows = MixedRows();
     run.rows[2].reason = "calcOffset finish: </td></tr><tr><td>";
-    for (const FrameRow &row : run.rows) {
-        FrameSnapshot snap;
-        snap.present = true;
-        snap.row = row;
-        snap.refImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(90));
-        snap.cropImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(160));
-        snap.rows.first = {cv::Point2f(1.24f, 2.0f)};
-        snap.rows.second = {cv::Point2f(3.0f, 4.0f)};
-        snap.log = {{'I', "</script><script>alert(1)</script>"}, {'E', "<tr>"}};
-        run.frames.push_back(snap);
-    }
     return run;
+}
+
+FrameSnapshot MixedSnapshot(const FrameRow &row)
+{
+    FrameSnapshot snap;
+    snap.present = true;
+    snap.row = row;
+    snap.refImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(90));
+    snap.cropImage = cv::Mat(6, 8, CV_8UC1, cv::Scalar(160));
+    snap.rows.first = {cv::Point2f(1.24f, 2.0f)};
+    snap.rows.second = {cv::Point2f(3.0f, 4.0f)};
+    snap.log = {{'I', "</script><script>alert(1)</script>"}, {'E', "<tr>"}};
+    return snap;
+}
+
+/* The stems a writer gives rows with distinct frame numbers. */
+std::vector<std::string> StemsOf(const HtmlRun &run)
+{
+    std::vector<std::string> stems;
+    for (const FrameRow &row : run.rows) {
+        stems.push_back("frame-" + std::to_string(row.frame));
+    }
+    return stems;
 }
 
 TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
 {
     const HtmlRun run = MixedRun();
     const char *const argv[] = {"tresk-replay", "<dump>"};
-    const std::string page = RunReportHtml(run, ToolStampOf(2, argv));
+    std::vector<std::string> stems = StemsOf(run);
+    stems.pop_back(); /* the last row has no drill-down */
+    const std::string page = RunReportHtml(run, stems, ToolStampOf(2, argv));
     EXPECT_EQ(Occurrences(page, "<tr"), run.rows.size() + 1); /* the header row and one per frame */
     EXPECT_EQ(Occurrences(page, "<script"), Occurrences(page, "</script>"));
     EXPECT_EQ(Occurrences(page, "<script"), 3U); /* error trap, data, page script */
@@ -276,8 +291,9 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
         const std::string frame = std::to_string(row.frame);
         EXPECT_EQ(Occurrences(page, "data-frame=\"" + frame + "\""), 1U);
         EXPECT_EQ(Occurrences(page, "<a href=\"#frame-" + frame + "\">" + frame + "</a>"), 1U);
-        EXPECT_EQ(Occurrences(page, "\"file\":\"frame-" + frame + "\""), 1U);
+        EXPECT_EQ(Occurrences(page, "\"file\":\"frame-" + frame + "\""), &row == &run.rows.back() ? 0U : 1U);
     }
+    EXPECT_EQ(Occurrences(page, "\"file\":null"), 1U);
     EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
     EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
     EXPECT_NE(page.find("tresk_algo " + TreskCli::LibraryVersion()), std::string::npos);
@@ -304,7 +320,7 @@ TEST(HtmlReportTest, DifferencesShowEveryFrameBesideItsBaselineAndLinkOnlyToTheR
     base.back().run = "another run"; /* not paired */
     run.baselines = {{"What-if x=1 beside the default tuning", "default", "what-if", base}};
     run.unreadable = {"d/ORB_res_0009.yuv: truncated"};
-    const std::string page = RunReportHtml(run);
+    const std::string page = RunReportHtml(run, StemsOf(run));
     EXPECT_EQ(Occurrences(page, "<section id=\"differences\" class=\"differences\">"), 1U);
     EXPECT_EQ(Occurrences(page, "<tr data-diff-frame="), 6U); /* frames 10 to 14, and 20 */
     EXPECT_EQ(Occurrences(page, "<tr data-diff-frame=\"11\" class=\"changed\">"), 1U);
@@ -326,23 +342,10 @@ TEST(HtmlReportTest, DifferencesShowEveryFrameBesideItsBaselineAndLinkOnlyToTheR
     EXPECT_NE(index.find("all runs: 5 frames, valid 60.0 %"), std::string::npos);
 }
 
-TEST(HtmlReportTest, RepeatedFrameNumbersGetTheirOwnFiles)
-{
-    std::vector<FrameRow> rows = MixedRows();
-    rows[3].frame = rows[1].frame;
-    std::vector<FrameSnapshot> frames(rows.size());
-    for (FrameSnapshot &snap : frames) {
-        snap.present = true;
-    }
-    frames[4].present = false;
-    const std::vector<std::string> stems = FrameFileStems(rows, frames);
-    EXPECT_EQ(stems, (std::vector<std::string> {"frame-10", "frame-11", "frame-12", "frame-11-3", ""}));
-}
-
 TEST(HtmlReportTest, FrameDataKeepsLogLinesInsideTheScript)
 {
     const HtmlRun run = MixedRun();
-    const std::string script = FrameDataScript("frame-10", run.frames[0]);
+    const std::string script = FrameDataScript("frame-10", MixedSnapshot(run.rows[0]));
     EXPECT_EQ(script.rfind("treskFrame(\"frame-10\",{", 0), 0U);
     EXPECT_EQ(Occurrences(script, "</script>"), 0U);
     EXPECT_EQ(Occurrences(script, "\"log\":[\"I \\u003c/script\\u003e"), 1U);
@@ -379,6 +382,13 @@ protected:
         std::filesystem::remove_all(root_, ignored);
     }
     bool Exists(const std::string &path) const { return std::filesystem::exists(root_ + "/" + path); }
+    std::string Read(const std::string &path) const
+    {
+        std::ifstream file(root_ + "/" + path);
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
 
     std::string root_;
 };
@@ -390,8 +400,14 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
     for (const char *name : {"frame-99.js", "frame-99-ref.jpg", "frame-99-crop.jpg", "notes.txt"}) {
         std::ofstream(root_ + "/" + frames + name) << "earlier";
     }
+    const HtmlRun run = MixedRun();
+    FrameFileWriter files(root_ + "/" + run.name);
+    EXPECT_FALSE(Exists(frames + "frame-99.js")); /* gone before the run's first frame */
+    for (const FrameRow &row : run.rows) {
+        files.Write(row.frame, MixedSnapshot(row));
+    }
     HtmlReports reports(root_, "runs");
-    ASSERT_TRUE(reports.Add(MixedRun()));
+    ASSERT_TRUE(reports.Add(run, files));
     ASSERT_TRUE(reports.WriteIndex());
     EXPECT_TRUE(Exists("index.html"));
     EXPECT_TRUE(Exists("run<1>/report.html"));
@@ -403,11 +419,61 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
     EXPECT_FALSE(Exists(frames + "frame-99.js"));
     EXPECT_FALSE(Exists(frames + "frame-99-ref.jpg"));
     EXPECT_TRUE(Exists(frames + "notes.txt")); /* not the report's */
-    std::ifstream index(root_ + "/index.html");
-    std::stringstream text;
-    text << index.rdbuf();
-    EXPECT_EQ(Occurrences(text.str(), "<tr class=\"failed\">"), 1U);
-    EXPECT_EQ(Occurrences(text.str(), "<td class=\"verdict fail\">FAIL</td>"), 1U);
+    const std::string index = Read("index.html");
+    EXPECT_EQ(Occurrences(index, "<tr class=\"failed\">"), 1U);
+    EXPECT_EQ(Occurrences(index, "<td class=\"verdict fail\">FAIL</td>"), 1U);
+    EXPECT_EQ(Read("run<1>/report.html"), RunReportHtml(run, StemsOf(run)));
+}
+
+TEST_F(HtmlFilesTest, EachFrameGetsItsOwnFilesAndTheWriterKeepsNoPicture)
+{
+    std::vector<FrameRow> rows = MixedRows();
+    rows[3].frame = rows[1].frame;
+    FrameFileWriter files(root_ + "/run");
+    for (size_t i = 0; i < rows.size(); ++i) {
+        FrameSnapshot snap = MixedSnapshot(rows[i]);
+        snap.present = i != 4;
+        files.Write(rows[i].frame, snap);
+        /* the writer holds no picture once a frame's files are written: a long run keeps one frame's at a time */
+        EXPECT_EQ(snap.refImage.u->refcount, 1);
+        EXPECT_EQ(snap.cropImage.u->refcount, 1);
+    }
+    files.Skip();
+    EXPECT_TRUE(files.Ok());
+    EXPECT_EQ(files.Stems(), (std::vector<std::string> {"frame-10", "frame-11", "frame-12", "frame-11-3", "", ""}));
+    EXPECT_EQ(Read("run/frames/frame-11-3.js").rfind("treskFrame(\"frame-11-3\",", 0), 0U);
+    EXPECT_TRUE(Exists("run/frames/frame-11-ref.jpg"));
+    EXPECT_FALSE(Exists("run/frames/frame-14.js"));
+}
+
+/* A file that cannot be written is named, no later frame's are written, and neither is the page that would load them.
+ */
+TEST_F(HtmlFilesTest, AFrameFileThatCannotBeWrittenStopsTheDrillDownAndThePage)
+{
+    const HtmlRun run = MixedRun();
+    ASSERT_TRUE(std::filesystem::create_directories(root_ + "/run<1>/frames/frame-11.js")); /* in the file's place */
+    FrameFileWriter files(root_ + "/run<1>");
+    for (const FrameRow &row : run.rows) {
+        files.Write(row.frame, MixedSnapshot(row));
+    }
+    EXPECT_FALSE(files.Ok());
+    EXPECT_EQ(files.Error(), "cannot write " + root_ + "/run<1>/frames/frame-11.js: Is a directory");
+    EXPECT_EQ(files.Stems(), (std::vector<std::string> {"frame-10", "", "", "", ""}));
+    EXPECT_TRUE(Exists("run<1>/frames/frame-10-crop.jpg"));
+    EXPECT_FALSE(Exists("run<1>/frames/frame-12.js"));
+    HtmlReports reports(root_, "runs");
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reports.Add(run, files));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "cannot write the drill-down of " + root_ + "/run<1>/report.html: " + files.Error() + "\n");
+    EXPECT_FALSE(Exists("run<1>/report.html"));
+    EXPECT_EQ(Occurrences(reports.IndexHtml(), "report.html\">"), 0U); /* not listed */
+
+    std::ofstream(root_ + "/plain") << "x";
+    FrameFileWriter uncreatable(root_ + "/plain");
+    uncreatable.Write(10, MixedSnapshot(run.rows[0]));
+    EXPECT_EQ(uncreatable.Error(), root_ + "/plain/frames: cannot create the directory: Not a directory");
+    EXPECT_EQ(uncreatable.Stems(), std::vector<std::string> {""});
 }
 
 } // namespace

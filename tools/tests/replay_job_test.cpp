@@ -1,11 +1,12 @@
 /*
  * The report a run's process hands back: every field survives the trip, messages with line breaks included, and a
- * report cut short is refused rather than read as a run without frames.
+ * report cut short is refused rather than read as a run without frames. The one frame a pass keeps for the PNG.
  */
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "replay_job.h"
 
@@ -41,6 +42,47 @@ TEST(ReplayJobTest, RunReportReadsBackAsWritten)
     EXPECT_TRUE(back.rows[1].frame == 7 && back.rows[1].valid);
     EXPECT_TRUE(back.defaultRows.empty());
     EXPECT_FALSE(DecodeRunReport(text.substr(0, text.size() / 2), back, error));
+}
+
+/*
+ * The row a pass keeps for the PNG, over a run's frame files in order: 'r' gives a row, 'x' is left out (unreadable
+ * or not rebuilt); the frame numbers are the rows' positions among the files. -1 when no row is kept.
+ */
+int KeptRow(const std::string &files, int pngFrame, const std::vector<int> &numbers = {})
+{
+    int kept = -1;
+    int rows = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (files[i] != 'r') {
+            continue;
+        }
+        FrameRow row;
+        row.frame = numbers.empty() ? static_cast<int>(i) : numbers[static_cast<size_t>(rows)];
+        if (IsPngRow(pngFrame, row, static_cast<size_t>(rows), files.size() - i - 1, kept >= 0)) {
+            kept = rows;
+        }
+        ++rows;
+    }
+    return kept;
+}
+
+TEST(ReplayJobTest, APassKeepsOnlyTheRowThePngDraws)
+{
+    const struct {
+        const char *files;
+        int pngFrame;
+        int kept;
+    } cases[] = {
+        {"r", -1, 0},          {"rr", -1, 1},         {"rrrrrrrrrr", -1, 5},
+        {"rrrrrrrrr", -1, 4},  {"xrrxrrrrrr", -1, 4}, /* frames left out before the middle move it */
+        {"rrrrrrrrxx", -1, 5},                        /* after it they do not: the middle of 8 rows would be row 4 */
+        {"xxx", -1, -1},       {"rrxrr", 3, 2},       /* a frame number: its row */
+        {"rrxrr", 2, -1},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(KeptRow(c.files, c.pngFrame), c.kept) << c.files << " --frame " << c.pngFrame;
+    }
+    EXPECT_EQ(KeptRow("rrrr", 7, {5, 7, 6, 7}), 1); /* a repeated number: its first row */
 }
 
 } // namespace

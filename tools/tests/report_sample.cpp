@@ -135,10 +135,12 @@ int main(int argc, char **argv)
     run.name = "sample-run";
     run.title = "a synthetic run of " + std::to_string(frames) + " frames";
     run.tolerance = TOLERANCE;
+    const std::string outDir = args.Positional()[0];
+    FrameFileWriter files(outDir + "/" + run.name);
     for (int i = 0; i < frames; ++i) {
         run.rows.push_back(SampleRow(i, frames));
-        run.frames.push_back(SampleSnapshot(run.rows.back(), i == frames / 2));
+        files.Write(run.rows.back().frame, SampleSnapshot(run.rows.back(), i == frames / 2));
     }
-    HtmlReports reports(args.Positional()[0], "tresk_report_sample", ToolStampOf(argc, argv));
-    return reports.Add(run) && reports.WriteIndex() ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
+    HtmlReports reports(outDir, "tresk_report_sample", ToolStampOf(argc, argv));
+    return reports.Add(run, files) && reports.WriteIndex() ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
 }
