@@ -20,10 +20,6 @@ namespace HalCamera {
 namespace {
 
 constexpr float FRACTION_STEP = 0.1f; /* between candidate split fractions */
-constexpr int KEEP = 1;               /* mask value of a kept pair */
-
-using PairMask = std::array<int, ORB_CAPACITY>;
-
 /*
  * Ascending order that also stays a strict weak order when a NaN is present (NaN sorts last), so a corrupt value
  * cannot break the sort; finite values are ordered exactly as by operator<.
@@ -168,30 +164,29 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
         out.matchNum = 0;
         return;
     }
-    PairMask keep {};
+    const auto inside = [&in, margin, limitX, limitY](int32_t i) {
+        return WithinBorder(in.srcX[i], margin, limitX) && WithinBorder(in.srcY[i], margin, limitY) &&
+               WithinBorder(in.dstX[i], margin, limitX) && WithinBorder(in.dstY[i], margin, limitY);
+    };
+    /* Sized for every pair first, so that each kept distance is a plain store; cut to the kept ones after. */
+    const size_t first = keptDistances.size();
     const int32_t pairs = PairsWithDistance(in, distances);
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (WithinBorder(in.srcX[i], margin, limitX) && WithinBorder(in.srcY[i], margin, limitY) &&
-            WithinBorder(in.dstX[i], margin, limitX) && WithinBorder(in.dstY[i], margin, limitY)) {
-            keep[i] = KEEP;
-            keptDistances.push_back(distances[static_cast<size_t>(i)]);
-        }
-    }
-    CompactOrb(in, keep.data(), out);
+    keptDistances.resize(first + static_cast<size_t>(pairs));
+    double *kept = keptDistances.data() + first;
+    CompactOrbWhere(
+        in, pairs, inside, [kept, &distances](int32_t i, int32_t k) { kept[k] = distances[static_cast<size_t>(i)]; },
+        out);
+    keptDistances.resize(first + static_cast<size_t>(out.matchNum));
 }
 
 double KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
                             const FilterTuning &tuning)
 {
     const double cut = SplitOf(distances, tuning.descriptorSplitStart, tuning.descriptorSplitCount);
-    const int32_t pairs = PairsWithDistance(in, distances);
-    PairMask keep {};
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (distances[static_cast<size_t>(i)] <= cut) {
-            keep[i] = KEEP;
-        }
-    }
-    CompactOrb(in, keep.data(), out);
+    CompactOrbWhere(
+        in, PairsWithDistance(in, distances),
+        [&distances, cut](int32_t i) { return distances[static_cast<size_t>(i)] <= cut; }, [](int32_t, int32_t) {},
+        out);
     return cut;
 }
 
@@ -203,13 +198,9 @@ double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const Filt
         displacement[static_cast<size_t>(i)] = vertical ? in.srcY[i] - in.dstY[i] : in.srcX[i] - in.dstX[i];
     }
     const double cut = SplitOf(displacement, tuning.disparitySplitStart, tuning.disparitySplitCount);
-    PairMask keep {};
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (displacement[static_cast<size_t>(i)] >= cut) {
-            keep[i] = KEEP;
-        }
-    }
-    CompactOrb(in, keep.data(), out);
+    CompactOrbWhere(
+        in, pairs, [&displacement, cut](int32_t i) { return displacement[static_cast<size_t>(i)] >= cut; },
+        [](int32_t, int32_t) {}, out);
     return cut;
 }
 

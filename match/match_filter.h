@@ -2,8 +2,8 @@
  * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
  *
  * Coordinates and displacements are in matching-image pixels of the crop camera; descriptor distances are the
- * host's, unscaled. Each filter marks the pairs it keeps and compacts them, in input order, to the front of its
- * output record (CompactOrb); the output may be the input record itself.
+ * host's, unscaled. Each filter judges each pair and compacts the kept ones, in input order, to the front of its
+ * output record (CompactOrbWhere); the output may be the input record itself.
  */
 #ifndef MATCH_MATCH_FILTER_H
 #define MATCH_MATCH_FILTER_H

@@ -34,24 +34,36 @@ inline int32_t ValidPairs(const OrbInfo &orb)
 }
 
 /*
+ * Copies the pairs i < pairs for which keeps(i) is true, in input order, to the front of out, calls kept(i, k) for
+ * each of them in that order (k its index in out), and sets out.matchNum to their number; entries of out from that
+ * number on stay as they were. pairs must not exceed ValidPairs(in). out may be in itself: a kept pair moves to an
+ * index at or below its own, whose pair has already been read.
+ */
+template <typename KeepsT, typename KeptT>
+void CompactOrbWhere(const OrbInfo &in, int32_t pairs, KeepsT keeps, KeptT kept, OrbInfo &out)
+{
+    int32_t count = 0;
+    for (int32_t i = 0; i < pairs; ++i) {
+        if (keeps(i)) {
+            out.srcX[count] = in.srcX[i];
+            out.srcY[count] = in.srcY[i];
+            out.dstX[count] = in.dstX[i];
+            out.dstY[count] = in.dstY[i];
+            kept(i, count);
+            ++count;
+        }
+    }
+    out.matchNum = count;
+}
+
+/*
  * Copies the pairs whose keep[i] equals 1, in input order, to the front of out and sets out.matchNum; entries of
- * out from the kept count on stay as they were. keep needs ValidPairs(in) entries. out may be in itself: a kept pair
- * moves to an index at or below its own, whose pair has already been read.
+ * out from the kept count on stay as they were. keep needs ValidPairs(in) entries. out may be in itself.
  */
 template <typename MaskT> void CompactOrb(const OrbInfo &in, const MaskT *keep, OrbInfo &out)
 {
-    int32_t kept = 0;
-    const int32_t pairs = ValidPairs(in);
-    for (int32_t i = 0; i < pairs; ++i) {
-        if (keep[i] == 1) {
-            out.srcX[kept] = in.srcX[i];
-            out.srcY[kept] = in.srcY[i];
-            out.dstX[kept] = in.dstX[i];
-            out.dstY[kept] = in.dstY[i];
-            ++kept;
-        }
-    }
-    out.matchNum = kept;
+    CompactOrbWhere(
+        in, ValidPairs(in), [keep](int32_t i) { return keep[i] == 1; }, [](int32_t, int32_t) {}, out);
 }
 
 /*
