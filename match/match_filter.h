@@ -3,7 +3,8 @@
  *
  * Coordinates and displacements are in matching-image pixels of the crop camera; descriptor distances are the
  * host's, unscaled. Each filter judges each pair and compacts the kept ones, in input order, to the front of its
- * output record (CompactOrbWhere); the output may be the input record itself.
+ * output record (CompactOrbWhere); the output may be the input record itself. The split search and
+ * MaxVarianceSplit are in match/split_search.h.
  */
 #ifndef MATCH_MATCH_FILTER_H
 #define MATCH_MATCH_FILTER_H
@@ -12,19 +13,13 @@
 #include <vector>
 
 #include "base/tuning.h"
+#include "match/split_search.h"
 #include "pairs/orb_info.h"
 
 namespace HalCamera {
 
 /* moduleLayout of cameras one above the other; every other value means side by side. */
 constexpr int32_t VERTICAL_LAYOUT = 2;
-
-/*
- * Between-class variance (Otsu) split search over `sorted` (ascending), evaluated only at the `count` fractions
- * start, start + 0.1, ... (single precision). Returns the value at the winning split, the first value when no
- * split wins or count < 1, and 0 for an empty list.
- */
-double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count);
 
 /*
  * Border filter: keeps the pairs whose four coordinates all lie in [m, size - m] of a dmapWidth x dmapHeight
