@@ -80,13 +80,13 @@ double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const Filt
 }
 
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    const FilterTuning &tuning, FilterRecord &record)
+                    const FilterTuning &tuning, FilterRecord &record, int32_t outDirtyPairs)
 {
     /*
      * out is the working record of all three steps: the border filter fills it from in, and the two data-driven
      * filters compact it in place. No working record of about 50 KB is needed on the stack.
      */
-    if (!ClearOrb(out)) {
+    if (!ClearOrbPairs(out, outDirtyPairs)) {
         return false;
     }
     /* One allocation for the list the border filter appends to, instead of one per doubling of its capacity. */
@@ -104,10 +104,10 @@ bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &
 }
 
 FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                       const FilterInputs &inputs, const FilterTuning &tuning)
+                       const FilterInputs &inputs, const FilterTuning &tuning, int32_t outDirtyPairs)
 {
     FilterRecord record {};
-    if (!RunFilterChain(in, out, distances, inputs, tuning, record)) {
+    if (!RunFilterChain(in, out, distances, inputs, tuning, record, outDirtyPairs)) {
         TRESK_LOGE("orb Initialization failed.");
         return record;
     }

@@ -64,17 +64,19 @@ struct FilterRecord {
 
 /*
  * The three filters in sequence from `in` into `out`, which serves as the working record of every step (in and
- * out must differ). False, with out untouched, when clearing out fails.
+ * out must differ). out is cleared first (every byte zero; a caller that knows out to be zero from pair
+ * `outDirtyPairs` on lets it zero only the pairs below, ClearOrbPairs). False, with out untouched, when clearing out
+ * fails.
  */
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    const FilterTuning &tuning, FilterRecord &record);
+                    const FilterTuning &tuning, FilterRecord &record, int32_t outDirtyPairs = ORB_CAPACITY);
 
 /*
  * The chain as a frame runs it: RunFilterChain and its log line with the count after each filter ("ori matchnum
  * ..."), or an Error line when out cannot be cleared (the record then says it did not run).
  */
 FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                       const FilterInputs &inputs, const FilterTuning &tuning);
+                       const FilterInputs &inputs, const FilterTuning &tuning, int32_t outDirtyPairs = ORB_CAPACITY);
 
 } // namespace HalCamera
 

@@ -1,7 +1,10 @@
 /*
- * Match record helpers: clearing and conversion of the host's fixed-point rows.
+ * Match record helpers: clearing (whole, or the pairs a record may hold) and conversion of the host's fixed-point
+ * rows.
  */
 #include "pairs/orb_info.h"
+
+#include <cstddef>
 
 #include "base/fixed_point.h"
 #include "securec.h"
@@ -11,6 +14,20 @@ namespace HalCamera {
 bool ClearOrb(OrbInfo &orb)
 {
     return memset_s(&orb, sizeof(orb), 0, sizeof(orb)) == EOK;
+}
+
+bool ClearOrbPairs(OrbInfo &orb, int32_t pairs)
+{
+    const auto count = static_cast<size_t>(std::max(0, std::min(pairs, ORB_CAPACITY)));
+    if (count == static_cast<size_t>(ORB_CAPACITY)) {
+        return ClearOrb(orb);
+    }
+    constexpr size_t HEADER = offsetof(OrbInfo, srcX); /* matchNum and the padding before the arrays */
+    const size_t bytes = count * sizeof(double);
+    return memset_s(&orb, HEADER, 0, HEADER) == EOK && memset_s(orb.srcX, sizeof(orb.srcX), 0, bytes) == EOK &&
+           memset_s(orb.srcY, sizeof(orb.srcY), 0, bytes) == EOK &&
+           memset_s(orb.dstX, sizeof(orb.dstX), 0, bytes) == EOK &&
+           memset_s(orb.dstY, sizeof(orb.dstY), 0, bytes) == EOK;
 }
 
 void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &distances)

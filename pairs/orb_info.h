@@ -27,6 +27,13 @@ struct OrbInfo {
 /* Sets every byte of the record to zero (the empty state) with the bounded fill; false when the fill fails. */
 bool ClearOrb(OrbInfo &orb);
 
+/*
+ * ClearOrb for a record known to be zero from pair `pairs` on (entry `pairs` of each array and beyond): zeroes
+ * matchNum with the bytes up to the arrays and pairs 0 .. pairs - 1, with bounded fills, so that every byte then
+ * reads zero. pairs is taken within 0 .. ORB_CAPACITY. False when a fill fails.
+ */
+bool ClearOrbPairs(OrbInfo &orb, int32_t pairs);
+
 /* Number of pairs a stage may read: matchNum, never more than the arrays hold and never below 0. */
 inline int32_t ValidPairs(const OrbInfo &orb)
 {

@@ -3,6 +3,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -20,6 +21,12 @@ using HalCamera::OrbInfo;
 constexpr uint8_t STALE = 0xA5; /* byte pattern left by an earlier pass */
 constexpr uint32_t MAX_ROW_VALUE = 4294967295U;
 constexpr double MAX_ROW_PIXELS = 33554431.9921875; /* 4294967295 / 128 */
+
+bool AllBytesAre(const void *record, size_t size, uint8_t value)
+{
+    const auto *bytes = static_cast<const unsigned char *>(record);
+    return std::all_of(bytes, bytes + size, [value](unsigned char b) { return b == value; });
+}
 
 class OrbInfoTest : public ::testing::Test {
 protected:
@@ -115,6 +122,33 @@ TEST_F(OrbInfoTest, ClearZeroesEveryByte)
     const auto *bytes = reinterpret_cast<const unsigned char *>(orb_.get());
     for (size_t i = 0; i < sizeof(OrbInfo); ++i) {
         ASSERT_EQ(bytes[i], 0U) << "byte " << i;
+    }
+}
+
+/*
+ * A record that is zero from pair n on reads all zero after ClearOrbPairs(n): its count, the padding after it and
+ * pairs 0 .. n - 1 are cleared, and nothing past the record is written. n is taken within 0 .. capacity.
+ */
+TEST_F(OrbInfoTest, ClearOfTheHeldPairsZeroesEveryByte)
+{
+    const int32_t cases[] = {0, 1, 637, ORB_CAPACITY - 1, ORB_CAPACITY, ORB_CAPACITY + 9, -4};
+    for (int32_t pairs : cases) {
+        SCOPED_TRACE(pairs);
+        struct Guarded {
+            OrbInfo orb;
+            unsigned char after[16];
+        };
+        auto guarded = std::make_unique<Guarded>();
+        std::memset(guarded.get(), 0, sizeof(Guarded));
+        std::memset(guarded->after, STALE, sizeof(guarded->after));
+        const int32_t held = std::max(0, std::min(pairs, ORB_CAPACITY));
+        std::memset(&guarded->orb, STALE, sizeof(double)); /* the count and the padding after it */
+        for (double *array : {guarded->orb.srcX, guarded->orb.srcY, guarded->orb.dstX, guarded->orb.dstY}) {
+            std::memset(array, STALE, static_cast<size_t>(held) * sizeof(double));
+        }
+        ASSERT_TRUE(HalCamera::ClearOrbPairs(guarded->orb, pairs));
+        EXPECT_TRUE(AllBytesAre(&guarded->orb, sizeof(OrbInfo), 0));
+        EXPECT_TRUE(AllBytesAre(guarded->after, sizeof(guarded->after), STALE));
     }
 }
 
