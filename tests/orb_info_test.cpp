@@ -10,6 +10,7 @@
 
 #include "pairs/orb_info.h"
 #include "test_support.h"
+#include "testkit/synthetic_pairs.h"
 
 namespace {
 
@@ -76,6 +77,35 @@ TEST_F(OrbInfoTest, ConvertsRowsExactlyAndKeepsDistancesInRowOrder)
     /* Pairs past the converted rows keep what an earlier pass left. */
     EXPECT_EQ(std::memcmp(&orb_->srcX[count], &stale_->srcX[count], sizeof(double) * (ORB_CAPACITY - count)), 0);
     EXPECT_EQ(std::memcmp(&orb_->dstY[count], &stale_->dstY[count], sizeof(double) * (ORB_CAPACITY - count)), 0);
+}
+
+/* Two rows at a time or the last one alone, every field converts as a plain conversion of it does, bit for bit. */
+TEST_F(OrbInfoTest, EveryRowConvertsAsItsScalarConversion)
+{
+    const uint32_t extremes[] = {0U, 1U, 127U, 128U, 0x7FFFFFFFU, 0x80000000U, MAX_ROW_VALUE - 1U, MAX_ROW_VALUE};
+    TreskTest::Lcg random(0xC0FFEE);
+    for (uint32_t count : {1599U, 1600U}) {
+        SCOPED_TRACE(count);
+        for (uint32_t i = 0; i < count; ++i) {
+            uint32_t *fields = &in_->kpPairs[i].firstX;
+            for (uint32_t f = 0; f < 5; ++f) {
+                const uint32_t k = i * 5 + f;
+                fields[f] =
+                    k < sizeof(extremes) / sizeof(extremes[0]) * 2 ? extremes[k / 2] : random.Below(MAX_ROW_VALUE);
+            }
+        }
+        in_->matchedKpsNum = count;
+        std::vector<double> distances;
+        HalCamera::ConvertHostRows(*in_, *orb_, distances);
+        ASSERT_EQ(distances.size(), count);
+        for (uint32_t i = 0; i < count; ++i) {
+            const KpPair &row = in_->kpPairs[i];
+            const double expected[] = {row.firstX / 128.0, row.firstY / 128.0, row.secondX / 128.0, row.secondY / 128.0,
+                                       static_cast<double>(row.distance)};
+            const double converted[] = {orb_->srcX[i], orb_->srcY[i], orb_->dstX[i], orb_->dstY[i], distances[i]};
+            ASSERT_EQ(std::memcmp(converted, expected, sizeof(expected)), 0) << "row " << i;
+        }
+    }
 }
 
 TEST_F(OrbInfoTest, AppendsToTheGivenList)
