@@ -273,6 +273,12 @@ bool ParsedArgs::Two(const std::string &name, int &a, int &b) const
     return true;
 }
 
+std::vector<std::string> ParsedArgs::All(const std::string &name) const
+{
+    const auto it = every_.find(name);
+    return it == every_.end() ? std::vector<std::string>() : it->second;
+}
+
 std::string LibraryVersion()
 {
     return std::to_string(TRESK_ALGO_VERSION_MAJOR) + "." + std::to_string(TRESK_ALGO_VERSION_MINOR) + "." +

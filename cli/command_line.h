@@ -70,13 +70,20 @@ public:
     double Number(const std::string &name, double fallback) const;
     /* SIZE and PAIR: false, leaving `a` and `b` alone, when not given. */
     bool Two(const std::string &name, int &a, int &b) const;
+    /* Every value of an option given more than once, in command-line order (the others read the last one). */
+    std::vector<std::string> All(const std::string &name) const;
     const std::vector<std::string> &Positional() const { return positional_; }
 
-    void Set(const std::string &name, const std::string &value) { values_[name] = value; }
+    void Set(const std::string &name, const std::string &value)
+    {
+        values_[name] = value;
+        every_[name].push_back(value);
+    }
     void AddPositional(const std::string &value) { positional_.push_back(value); }
 
 private:
     std::map<std::string, std::string> values_;
+    std::map<std::string, std::vector<std::string>> every_;
     std::vector<std::string> positional_;
 };
 

@@ -164,7 +164,8 @@ TEST(VisibleTextTest, InvisibleCharactersAreEscapedAndTheRestKept)
 
 TEST(CommandLineTest, OptionValuesReadBackInTheirKinds)
 {
-    const Outcome o = Parse(TOOL, {"--frames=12", "--zoom", "1.5", "--size", "640x480", "--offset", "-3,4", "d"});
+    const Outcome o = Parse(TOOL, {"--frames=12", "--zoom", "1.5", "--size", "640x480", "--offset", "-3,4", "d",
+                                   "--out", "a=1", "--out=b=2"});
     ASSERT_TRUE(o.result.run) << o.err;
     int w = 0;
     int h = 0;
@@ -179,6 +180,9 @@ TEST(CommandLineTest, OptionValuesReadBackInTheirKinds)
     EXPECT_FALSE(o.args.Two("absent", x, y));
     EXPECT_EQ(o.args.Int("absent", 9), 9);
     EXPECT_EQ(o.args.Positional(), std::vector<std::string> {"d"});
+    EXPECT_EQ(o.args.All("out"), (std::vector<std::string> {"a=1", "b=2"})); /* a repeated option keeps every value */
+    EXPECT_EQ(o.args.Text("out", ""), "b=2");
+    EXPECT_TRUE(o.args.All("quiet").empty());
 }
 
 TEST(CommandLineTest, MissingPositionalIsNamed)

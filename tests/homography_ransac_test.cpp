@@ -320,6 +320,19 @@ const FitFamily FIT_FAMILIES[] = {
      }},
 };
 
+/* Four pairs with every coordinate drawn from `family`. */
+modelPairs DrawSample(const FitFamily &family, std::mt19937_64 &rng)
+{
+    modelPairs sample {};
+    for (int j = 0; j < 4; ++j) {
+        sample.srcX[j] = family.draw(rng);
+        sample.srcY[j] = family.draw(rng);
+        sample.dstX[j] = family.draw(rng);
+        sample.dstY[j] = family.draw(rng);
+    }
+    return sample;
+}
+
 TEST(SolveHomography, MatchesThePlainEliminationBitForBit)
 {
     constexpr int SAMPLES = 20000;
@@ -327,13 +340,7 @@ TEST(SolveHomography, MatchesThePlainEliminationBitForBit)
     for (const FitFamily &family : FIT_FAMILIES) {
         int mismatches = 0;
         for (int i = 0; i < SAMPLES; ++i) {
-            modelPairs sample {};
-            for (int j = 0; j < 4; ++j) {
-                sample.srcX[j] = family.draw(rng);
-                sample.srcY[j] = family.draw(rng);
-                sample.dstX[j] = family.draw(rng);
-                sample.dstY[j] = family.draw(rng);
-            }
+            const modelPairs sample = DrawSample(family, rng);
             double expected[HOMOGRAPHY_SIZE] = {0};
             double actual[HOMOGRAPHY_SIZE] = {0};
             PlainFit(sample, expected);
@@ -387,13 +394,7 @@ TEST(CheckSubset, MatchesThePlainCheck)
     for (const FitFamily &family : FIT_FAMILIES) {
         int mismatches = 0;
         for (int i = 0; i < SAMPLES; ++i) {
-            modelPairs sample {};
-            for (int j = 0; j < 4; ++j) {
-                sample.srcX[j] = family.draw(rng);
-                sample.srcY[j] = family.draw(rng);
-                sample.dstX[j] = family.draw(rng);
-                sample.dstY[j] = family.draw(rng);
-            }
+            modelPairs sample = DrawSample(family, rng);
             mismatches += HalCamera::CheckSubset(sample, 4) == PlainCheck(sample) ? 0 : 1;
         }
         EXPECT_EQ(mismatches, 0) << family.name;

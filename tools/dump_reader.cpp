@@ -257,18 +257,12 @@ int32_t KindOrder(DumpKind kind)
     return kind == DumpKind::LEFT ? 0 : (kind == DumpKind::RIGHT ? 1 : 2);
 }
 
-/* The three names of one frame; a slot is empty until its file is seen. */
-struct FrameFiles {
-    bool have[3] = {false, false, false};
-    DumpName names[3];
-};
-
-bool LoadFrame(const std::string &dir, int32_t counter, const FrameFiles &files, DumpFrame &frame, std::string &error)
+bool LoadFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error)
 {
     static const char *const KIND_NAMES[] = {"ORB_left", "ORB_right", "ORB_res"};
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < DUMP_KINDS; ++k) {
         if (!files.have[k]) {
-            error = dir + ": frame " + std::to_string(counter) + " has no " + KIND_NAMES[k] + " file";
+            error = dir + ": frame " + std::to_string(files.counter) + " has no " + KIND_NAMES[k] + " file";
             return false;
         }
     }
@@ -488,25 +482,55 @@ bool HasDumpFiles(const std::string &dir)
     return ListDumpDirectory(dir).state == DirState::DUMP_FILES;
 }
 
+int32_t DumpFrameFiles::RefId() const
+{
+    return have[KindOrder(DumpKind::LEFT)] ? names[KindOrder(DumpKind::LEFT)].physicalId : -1;
+}
+
+int32_t DumpFrameFiles::CropId() const
+{
+    const int right = KindOrder(DumpKind::RIGHT);
+    const int result = KindOrder(DumpKind::RESULT);
+    return have[right] ? names[right].physicalId : (have[result] ? names[result].physicalId : -1);
+}
+
+std::vector<DumpFrameFiles> GroupDumpFiles(const std::vector<std::string> &fileNames)
+{
+    /* Keyed by time stamp, then counter: chronological also when several processes dumped into one directory. */
+    std::map<std::pair<std::string, int32_t>, DumpFrameFiles> byFrame;
+    for (const std::string &file : fileNames) {
+        DumpName name;
+        if (!ParseDumpName(file, name)) {
+            continue;
+        }
+        DumpFrameFiles &f = byFrame[{name.stamp, name.counter}];
+        f.stamp = name.stamp;
+        f.counter = name.counter;
+        f.have[KindOrder(name.kind)] = true;
+        f.names[KindOrder(name.kind)] = name;
+    }
+    std::vector<DumpFrameFiles> frames;
+    for (auto &entry : byFrame) {
+        frames.push_back(std::move(entry.second));
+    }
+    return frames;
+}
+
+bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error)
+{
+    return LoadFrame(dir, files, frame, error) && ReadFrameFiles(dir, frame, error);
+}
+
 std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors,
                                          std::vector<std::string> &ignored)
 {
     const DirListing listing = ListDumpDirectory(dir);
     ignored.insert(ignored.end(), listing.otherFiles.begin(), listing.otherFiles.end());
-    /* Keyed by time stamp, then counter: chronological also when several processes dumped into one directory. */
-    std::map<std::pair<std::string, int32_t>, FrameFiles> byFrame;
-    for (const std::string &file : listing.dumpFiles) {
-        DumpName name;
-        (void)ParseDumpName(file, name);
-        FrameFiles &f = byFrame[{name.stamp, name.counter}];
-        f.have[KindOrder(name.kind)] = true;
-        f.names[KindOrder(name.kind)] = name;
-    }
     std::vector<DumpFrame> frames;
-    for (const auto &entry : byFrame) {
+    for (const DumpFrameFiles &files : GroupDumpFiles(listing.dumpFiles)) {
         DumpFrame frame;
         std::string error;
-        if (!LoadFrame(dir, entry.first.second, entry.second, frame, error) || !ReadFrameFiles(dir, frame, error)) {
+        if (!ReadDumpFrame(dir, files, frame, error)) {
             errors.push_back(error);
             continue;
         }

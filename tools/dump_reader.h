@@ -112,6 +112,26 @@ struct DumpFrame {
     MatchResultFile match;
 };
 
+/* The names of one dumped frame's files, before any is read: slot 0 ORB_left, 1 ORB_right, 2 ORB_res. */
+constexpr int DUMP_KINDS = 3;
+
+struct DumpFrameFiles {
+    std::string stamp; /* HHMMSSmmm */
+    int32_t counter = 0;
+    bool have[DUMP_KINDS] = {false, false, false};
+    DumpName names[DUMP_KINDS];
+
+    /* The reference camera's id from ORB_left, the crop camera's from ORB_right or ORB_res; -1 without the file. */
+    int32_t RefId() const;
+    int32_t CropId() const;
+};
+
+/* The dump files among `fileNames` (other names are skipped) by frame, in the order of time stamp, then counter. */
+std::vector<DumpFrameFiles> GroupDumpFiles(const std::vector<std::string> &fileNames);
+
+/* Reads the files of one frame in `dir`; false with `error` naming the missing, malformed or truncated file. */
+bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error);
+
 /*
  * Every complete frame of a directory, in the order of its time stamp, then counter (a run across midnight sorts
  * wrongly). A frame with a missing, malformed or truncated file is left out and one message per problem is

@@ -121,7 +121,7 @@ FrameRow RowFromTrace(const HalCamera::FrameTrace &trace, const HalCamera::FovPa
     return row;
 }
 
-bool FrameRunner::Begin(const Switches &switches)
+bool FrameRunner::Begin(const Switches &switches, const HalCamera::Tuning *tuning)
 {
     switches_ = switches;
     SetSwitch("VENDOR_DEBUG_TRESK_CLOSE", switches.close);
@@ -132,7 +132,11 @@ bool FrameRunner::Begin(const Switches &switches)
         HalCamera::DUMP_PATH = switches_.dumpDir.c_str();
     }
     log_.Clear();
-    return Start();
+    if (!Start()) {
+        return false;
+    }
+    HalCamera::gTreskAlgo->mTuning = tuning;
+    return true;
 }
 
 void FrameRunner::End()

@@ -16,6 +16,7 @@
 #include <opencv2/core.hpp>
 
 #include "algo/frame_trace.h"
+#include "base/tuning.h"
 #include "frame_table.h"
 #include "interface/fov_param.h"
 #include "log_collector.h"
@@ -57,8 +58,11 @@ public:
     /* `logEcho`: lowest level of the library's log lines echoed to standard error (NO_ECHO: none). */
     explicit FrameRunner(char logEcho = NO_ECHO) : log_(logEcho) {}
 
-    /* Sets the switches and the dump directory, then Start. False when Start fails. */
-    bool Begin(const Switches &switches);
+    /*
+     * Sets the switches and the dump directory, then Start, and points the new object at `tuning` (which must
+     * outlive the run). False when Start fails.
+     */
+    bool Begin(const Switches &switches, const HalCamera::Tuning *tuning = &HalCamera::DEFAULT_TUNING);
     void End();
 
     /* One frame: Process with `matcher`, then its row. With `snapshot` non-null its pictures and pairs as well. */

@@ -392,15 +392,16 @@ std::string Quoted(const std::string &text)
     return quoted + "\"";
 }
 
-void WriteCsvRow(std::FILE *file, const FrameRow &row)
+void AppendCsvRow(std::string &text, const FrameRow &row)
 {
-    std::string line;
+    bool first = true; /* not line.empty(): a first field may be empty */
     for (const Column &c : COLUMNS) {
         if (c.use != ColumnUse::LEGACY) {
-            line += (line.empty() ? "" : ",") + Quoted(c.put(row, c.index));
+            text += (first ? "" : ",") + Quoted(c.put(row, c.index));
+            first = false;
         }
     }
-    std::fprintf(file, "%s\n", line.c_str());
+    text += "\n";
 }
 
 /* The rows of a file as RFC 4180 splits it. */
@@ -564,17 +565,24 @@ std::string CsvHeaderText()
     return header;
 }
 
+std::string CsvText(const std::vector<FrameRow> &rows)
+{
+    std::string text = CsvHeaderText() + "\n";
+    for (const FrameRow &r : rows) {
+        AppendCsvRow(text, r);
+    }
+    return text;
+}
+
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows)
 {
     std::FILE *file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         return false;
     }
-    std::fprintf(file, "%s\n", CsvHeaderText().c_str());
-    for (const FrameRow &r : rows) {
-        WriteCsvRow(file, r);
-    }
-    return std::fclose(file) == 0;
+    const std::string text = CsvText(rows);
+    const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && wrote;
 }
 
 bool ParseCsvText(const std::string &path, const std::string &text, std::vector<FrameRow> &rows, std::string &error)

@@ -22,6 +22,8 @@ namespace TreskTools {
 /* The CSV's first line: the column names, units in the names. */
 std::string CsvHeaderText();
 
+/* The whole file as text: the header, then one line per row. */
+std::string CsvText(const std::vector<FrameRow> &rows);
 bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows);
 /* Rows of a CSV written by WriteCsv; false with `error` = "FILE:LINE: what" when a line or field is not one. */
 bool ReadCsv(const std::string &path, std::vector<FrameRow> &rows, std::string &error);

@@ -110,6 +110,16 @@ tr.failed td, td.verdict.fail { background: var(--failed-tint); }
 tr.failed td:first-child, td.verdict.fail { box-shadow: inset 4px 0 var(--failed); }
 td.verdict.fail { font-weight: 700; }
 #frames tbody tr.selected td { background: var(--selected-tint); }
+.diff-box { width: fit-content; max-width: 100%; max-height: 75vh; overflow: auto; border: 1px solid #ccc;
+            background: #fff; }
+table.diff .frame { position: sticky; left: 0; z-index: 1; }
+table.diff th.frame { z-index: 3; }
+table.diff td { white-space: nowrap; }
+table.diff td.check { font: 12px/16px ui-monospace, monospace; white-space: normal; min-width: 14em; max-width: 26em;
+                      overflow-wrap: anywhere; }
+table.diff tr.changed td.frame { box-shadow: inset 4px 0 var(--held); font-weight: 700; }
+table.diff td.changed { background: var(--selected-tint); font-weight: 700; }
+#unreadable code { overflow-wrap: anywhere; }
 )CSS";
 
 } // namespace

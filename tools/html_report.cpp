@@ -12,6 +12,7 @@
 #include "output_dir.h"
 #include "plot_svg.h"
 #include "report_frames.h"
+#include "run_summary.h"
 
 namespace TreskTools {
 namespace {
@@ -136,6 +137,35 @@ bool HasTruth(const std::vector<FrameRow> &rows)
     return !rows.empty() && rows.front().hasTruth;
 }
 
+/* What the index tells of a run without a truth: valid and held shares, settling frame, p95 of the jumps. */
+const char *const TRACE_HEAD = "<th>valid</th><th>held</th><th title=\"first frame from which the offset stays put\">"
+                               "settles at</th><th title=\"p95 of the frame-to-frame jumps, crop sensor px\">jumps "
+                               "p95</th>";
+
+std::string Share(int part, int whole)
+{
+    return whole > 0 ? Fixed(100.0 * part / whole, 1) + " %" : "-";
+}
+
+std::string TraceCells(const TraceSummary &t)
+{
+    const bool settled = t.runs.size() == 1 && t.runs[0].settled;
+    return Cell(Share(t.valid, t.frames), "num") + Cell(Share(t.held, t.outcomeFrames), "num") +
+           Cell(settled ? std::to_string(t.runs[0].settlingFrame) : "-", "num") + Cell(Fixed(t.jumps.p95, 1), "num");
+}
+
+/* "all runs: 2400 frames, valid 98.5 %, held 1.5 %, 97 of 100 runs settled" */
+std::string OverallText(const TraceSummary &t)
+{
+    int settled = 0;
+    for (const RunSettling &r : t.runs) {
+        settled += r.settled ? 1 : 0;
+    }
+    return "all runs: " + std::to_string(t.frames) + " frames, valid " + Share(t.valid, t.frames) + ", held " +
+           Share(t.held, t.outcomeFrames) + ", " + std::to_string(settled) + " of " + std::to_string(t.runs.size()) +
+           " runs settled";
+}
+
 std::string Plots(const HtmlRun &run, const std::vector<ReportFrame> &frames)
 {
     bool raw = false;
@@ -166,13 +196,14 @@ std::string Body(const HtmlRun &run, const ToolStamp &stamp, const std::vector<R
         out += std::string("<p class=\"summary") + (Verdict(s, run.tolerance) == "FAIL" ? " fail" : "") + "\">" +
                EscapeHtml(SummaryText(s, run.tolerance)) + "</p>\n";
     }
-    out += "<pre id=\"page-errors\" hidden></pre>\n" + Plots(run, frames) + PAGE_DRILL_DOWN +
+    out += "<pre id=\"page-errors\" hidden></pre>\n" + UnreadableHtml(run.unreadable) + Plots(run, frames) +
+           PAGE_DRILL_DOWN +
            "<section id=\"table\">\n<h2>Frames</h2>\n<div class=\"table-box\">\n<table id=\"frames\">\n" + TABLE_HEAD +
            "<tbody>\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
         out += TableRow(run.rows[i], frames[i]);
     }
-    return out + "</tbody>\n</table>\n</div>\n</section>\n";
+    return out + "</tbody>\n</table>\n</div>\n</section>\n" + DifferencesHtml(run.name, run.rows, run.baselines);
 }
 
 std::string Data(const HtmlRun &run, const std::vector<ReportFrame> &frames, const std::vector<std::string> &stems)
@@ -224,35 +255,71 @@ bool HtmlReports::Add(const HtmlRun &run)
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
-    entries_.push_back({run.name, run.title, run.tolerance, static_cast<int>(run.rows.size()), HasTruth(run.rows),
-                        Summarise(run.rows)});
+    AddEntry(run);
     return true;
+}
+
+void HtmlReports::AddEntry(const HtmlRun &run)
+{
+    Entry entry {run.name,
+                 run.title,
+                 run.tolerance,
+                 static_cast<int>(run.rows.size()),
+                 HasTruth(run.rows),
+                 Summarise(run.rows),
+                 SummariseTrace(run.rows),
+                 {}};
+    allRows_.insert(allRows_.end(), run.rows.begin(), run.rows.end());
+    for (const HtmlBaseline &b : run.baselines) {
+        entry.differences.push_back(b.changedLabel + ": " + DifferenceCountText(run.name, run.rows, b));
+    }
+    entries_.push_back(entry);
 }
 
 std::string HtmlReports::IndexHtml() const
 {
-    std::string out = Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" +
-                      EscapeHtml(title_) + "</h1>\n" + StampHtml(stamp_) +
-                      "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
-                      "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>"
-                      "<th>tolerance</th><th>settled</th><th>with offset</th><th>frames</th><th>what ran</th>"
-                      "</tr></thead>\n"
-                      "<tbody>\n";
+    bool differences = false;
     for (const Entry &e : entries_) {
-        const std::string verdict = Verdict(e.summary, e.tolerance);
-        const auto settled = [&e](const std::string &text) { return e.truth ? text : std::string("-"); };
-        out += std::string("<tr") + (verdict == "FAIL" ? " class=\"failed\"" : "") + "><td><a href=\"" +
-               EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
-               Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") +
-               Cell(settled(Fixed(e.summary.median, 2)), "num") + Cell(settled(Fixed(e.summary.max, 2)), "num") +
-               Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-", "num") +
-               Cell(settled(std::to_string(e.summary.settled)), "num") +
-               Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(std::to_string(e.frames), "num") +
-               Cell(e.title, "title") + "</tr>\n";
+        differences = differences || !e.differences.empty();
+    }
+    std::string out =
+        Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" + EscapeHtml(title_) +
+        "</h1>\n" + StampHtml(stamp_) + "<p class=\"summary\">" + EscapeHtml(OverallText(SummariseTrace(allRows_))) +
+        "</p>\n" + "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
+        "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>" + TRACE_HEAD +
+        (differences ? "<th>differences</th>" : "") +
+        "<th>frames</th><th>tolerance</th><th>settled</th><th>with offset</th><th>what ran</th></tr></thead>\n"
+        "<tbody>\n";
+    for (const Entry &e : entries_) {
+        out += IndexRow(e, differences);
     }
     return out +
            "</tbody>\n</table>\n</div>\n<p class=\"subtitle\">offsets and errors in crop camera sensor pixels</p>\n" +
-           "<script>" + INDEX_SCRIPT + "</script>\n</body>\n</html>\n";
+           UnreadableHtml(unreadable_) + "<script>" + INDEX_SCRIPT + "</script>\n</body>\n</html>\n";
+}
+
+std::string HtmlReports::IndexRow(const Entry &e, bool differences)
+{
+    const std::string verdict = Verdict(e.summary, e.tolerance);
+    const auto settled = [&e](const std::string &text) { return e.truth ? text : std::string("-"); };
+    std::string out = std::string("<tr") + (verdict == "FAIL" ? " class=\"failed\"" : "") + "><td><a href=\"" +
+                      EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
+                      Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") +
+                      Cell(settled(Fixed(e.summary.median, 2)), "num") + Cell(settled(Fixed(e.summary.max, 2)), "num") +
+                      TraceCells(e.trace);
+    if (differences) {
+        std::string text;
+        for (const std::string &d : e.differences) {
+            text += (text.empty() ? "" : "; ") + d;
+        }
+        out += e.differences.empty() ? Cell("-")
+                                     : "<td><a href=\"" + EscapeHtml(e.name) + "/report.html#differences\">" +
+                                           EscapeHtml(text) + "</a></td>";
+    }
+    return out + Cell(std::to_string(e.frames), "num") +
+           Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-", "num") +
+           Cell(settled(std::to_string(e.summary.settled)), "num") +
+           Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(e.title, "title") + "</tr>\n";
 }
 
 bool HtmlReports::WriteIndex() const

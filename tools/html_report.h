@@ -20,6 +20,8 @@
 
 #include "frame_runner.h"
 #include "frame_table.h"
+#include "html_differences.h"
+#include "run_summary.h"
 
 namespace TreskTools {
 
@@ -36,7 +38,9 @@ struct HtmlRun {
     std::string title;           /* one line saying what ran */
     double tolerance = HUGE_VAL; /* sensor px around the truth; infinite: no band and no verdict */
     std::vector<FrameRow> rows;
-    std::vector<FrameSnapshot> frames; /* the drill-down of rows[i]; a frame without a snapshot has none */
+    std::vector<FrameSnapshot> frames;   /* the drill-down of rows[i]; a frame without a snapshot has none */
+    std::vector<HtmlBaseline> baselines; /* what the run is set beside: a what-if's default tuning, another output */
+    std::vector<std::string> unreadable; /* the run's files that could not be read or replayed, with the reason */
 };
 
 /* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
@@ -53,8 +57,13 @@ public:
     {
     }
 
-    /* Writes the run's page and files; false, with a message on standard error, when they cannot be written. */
+    /* Writes the run's page and files and lists it in the index; false, with a message on standard error, when they
+     * cannot be written. */
     bool Add(const HtmlRun &run);
+    /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
+    void AddEntry(const HtmlRun &run);
+    /* The files and folders of the whole replay that could not be read, listed at the end of the index. */
+    void SetUnreadable(std::vector<std::string> unreadable) { unreadable_ = std::move(unreadable); }
     /* Writes the index of the runs added so far; false, with a message, when it cannot be written. */
     bool WriteIndex() const;
     std::string IndexHtml() const;
@@ -67,12 +76,18 @@ private:
         int frames;
         bool truth; /* the run had a truth, so its summary means something */
         RunSummary summary;
+        TraceSummary trace;
+        std::vector<std::string> differences; /* per baseline: "what-if: 3 of 24 frames differ" */
     };
+
+    static std::string IndexRow(const Entry &entry, bool differences);
 
     std::string outDir_;
     std::string title_;
     ToolStamp stamp_;
     std::vector<Entry> entries_;
+    std::vector<FrameRow> allRows_; /* every run's, for the line over all runs */
+    std::vector<std::string> unreadable_;
 };
 
 } // namespace TreskTools

@@ -6,6 +6,7 @@
 #define TOOLS_PROGRESS_LINE_H
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 namespace TreskTools {
@@ -31,6 +32,35 @@ private:
     bool shown_;
     bool written_ = false;
     std::string run_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+/*
+ * The progress of a tool working through many runs, on a terminal only: "tresk-replay: 12/100 runs, 812/2400 frames,
+ * 95 frames/s, 17 s left" (short enough for an 80-column terminal), rewritten in place on standard error a few times a
+ * second. Hide erases it before other output is printed; the next Update draws it again. When standard error goes to a
+ * file or a pipe nothing at all is written.
+ */
+class BatchProgress {
+public:
+    BatchProgress(std::string label, size_t runs, size_t frames);
+    ~BatchProgress();
+    BatchProgress(const BatchProgress &) = delete;
+    BatchProgress &operator=(const BatchProgress &) = delete;
+
+    void Update(size_t runsDone, size_t framesDone);
+    void Hide();
+
+    /* "12/100 runs, 812/2400 frames, 95 frames/s, 17 s left" after `seconds` of work. */
+    static std::string Text(size_t runsDone, size_t runs, size_t framesDone, size_t frames, double seconds);
+
+private:
+    bool shown_;
+    bool written_ = false;
+    std::string label_;
+    size_t runs_;
+    size_t frames_;
+    std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_;
 };
 

@@ -183,16 +183,6 @@ std::string CountsText(const TraceSummary &s)
     return text + (s.refusals.empty() ? "none" : "");
 }
 
-JsonValue PercentilesJson(const Percentiles &p)
-{
-    JsonValue j = JsonValue::Object();
-    j.Set("count", JsonValue::Integer(p.count));
-    j.Set("p50", JsonValue::Number(p.p50));
-    j.Set("p95", JsonValue::Number(p.p95));
-    j.Set("max", JsonValue::Number(p.max));
-    return j;
-}
-
 JsonValue Rate(int part, int whole)
 {
     return whole > 0 ? JsonValue::Number(static_cast<double>(part) / whole) : JsonValue();
@@ -314,6 +304,16 @@ Percentiles PercentilesOf(const std::vector<double> &values)
     return p;
 }
 
+JsonValue PercentilesJson(const Percentiles &p)
+{
+    JsonValue j = JsonValue::Object();
+    j.Set("count", JsonValue::Integer(p.count));
+    j.Set("p50", JsonValue::Number(p.p50));
+    j.Set("p95", JsonValue::Number(p.p95));
+    j.Set("max", JsonValue::Number(p.max));
+    return j;
+}
+
 TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
 {
     TraceSummary s;
@@ -350,6 +350,19 @@ JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, c
 {
     JsonValue j = JsonValue::Object();
     ContextJson(context, scope, j);
+    AddFigures(s, j);
+    return j;
+}
+
+JsonValue FiguresJson(const TraceSummary &s)
+{
+    JsonValue j = JsonValue::Object();
+    AddFigures(s, j);
+    return j;
+}
+
+void AddFigures(const TraceSummary &s, JsonValue &j)
+{
     j.Set("runs", RunsJson(s.runs));
     j.Set("frames", JsonValue::Integer(s.frames));
     j.Set("valid_frames", JsonValue::Integer(s.valid));
@@ -365,7 +378,6 @@ JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, c
     j.Set("offset_jump_sensor_px", PercentilesJson(s.jumps));
     j.Set("ransac_time_us", PercentilesJson(s.ransacMicros));
     j.Set("truth", TruthJson(s.truth));
-    return j;
 }
 
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,

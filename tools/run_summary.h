@@ -39,6 +39,8 @@ struct Percentiles {
 /* The p-th percentile (0 to 100) of `values`, linear between the nearest ranks; NaN for no values. */
 double Percentile(std::vector<double> values, double p);
 Percentiles PercentilesOf(const std::vector<double> &values);
+/* {"count", "p50", "p95", "max"}, null figures without values. */
+JsonValue PercentilesJson(const Percentiles &p);
 
 /* Frames refused by one check of one refusal (or guard). */
 struct RefusalCount {
@@ -100,6 +102,9 @@ struct SummaryContext {
 
 /* The summary as summary.json holds it (its fields are documented in README.md); `scope` "run" or "all runs". */
 JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
+/* The figures of the summary alone (from "runs" to "truth"), into a new object or added to `json`. */
+JsonValue FiguresJson(const TraceSummary &summary);
+void AddFigures(const TraceSummary &summary, JsonValue &json);
 
 /* Writes the summary into DIR/summary.json; false, with a message on standard error, when it cannot be written. */
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,

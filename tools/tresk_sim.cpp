@@ -349,7 +349,7 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
             snapshot = r.frames[pick];
         }
         outcome.written =
-            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames)}) &&
+            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, std::move(r.frames), {}, {}}) &&
             outcome.written;
         outcome.written = MakeDirs(opt.outDir + "/" + run) &&
                           WriteSummaryJson(opt.outDir + "/" + run, opt.summary, "run", trace) && outcome.written;

@@ -86,12 +86,15 @@ TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
     bare.run = "wide,tele \"fruits\"\nsoft0"; /* a folder name with a comma, quotes and a line break */
     bare.frame = 0;
     bare.error = std::nan("");
+    FrameRow unnamed; /* an empty first field once lost the comma after it */
+    unnamed.frame = 5;
     const std::string path = TempPath("frames_roundtrip.csv");
-    ASSERT_TRUE(WriteCsv(path, {SampleRow(), bare}));
+    ASSERT_TRUE(WriteCsv(path, {SampleRow(), bare, unnamed}));
     std::vector<FrameRow> back;
     std::string error;
     ASSERT_TRUE(ReadCsv(path, back, error)) << error;
-    ASSERT_EQ(back.size(), 2u);
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_TRUE(back[2].run.empty() && back[2].frame == 5);
     const FrameRow &r = back[0];
     const FrameRow want = SampleRow();
     EXPECT_EQ(r.run, want.run);

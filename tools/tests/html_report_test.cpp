@@ -287,6 +287,45 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
     EXPECT_EQ(Occurrences(page, "src=\"http"), 0U);
 }
 
+TEST(HtmlReportTest, DifferencesShowEveryFrameBesideItsBaselineAndLinkOnlyToTheRunsFrames)
+{
+    HtmlRun run = MixedRun();
+    for (FrameRow &row : run.rows) {
+        row.run = run.name;
+    }
+    std::vector<FrameRow> base = run.rows;
+    base[1].outcome = "measured mean"; /* frame 11: outcome and validity */
+    base[1].valid = true;
+    base[2].offsetX += 3; /* frame 12: the offset moves by 3 */
+    base.pop_back();      /* frame 14: only in the run */
+    base.push_back(base[0]);
+    base.back().frame = 20; /* only in the baseline */
+    base.push_back(base[0]);
+    base.back().run = "another run"; /* not paired */
+    run.baselines = {{"What-if x=1 beside the default tuning", "default", "what-if", base}};
+    run.unreadable = {"d/ORB_res_0009.yuv: truncated"};
+    const std::string page = RunReportHtml(run);
+    EXPECT_EQ(Occurrences(page, "<section id=\"differences\" class=\"differences\">"), 1U);
+    EXPECT_EQ(Occurrences(page, "<tr data-diff-frame="), 6U); /* frames 10 to 14, and 20 */
+    EXPECT_EQ(Occurrences(page, "<tr data-diff-frame=\"11\" class=\"changed\">"), 1U);
+    EXPECT_EQ(Occurrences(page, "<tr data-diff-frame=\"13\" class=\"changed\">"), 0U);
+    /* 11, 12, and the two frames of one side only */
+    EXPECT_EQ(Occurrences(page, "\" class=\"changed\"><td class=\"num frame\">"), 4U);
+    EXPECT_EQ(Occurrences(page, "<a href=\"#frame-20\">"), 0U); /* the run has no frame 20 to open */
+    EXPECT_EQ(Occurrences(page, "<td class=\"num changed\">3.0</td>"), 1U);
+    EXPECT_NE(page.find("2 of 4 frames differ"), std::string::npos);
+    EXPECT_NE(page.find("<li><code>d/ORB_res_0009.yuv: truncated</code></li>"), std::string::npos);
+    HtmlReports reports("unused", "runs");
+    reports.AddEntry(run);
+    reports.SetUnreadable(run.unreadable);
+    const std::string index = reports.IndexHtml();
+    EXPECT_NE(index.find("<a href=\"run&lt;1&gt;/report.html#differences\">what-if: 2 of 4 frames differ</a>"),
+              std::string::npos)
+        << index;
+    EXPECT_NE(index.find("<section id=\"unreadable\">"), std::string::npos);
+    EXPECT_NE(index.find("all runs: 5 frames, valid 60.0 %"), std::string::npos);
+}
+
 TEST(HtmlReportTest, RepeatedFrameNumbersGetTheirOwnFiles)
 {
     std::vector<FrameRow> rows = MixedRows();

@@ -86,6 +86,59 @@ const Step STEPS[] = {
      "\r\033[Kmain-tele-building-soft1: frame 3 of 3\r\r\033[Ksummary", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet", 0, "tolerance   6.0  PASS", ""},
     {"replay", "$T/crlf --out $T/r4 --quiet --force --compare $T/crlf.csv", 0, "3 dumped frames, 0 differ", ""},
+    /* A frame whose file is damaged is unreadable, named once at the end; a frame without any file is a gap. */
+    {"sh",
+     "cp -r $T/dump/main-tele-building-soft1 $T/dmg && truncate -s 100 $T/dmg/ORB_right*_0001_* && "
+     "rm $T/dmg/ORB_*_0002_* && cp $T/dump/main-tele-building-soft1/ORB_*_0002_* $T/dmg/ && "
+     "$REPLAY $T/dmg --out $T/r7 --quiet --frame 0 >$T/dmg.txt 2>&1; echo rc=$?; grep -c 'gap:' $T/dmg.txt; "
+     "grep -c 'ORB_right.*_0001_.*: truncated: 100 bytes' $T/dmg.txt",
+     0, "rc=3\n0\n1\n", ""},
+    {"sh", "rm $T/dmg/ORB_*_0001_* && $REPLAY $T/dmg --out $T/r8 --quiet --frame 0", 0,
+     "dmg: gap: no frame 1 between frames 0 and 2\n", ""},
+    /* What-if: unknown names and values out of range are refused with what is accepted. */
+    {"replay", "--list-settings", 0,
+     "\nransac.strict_threshold_px              3                     matching-image px", ""},
+    {"replay", "$T/dump --out $T/w1 --set ransac.strict_threshold_px=5000", 2, "",
+     "tresk-replay: --set ransac.strict_threshold_px=5000: 5000 is out of range (accepted: a number from 0 to 1000, "
+     "matching-image px)\n",
+     true, true},
+    {"replay", "$T/dump --out $T/w1 --set ransac.strict=1", 2, "",
+     "no tuning value is named ransac.strict (accepted: ransac.iteration_budget, ", true},
+    {"replay", "$T/dump --out $T/w1 --set offset.agree_count=2.5", 2, "",
+     "2.5 is not a whole number (accepted: an integer from 1 to 6, entries)", true},
+    {"replay", "$T/dump --out $T/w2 --quiet --set offset.agree_count=3", 0,
+     "main-tele-building-soft1: offset.agree_count=3: against the default tuning: 3 frames paired, 1 differ "
+     "(outcome 1, deciding check 1, offset 1, validity 1)",
+     ""},
+    {"sh",
+     "grep -c '\"what_if\"' $T/w2/summary.json $T/w2/main-tele-building-soft1/summary.json && "
+     "test -s $T/w2/frames-default.csv",
+     0, "summary.json:1\n", ""},
+    /* A comparison pairs runs by name; other runs are refused, naming what did not match. */
+    {"replay", "$T/dump --out $T/c1 --quiet --compare-with $T/sim", 0,
+     "main-tele-building-soft1: against $T/sim/frames.csv: 3 frames paired, 0 differ", ""},
+    {"replay", "$T/dump --out $T/c2 --quiet --compare-with $T/w2", 0,
+     "against $T/w2/frames.csv: 3 frames paired, 1 "
+     "differ",
+     ""},
+    {"sim", "--frames 3 --combo main-wide --soft 1 --out $T/simw --dump $T/dumpw --quiet", 0, "PASS", ""},
+    {"replay", "$T/dump --out $T/c3 --compare-with $T/simw/frames.csv", 2, "",
+     "tresk-replay: $T/simw/frames.csv: no run named main-tele-building-soft1 (it has main-wide-building-soft1): "
+     "not the runs replayed, refused\n",
+     true, true},
+    {"replay", "$T/dump --out $T/c3 --compare $T/simw/frames.csv", 2, "", "no run named main-tele-building-soft1",
+     true},
+    /* Two sessions in one folder: the camera pair changes (and the counter starts again, a new process). */
+    {"sh", "mkdir -p $T/mixed/phone && cp $T/dump/*/ORB_* $T/dumpw/*/ORB_* $T/mixed/phone/", 0, "", ""},
+    {"replay", "$T/mixed --out $T/m1 --quiet", 0, "; a new run: the camera pair changed\n", ""},
+    {"sh", "ls $T/m1 | grep -c '^phone-main-\\(tele\\|wide\\)-[0-9]\\{6\\}\\.[0-9]\\{3\\}$'", 0, "2\n", ""},
+    /* The same output for any number of jobs; a progress line only on a terminal. */
+    {"sh",
+     "$REPLAY $T/mixed --out $T/j1 --jobs 1 >$T/j1.txt 2>&1; $REPLAY $T/mixed --out $T/j3 --jobs 3 >$T/j3.txt 2>&1; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/j3.txt $T/j1 $T/j3",
+     0, "same\n", ""},
+    {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
+     "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
 };
 
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
