@@ -79,21 +79,27 @@ TEST_F(OrbInfoTest, ConvertsRowsExactlyAndKeepsDistancesInRowOrder)
     EXPECT_EQ(std::memcmp(&orb_->dstY[count], &stale_->dstY[count], sizeof(double) * (ORB_CAPACITY - count)), 0);
 }
 
-/* Two rows at a time or the last one alone, every field converts as a plain conversion of it does, bit for bit. */
+/*
+ * Two rows at a time or the last one alone, every field converts as a plain conversion of it does, bit for bit. The
+ * first 16 rows carry the extremes so that each one reaches every field in both lanes of a row pair and, through the
+ * odd counts 1 .. 15, in the last row that is converted alone; the full counts carry drawn values beyond them.
+ */
 TEST_F(OrbInfoTest, EveryRowConvertsAsItsScalarConversion)
 {
     const uint32_t extremes[] = {0U, 1U, 127U, 128U, 0x7FFFFFFFU, 0x80000000U, MAX_ROW_VALUE - 1U, MAX_ROW_VALUE};
+    constexpr uint32_t EXTREMES = sizeof(extremes) / sizeof(extremes[0]);
+    constexpr uint32_t EXTREME_ROWS = 2 * EXTREMES;
+    constexpr uint32_t FIELDS = 5; /* of a host row */
     TreskTest::Lcg random(0xC0FFEE);
-    for (uint32_t count : {1599U, 1600U}) {
-        SCOPED_TRACE(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            uint32_t *fields = &in_->kpPairs[i].firstX;
-            for (uint32_t f = 0; f < 5; ++f) {
-                const uint32_t k = i * 5 + f;
-                fields[f] =
-                    k < sizeof(extremes) / sizeof(extremes[0]) * 2 ? extremes[k / 2] : random.Below(MAX_ROW_VALUE);
-            }
+    for (uint32_t i = 0; i < ORB_CAPACITY; ++i) {
+        uint32_t fields[FIELDS];
+        for (uint32_t f = 0; f < FIELDS; ++f) {
+            fields[f] = i < EXTREME_ROWS ? extremes[(i / 2 + f) % EXTREMES] : random.Below(MAX_ROW_VALUE);
         }
+        in_->kpPairs[i] = {fields[0], fields[1], fields[2], fields[3], fields[4]};
+    }
+    for (uint32_t count : {1U, 3U, 5U, 7U, 9U, 11U, 13U, 15U, EXTREME_ROWS, 1599U, 1600U}) {
+        SCOPED_TRACE(count);
         in_->matchedKpsNum = count;
         std::vector<double> distances;
         HalCamera::ConvertHostRows(*in_, *orb_, distances);
