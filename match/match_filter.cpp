@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,9 +19,61 @@
 namespace HalCamera {
 namespace {
 
+/* Two doubles; GCC's and Clang's vector extension compares each lane like the scalar comparison (SSE2, NEON). */
+using Lanes2 = double __attribute__((vector_size(2 * sizeof(double))));
+constexpr int32_t LANES = 2;
+
+/* The border of the matching image, pixels: a coordinate is inside when in [margin, limit] (NaN is not). */
+struct Border {
+    double margin;
+    double limitX;
+    double limitY;
+};
+
 bool WithinBorder(double value, double margin, double limit)
 {
-    return value >= margin && value <= limit;
+    return (value >= margin) & (value <= limit);
+}
+
+bool PairInside(const OrbInfo &in, int32_t i, const Border &b)
+{
+    return WithinBorder(in.srcX[i], b.margin, b.limitX) & WithinBorder(in.srcY[i], b.margin, b.limitY) &
+           WithinBorder(in.dstX[i], b.margin, b.limitX) & WithinBorder(in.dstY[i], b.margin, b.limitY);
+}
+
+Lanes2 LoadLanes(const double *from)
+{
+    Lanes2 lanes;
+    std::memcpy(&lanes, from, sizeof(lanes));
+    return lanes;
+}
+
+/*
+ * Bit j set when pair first + j has all four coordinates inside the border, for `judged` pairs; two pairs at a time
+ * in vector lanes, with the same comparisons as PairInside and no branch on a value.
+ */
+uint64_t InsideBits(const OrbInfo &in, int32_t first, int32_t judged, const Border &b)
+{
+    const Lanes2 margin = {b.margin, b.margin};
+    const Lanes2 limitX = {b.limitX, b.limitX};
+    const Lanes2 limitY = {b.limitY, b.limitY};
+    uint64_t bits = 0;
+    int32_t j = 0;
+    for (; j + LANES <= judged; j += LANES) {
+        const int32_t i = first + j;
+        const Lanes2 srcX = LoadLanes(in.srcX + i);
+        const Lanes2 srcY = LoadLanes(in.srcY + i);
+        const Lanes2 dstX = LoadLanes(in.dstX + i);
+        const Lanes2 dstY = LoadLanes(in.dstY + i);
+        const auto inside = (srcX >= margin) & (srcX <= limitX) & (srcY >= margin) & (srcY <= limitY) &
+                            (dstX >= margin) & (dstX <= limitX) & (dstY >= margin) & (dstY <= limitY);
+        const uint64_t both = static_cast<uint64_t>(inside[0] & 1) | (static_cast<uint64_t>(inside[1] & 1) << 1);
+        bits |= both << j;
+    }
+    for (; j < judged; ++j) {
+        bits |= static_cast<uint64_t>(PairInside(in, first + j, b) ? 1U : 0U) << j;
+    }
+    return bits;
 }
 
 /* Pairs the filter may judge: a pair without a distance entry (a list shorter than the record) is dropped. */
@@ -42,16 +95,14 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
         out.matchNum = 0;
         return;
     }
-    const auto inside = [&in, margin, limitX, limitY](int32_t i) {
-        return WithinBorder(in.srcX[i], margin, limitX) && WithinBorder(in.srcY[i], margin, limitY) &&
-               WithinBorder(in.dstX[i], margin, limitX) && WithinBorder(in.dstY[i], margin, limitY);
-    };
+    const Border border {margin, limitX, limitY};
+    const auto inside = [&in, &border](int32_t first, int32_t judged) { return InsideBits(in, first, judged, border); };
     /* Sized for every pair first, so that each kept distance is a plain store; cut to the kept ones after. */
     const size_t first = keptDistances.size();
     const int32_t pairs = PairsWithDistance(in, distances);
     keptDistances.resize(first + static_cast<size_t>(pairs));
     double *kept = keptDistances.data() + first;
-    CompactOrbWhere(
+    CompactOrbWords(
         in, pairs, inside, [kept, &distances](int32_t i, int32_t k) { kept[k] = distances[static_cast<size_t>(i)]; },
         out);
     keptDistances.resize(first + static_cast<size_t>(out.matchNum));

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "pairs/orb_info.h"
@@ -214,6 +215,59 @@ TEST_F(OrbInfoTest, CompactionKeepsOrderAndLeavesTheTail)
         EXPECT_EQ(orb_->dstY[k], kept[k] + 30);
     }
     EXPECT_EQ(std::memcmp(&orb_->srcX[3], &stale_->srcX[3], sizeof(double)), 0);
+}
+
+/*
+ * In place and across 64-pair words: the kept pairs move to the front in order, the callback sees each kept pair
+ * with its new index, and every entry from the kept count on keeps the value it had.
+ */
+TEST_F(OrbInfoTest, CompactionInPlaceAcrossWords)
+{
+    struct KeepCase {
+        const char *name;
+        int32_t pairs;
+        uint32_t keptPerHundred; /* chance of each pair to be kept; 0 and 100 keep none and all */
+    };
+    const KeepCase cases[] = {{"OneLessThanAWord", 63, 50},    {"OneWord", 64, 50},   {"OneWordAndOne", 65, 50},
+                              {"ManyWords", ORB_CAPACITY, 30}, {"AllKept", 130, 100}, {"NoneKept", 130, 0}};
+    TreskTest::Lcg random(0xBADC0DE);
+    for (const KeepCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto record = std::make_unique<OrbInfo>();
+        for (int32_t i = 0; i < ORB_CAPACITY; ++i) {
+            record->srcX[i] = i;
+            record->srcY[i] = i + 0.25;
+            record->dstX[i] = -i;
+            record->dstY[i] = i * 2.0;
+        }
+        record->matchNum = c.pairs;
+        std::vector<bool> keep;
+        for (int32_t i = 0; i < c.pairs; ++i) {
+            keep.push_back(random.Below(100) < c.keptPerHundred);
+        }
+        /* The expected record: the kept pairs copied one by one into a copy of the original. */
+        auto expected = std::make_unique<OrbInfo>(*record);
+        std::vector<std::pair<int32_t, int32_t>> expectedCalls;
+        for (int32_t i = 0; i < c.pairs; ++i) {
+            if (keep[static_cast<size_t>(i)]) {
+                const auto k = static_cast<int32_t>(expectedCalls.size());
+                expected->srcX[k] = record->srcX[i];
+                expected->srcY[k] = record->srcY[i];
+                expected->dstX[k] = record->dstX[i];
+                expected->dstY[k] = record->dstY[i];
+                expectedCalls.emplace_back(i, k);
+            }
+        }
+        expected->matchNum = static_cast<int32_t>(expectedCalls.size());
+        std::vector<std::pair<int32_t, int32_t>> calls;
+
+        HalCamera::CompactOrbWhere(
+            *record, c.pairs, [&keep](int32_t i) { return keep[static_cast<size_t>(i)]; },
+            [&calls](int32_t i, int32_t k) { calls.emplace_back(i, k); }, *record);
+
+        EXPECT_EQ(std::memcmp(record.get(), expected.get(), sizeof(OrbInfo)), 0);
+        EXPECT_EQ(calls, expectedCalls);
+    }
 }
 
 } // namespace
