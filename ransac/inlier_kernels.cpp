@@ -23,6 +23,22 @@
 namespace HalCamera {
 namespace {
 
+/* Bit i alone in entry i: the verdict places of the pairs of one word, loaded a block of lanes at a time. */
+struct SingleBits {
+    alignas(32) uint64_t bits[VERDICT_WORD_PAIRS];
+};
+
+constexpr SingleBits MakeSingleBits()
+{
+    SingleBits table {};
+    for (int32_t i = 0; i < VERDICT_WORD_PAIRS; ++i) {
+        table.bits[i] = uint64_t {1} << i;
+    }
+    return table;
+}
+
+constexpr SingleBits SINGLE_BITS = MakeSingleBits();
+
 /* Pairs between two checks of a counting pass against its ceiling: one word of verdict bits. */
 constexpr int32_t PRUNE_STRIDE = VERDICT_WORD_PAIRS;
 /*
@@ -219,17 +235,15 @@ __attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANE
 {
     using Verdict = decltype(V {} <= V {});
     Verdict word {};    /* BITS: the group's verdict bits, spread over the lanes */
-    Verdict places;     /* BITS: bit l + (k - start) in lane l for the block at k */
     Verdict inliers {}; /* COUNT, BLEND: inliers per lane */
-    for (int32_t lane = 0; lane < LANES; ++lane) {
-        places[lane] = static_cast<int64_t>(1) << lane;
-    }
     for (int32_t k = start; k < stop; k += LANES) {
         Verdict verdict;
         ScoreBlock<V, LANES>(lanes, pairs, k, verdict);
         if (MODE == MaskMode::BITS) {
+            /* bit l + (k - start) in lane l, read from the table in place of a shift per block */
+            Verdict places;
+            std::memcpy(&places, SINGLE_BITS.bits + (k - start), sizeof(places));
             word |= verdict & places;
-            places <<= LANES;
         } else {
             inliers -= verdict;
         }
