@@ -30,15 +30,16 @@ struct Border {
     double limitY;
 };
 
-bool WithinBorder(double value, double margin, double limit)
+/* 1 when value lies in [margin, limit], else 0 (a NaN does not); both tests are made, without a branch. */
+unsigned WithinBorder(double value, double margin, double limit)
 {
-    return (value >= margin) & (value <= limit);
+    return static_cast<unsigned>(value >= margin) & static_cast<unsigned>(value <= limit);
 }
 
 bool PairInside(const OrbInfo &in, int32_t i, const Border &b)
 {
-    return WithinBorder(in.srcX[i], b.margin, b.limitX) & WithinBorder(in.srcY[i], b.margin, b.limitY) &
-           WithinBorder(in.dstX[i], b.margin, b.limitX) & WithinBorder(in.dstY[i], b.margin, b.limitY);
+    return (WithinBorder(in.srcX[i], b.margin, b.limitX) & WithinBorder(in.srcY[i], b.margin, b.limitY) &
+            WithinBorder(in.dstX[i], b.margin, b.limitX) & WithinBorder(in.dstY[i], b.margin, b.limitY)) != 0U;
 }
 
 Lanes2 LoadLanes(const double *from)
