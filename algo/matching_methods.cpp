@@ -57,7 +57,7 @@ bool TreskAlgo::MainProcess(FovParamIn &in)
     }
     /* softOrbEnable is read only now: the matcher may set it. */
     if (in.softOrbEnable == SOFT_ORB_ON) {
-        mTrace.ransac = RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat},
+        mTrace.ransac = RunRansacStage(in, {&mMatcherOrb, &mFilteredOrb, &mRansacedOrb, mHomoMat, &mRecordExtents},
                                        FilterInputsOf(*this), mTuning->filter, mTuning->ransac);
     }
     DumpYUV();

@@ -23,6 +23,7 @@
 #include "interface/tresk_algo_api.h"
 #include "offset/crop_offset.h"
 #include "pairs/orb_info.h"
+#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 
@@ -106,6 +107,12 @@ public:
     const Tuning *mTuning = &DEFAULT_TUNING;
     /* per-frame result: what every stage of the current frame decided; reset by each Process call */
     FrameTrace mTrace {};
+    /*
+     * per-frame result, kept until the next RANSAC stage: how far mFilteredOrb and mRansacedOrb may be nonzero, so
+     * that the stage clears only the pairs the last one wrote. Zero: the records start zeroed. Every method that
+     * writes them other than the matching pass's stage (the filter methods, FilterByRansac) sets it to not known.
+     */
+    RecordExtents mRecordExtents {0, 0};
 
     /* Frees the history of `scene` and resets its stored offset to (0, 0). */
     void EmptyScene(int32_t scene);

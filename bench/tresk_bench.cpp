@@ -71,7 +71,7 @@ int main(int argc, char **argv)
     if (argc == 3 && std::strcmp(argv[1], PHOTO_FRAME_FLAG) == 0) {
         return WritePhotoFrame(argv[2]);
     }
-    /* The library's lines are still formatted, as on the device, but only errors reach standard error. */
+    /* Only errors reach standard error; lines below that level are dropped unformatted, as on the device. */
     (void)setenv("TRESK_LOG_LEVEL", "E", 0);
     /* The library is single-threaded; OpenCV gets one thread too, so both do the same kind of work. */
     cv::setNumThreads(1);

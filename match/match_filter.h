@@ -2,8 +2,9 @@
  * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
  *
  * Coordinates and displacements are in matching-image pixels of the crop camera; descriptor distances are the
- * host's, unscaled. Each filter marks the pairs it keeps and compacts them, in input order, to the front of its
- * output record (CompactOrb); the output may be the input record itself.
+ * host's, unscaled. Each filter judges each pair and compacts the kept ones, in input order, to the front of its
+ * output record (CompactOrbWhere); the output may be the input record itself. The split search and
+ * MaxVarianceSplit are in match/split_search.h.
  */
 #ifndef MATCH_MATCH_FILTER_H
 #define MATCH_MATCH_FILTER_H
@@ -12,19 +13,13 @@
 #include <vector>
 
 #include "base/tuning.h"
+#include "match/split_search.h"
 #include "pairs/orb_info.h"
 
 namespace HalCamera {
 
 /* moduleLayout of cameras one above the other; every other value means side by side. */
 constexpr int32_t VERTICAL_LAYOUT = 2;
-
-/*
- * Between-class variance (Otsu) split search over `sorted` (ascending), evaluated only at the `count` fractions
- * start, start + 0.1, ... (single precision). Returns the value at the winning split, the first value when no
- * split wins or count < 1, and 0 for an empty list.
- */
-double MaxVarianceSplit(const std::vector<double> &sorted, float start, int count);
 
 /*
  * Border filter: keeps the pairs whose four coordinates all lie in [m, size - m] of a dmapWidth x dmapHeight
@@ -69,17 +64,19 @@ struct FilterRecord {
 
 /*
  * The three filters in sequence from `in` into `out`, which serves as the working record of every step (in and
- * out must differ). False, with out untouched, when clearing out fails.
+ * out must differ). out is cleared first (every byte zero; a caller that knows out to be zero from pair
+ * `outDirtyPairs` on lets it zero only the pairs below, ClearOrbPairs). False, with out untouched, when clearing out
+ * fails.
  */
 bool RunFilterChain(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances, const FilterInputs &inputs,
-                    const FilterTuning &tuning, FilterRecord &record);
+                    const FilterTuning &tuning, FilterRecord &record, int32_t outDirtyPairs = ORB_CAPACITY);
 
 /*
  * The chain as a frame runs it: RunFilterChain and its log line with the count after each filter ("ori matchnum
  * ..."), or an Error line when out cannot be cleared (the record then says it did not run).
  */
 FilterRecord FilterOrb(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
-                       const FilterInputs &inputs, const FilterTuning &tuning);
+                       const FilterInputs &inputs, const FilterTuning &tuning, int32_t outDirtyPairs = ORB_CAPACITY);
 
 } // namespace HalCamera
 

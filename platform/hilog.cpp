@@ -49,21 +49,25 @@ char TypeLetter(LogType type)
     return type == LOG_CORE ? 'C' : (type == LOG_INIT ? 'I' : (type == LOG_KMSG ? 'K' : 'A'));
 }
 
-/* The format attribute tells the compiler that fmt is checked at the HiLog call sites. */
+/*
+ * The format attribute tells the compiler that fmt is checked at the HiLog call sites. A line below the threshold
+ * with no sink installed is dropped before it is formatted, as the device's log service drops a line below its
+ * level before formatting it; a sink receives every line, so it is always formatted for one.
+ */
 __attribute__((format(printf, 3, 0))) int Emit(char level, const HiLogLabel &label, const char *fmt, va_list args)
 {
+    HostLogSink &sink = Sink();
+    if (!sink && LevelRank(level) < ThresholdRank()) {
+        return 0;
+    }
     char text[MAX_LINE];
     int length = std::vsnprintf(text, sizeof(text), fmt, args);
     if (length < 0) {
         return -1;
     }
-    HostLogSink &sink = Sink();
     if (sink) {
         sink(level, text);
         return length;
-    }
-    if (LevelRank(level) < ThresholdRank()) {
-        return 0;
     }
     std::fprintf(stderr, "%c %c%05X/%s: %s\n", level, TypeLetter(label.type), label.domain & DOMAIN_MASK,
                  label.tag != nullptr ? label.tag : "", text);

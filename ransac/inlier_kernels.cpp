@@ -23,8 +23,31 @@
 namespace HalCamera {
 namespace {
 
+/* Bit i alone in entry i: the verdict places of the pairs of one word, loaded a block of lanes at a time. */
+struct SingleBits {
+    alignas(32) uint64_t bits[VERDICT_WORD_PAIRS];
+};
+
+constexpr SingleBits MakeSingleBits()
+{
+    SingleBits table {};
+    for (int32_t i = 0; i < VERDICT_WORD_PAIRS; ++i) {
+        table.bits[i] = uint64_t {1} << i;
+    }
+    return table;
+}
+
+constexpr SingleBits SINGLE_BITS = MakeSingleBits();
+
 /* Pairs between two checks of a counting pass against its ceiling: one word of verdict bits. */
 constexpr int32_t PRUNE_STRIDE = VERDICT_WORD_PAIRS;
+/*
+ * Pairs between two checks of a vector pass in the words where it may stop: a pass stops once it has seen
+ * count - ceiling outliers, so no check before pair count - ceiling can stop it, and after it a check per word
+ * would score up to a word of pairs past the stop (most rejected candidates stop within a word of that point).
+ * A multiple of every lane width.
+ */
+constexpr int32_t FINE_STRIDE = 16;
 
 inline bool CannotExceed(int32_t inliers, int32_t remaining, int32_t ceiling)
 {
@@ -200,10 +223,11 @@ inline int32_t CountBits(uint64_t bits)
 }
 
 /*
- * Blocks of pairs start .. stop-1 (at most PRUNE_STRIDE pairs from a multiple of it); their inlier count. In BITS
- * mode the verdicts gather in the lanes of one vector, each lane its own bits, and are stored once as one word whose
- * bits also give the count: a store per block into a byte mask made the pass up to a third slower, and more so when
- * another thread shares the core.
+ * Blocks of pairs start .. stop-1 (within one word of verdict bits, start a multiple of the lane width); their inlier
+ * count. In BITS mode the verdicts gather in the lanes of one vector, each lane its own bits, and are stored once
+ * into the word, whose bits also give the count: a store per block into a byte mask made the pass up to a third
+ * slower, and more so when another thread shares the core. A group that starts the word sets it (the bits above its
+ * pairs 0); a later group of the same word adds its bits.
  */
 template <typename V, typename B, int32_t LANES, MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANES> &lanes, const OrbInfo &pairs,
@@ -211,17 +235,15 @@ __attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANE
 {
     using Verdict = decltype(V {} <= V {});
     Verdict word {};    /* BITS: the group's verdict bits, spread over the lanes */
-    Verdict places;     /* BITS: bit l + (k - start) in lane l for the block at k */
     Verdict inliers {}; /* COUNT, BLEND: inliers per lane */
-    for (int32_t lane = 0; lane < LANES; ++lane) {
-        places[lane] = static_cast<int64_t>(1) << lane;
-    }
     for (int32_t k = start; k < stop; k += LANES) {
         Verdict verdict;
         ScoreBlock<V, LANES>(lanes, pairs, k, verdict);
         if (MODE == MaskMode::BITS) {
+            /* bit l + (k - start) in lane l, read from the table in place of a shift per block */
+            Verdict places;
+            std::memcpy(&places, SINGLE_BITS.bits + (k - start), sizeof(places));
             word |= verdict & places;
-            places <<= LANES;
         } else {
             inliers -= verdict;
         }
@@ -236,14 +258,17 @@ __attribute__((always_inline)) inline int32_t ScoreGroup(const LaneModel<V, LANE
     for (int32_t lane = 0; lane < LANES; ++lane) {
         bits |= static_cast<uint64_t>(word[lane]);
     }
-    marks.words[start / VERDICT_WORD_PAIRS] = bits;
+    const int32_t place = start % VERDICT_WORD_PAIRS;
+    uint64_t &stored = marks.words[start / VERDICT_WORD_PAIRS];
+    stored = (place == 0 ? 0 : stored) | (bits << place);
     return CountBits(bits);
 }
 
 /*
  * Pairs 0 .. count-1 in blocks of LANES, the rest one at a time; a pass checks its ceiling after every PRUNE_STRIDE
- * pairs. Inlined into its caller, so that the caller's instruction set (baseline, or AVX2 for the wide kernel)
- * compiles it; no vector crosses a function boundary by value.
+ * pairs, and after every FINE_STRIDE pairs in the words from the first pair at which it could stop. Inlined into its
+ * caller, so that the caller's instruction set (baseline, or AVX2 for the wide kernel) compiles it; no vector
+ * crosses a function boundary by value.
  */
 template <typename V, typename B, int32_t LANES, MaskMode MODE>
 __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, const OrbInfo &pairs, int32_t count,
@@ -251,10 +276,14 @@ __attribute__((always_inline)) inline int32_t ScoreLanes(const ScoreModel &m, co
 {
     const LaneModel<V, LANES> lanes(m);
     const int32_t blockEnd = count - count % LANES;
+    /* A ceiling of -1 (never stop) puts the first possible stop past every pair. */
+    const int32_t firstStop = count - std::max(m.ceiling, -1);
     int32_t inliers = 0;
     int32_t k = 0;
     while (k < blockEnd) {
-        const int32_t stop = std::min(k + PRUNE_STRIDE, blockEnd);
+        const int32_t wordEnd = k - k % PRUNE_STRIDE + PRUNE_STRIDE;
+        const int32_t stride = wordEnd > firstStop ? FINE_STRIDE : PRUNE_STRIDE;
+        const int32_t stop = std::min(std::min(k + stride, wordEnd), blockEnd);
         inliers += ScoreGroup<V, B, LANES, MODE>(lanes, pairs, k, stop, marks);
         k = stop;
         if (CannotExceed(inliers, count - k, m.ceiling)) {

@@ -21,10 +21,41 @@ void Verify(OrbInfo &pairs, const RansacRecords &records, OrbInfo &inliers, Rans
     record.search = FindHomoByRansac(records.homography, mask, pairs, record.budget, record.threshold);
     CompactOrb(pairs, mask, inliers);
     record.inliers = inliers.matchNum;
+    if (records.extents != nullptr) {
+        records.extents->ransacedPairs = std::max(records.extents->ransacedPairs, inliers.matchNum);
+    }
     std::copy_n(records.homography, HOMOGRAPHY_SIZE, record.homography);
 }
 
+/*
+ * Clears the filtered and verified records before a stage: only their extents' pairs when `records` carries them
+ * (which are then 0), else whole. A failed fill leaves an extent as it was, so the next stage clears it again. Not
+ * inlined, so that its locals take no room in the frame under the stage's log line.
+ */
+__attribute__((noinline)) void ClearStageRecords(const RansacRecords &records)
+{
+    RecordExtents *extents = records.extents;
+    OrbInfo &filteredOrb = *records.filteredOrb;
+    OrbInfo &ransacedOrb = *records.ransacedOrb;
+    const int32_t filtered = extents != nullptr ? PairsToClear(filteredOrb, extents->filteredPairs) : ORB_CAPACITY;
+    const int32_t ransaced = extents != nullptr ? PairsToClear(ransacedOrb, extents->ransacedPairs) : ORB_CAPACITY;
+    if (ClearOrbPairs(filteredOrb, filtered) && extents != nullptr) {
+        extents->filteredPairs = 0;
+    }
+    if (ClearOrbPairs(ransacedOrb, ransaced) && extents != nullptr) {
+        extents->ransacedPairs = 0;
+    }
+}
+
 } // namespace
+
+int32_t PairsToClear(const OrbInfo &orb, int32_t extent)
+{
+    if (orb.matchNum < 0 || orb.matchNum > ORB_CAPACITY) {
+        return ORB_CAPACITY;
+    }
+    return std::max(extent, orb.matchNum);
+}
 
 RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
                                  const FilterInputs &filterInputs, const FilterTuning &filterTuning,
@@ -48,7 +79,13 @@ RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &reco
         TRESK_LOGI("soft ransac, ori matchnum : %d, ransaced matchnum : %d", matcherOrb.matchNum, ransacedOrb.matchNum);
         return record;
     }
-    record.filter = FilterOrb(matcherOrb, filteredOrb, distances, filterInputs, filterTuning);
+    /* The chain clears the filtered record, only its extent's pairs when known, and writes below its border count. */
+    RecordExtents *extents = records.extents;
+    const int32_t dirty = extents != nullptr ? PairsToClear(filteredOrb, extents->filteredPairs) : ORB_CAPACITY;
+    record.filter = FilterOrb(matcherOrb, filteredOrb, distances, filterInputs, filterTuning, dirty);
+    if (extents != nullptr && record.filter.ran) {
+        extents->filteredPairs = record.filter.valid;
+    }
     const bool strict = filteredOrb.matchNum >= filterTuning.strictMinPairs;
     record.path = strict ? RansacPath::FILTER_STRICT : RansacPath::FILTER_LENIENT;
     record.threshold = strict ? ransacTuning.strictThresholdPx : ransacTuning.lenientThresholdPx;
@@ -67,8 +104,7 @@ RansacStageRecord RunRansacStage(const FovParamIn &in, const RansacRecords &reco
     const auto t0 = std::chrono::steady_clock::now();
     double *h = records.homography;
     std::fill_n(h, HOMOGRAPHY_SIZE, 0.0);
-    (void)ClearOrb(*records.filteredOrb);
-    (void)ClearOrb(*records.ransacedOrb);
+    ClearStageRecords(records);
     RansacStageRecord record = FilterByRansac(in, records, {}, filterInputs, filterTuning, ransacTuning);
     const auto t1 = std::chrono::steady_clock::now();
     const long long nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count();

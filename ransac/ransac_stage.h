@@ -20,12 +20,28 @@
 
 namespace HalCamera {
 
+/*
+ * How much of the filtered and the verified record may be nonzero: every entry from these pair indices on is zero,
+ * or is beyond the record's matchNum when that lies in 0 .. ORB_CAPACITY (a writer outside the library may fill a
+ * record up to its count; a count outside that range says nothing, and the whole record is cleared). The stage keeps
+ * them up to date when it gets them, so that each run clears only the pairs earlier runs wrote (about 50 KB per
+ * record otherwise). ORB_CAPACITY, the default, means not known.
+ */
+struct RecordExtents {
+    int32_t filteredPairs = ORB_CAPACITY;
+    int32_t ransacedPairs = ORB_CAPACITY;
+};
+
+/* The pairs of `orb` that may be nonzero, given its extent: ORB_CAPACITY when its count cannot be trusted. */
+int32_t PairsToClear(const OrbInfo &orb, int32_t extent);
+
 /* The records the stage writes; all pairs in matching-image pixels. */
 struct RansacRecords {
     OrbInfo *matcherOrb;  /* every converted row, in row order */
     OrbInfo *filteredOrb; /* pairs kept by the filter chain; written only when the chain runs */
     OrbInfo *ransacedOrb; /* inliers of the accepted homography, in the order of the verified record */
     double *homography;   /* HOMOGRAPHY_SIZE values row-major; left as the caller set them when no model is accepted */
+    RecordExtents *extents; /* of filteredOrb and ransacedOrb, kept up to date; null: not known, clear them whole */
 };
 
 /* The stage's path: the pair counts chose it, and it fixes the threshold. */
@@ -54,8 +70,9 @@ struct RansacStageRecord {
 /*
  * The stage proper: converts the rows of `in`, appending each row's descriptor distance to `distances`, picks the
  * path and the threshold, and verifies; a large set goes through the filter chain (FilterOrb) on `filterInputs`
- * first. The path's pair counts come from `filterTuning`, budget and thresholds from `ransacTuning`. Logs the
- * path's line ("soft ransac ...", "filter and hard/soft ransac ...").
+ * first, which clears the filtered record (only its extent's pairs, when records.extents is given). The path's pair
+ * counts come from `filterTuning`, budget and thresholds from `ransacTuning`. Logs the path's line ("soft ransac
+ * ...", "filter and hard/soft ransac ...").
  */
 RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &records, std::vector<double> distances,
                                  const FilterInputs &filterInputs, const FilterTuning &filterTuning,
@@ -63,8 +80,9 @@ RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &reco
 
 /*
  * The stage as the matching pass runs it: the homography set to all zeros and the filtered and verified records
- * cleared, so that a frame without an accepted model leaves them so; then the stage with an empty distance list,
- * and a line with its duration in microseconds and the homography.
+ * cleared (every byte reads zero; with records.extents only their extents' pairs are written), so that a frame
+ * without an accepted model leaves them so; then the stage with an empty distance list, and a line with its
+ * duration in microseconds and the homography.
  */
 RansacStageRecord RunRansacStage(const FovParamIn &in, const RansacRecords &records, const FilterInputs &filterInputs,
                                  const FilterTuning &filterTuning, const RansacTuning &ransacTuning);

@@ -42,7 +42,7 @@ constexpr double THRESHOLD_SQUARED = 9.0;      /* 3 pixels */
 constexpr double NOISE = 4.0;                  /* second points within +-4 pixels of the projection per axis */
 constexpr unsigned char PRESET_BYTE = 0xAB;    /* outlier bytes keep it */
 constexpr int32_t LARGEST_TAIL_COUNT = 37;     /* counts 0 .. 37 cover every remainder of 2 and 4 lanes */
-constexpr int32_t LARGEST_CEILING_COUNT = 400; /* counts 0 .. 400 pass six ceiling checks of 64 pairs */
+constexpr int32_t LARGEST_CEILING_COUNT = 400; /* counts 0 .. 400 pass six word ends and every 16-pair check */
 
 std::string KernelName(InlierKernel kernel)
 {
@@ -149,8 +149,8 @@ TEST_P(VectorKernelTest, AgreesWithTheScalarKernelOnEveryModelAndCount)
 /*
  * A counting pass with a ceiling may stop once its count can no longer exceed it, but whenever the full count does
  * exceed it the pass must return that count exactly: the search accepts a model on it. Counts 0 to 400 cross the
- * ceiling checks after every 64 pairs with every remainder of the lane widths behind them; every ceiling from "never
- * stop" (-1) to the full count.
+ * ceiling checks after every 64 pairs, and after every 16 in the words where a pass may stop, with every remainder
+ * of the lane widths behind them; every ceiling from "never stop" (-1) to the full count.
  */
 TEST_P(KernelTest, CountWithACeilingIsExactWheneverItExceedsTheCeiling)
 {

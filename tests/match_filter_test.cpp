@@ -4,6 +4,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <numeric>
 #include <ostream>
@@ -181,6 +182,50 @@ TEST_F(FilterFixture, BorderBoundsAreInclusiveOnBothKeypoints)
 
     ExpectKept(kept);
     EXPECT_EQ(appended, keptDistances);
+}
+
+/*
+ * The filter judges two pairs at a time in vector lanes and the last one of an odd count alone: a pair outside the
+ * border, or with a NaN coordinate, is dropped wherever it lies (either lane, either side of a 64-pair word, the
+ * last pair), and every other pair is kept, in order, with its distance.
+ */
+TEST_F(FilterFixture, BorderFilterJudgesEveryPlaceAlike)
+{
+    constexpr int32_t PAIRS = 131; /* two words and an odd last pair */
+    const double notANumber = std::numeric_limits<double>::quiet_NaN();
+    const double below = 9.9921875;   /* 10 - 1/128 */
+    const double pastX = 630.0078125; /* width - 10 + 1/128 */
+    const double pastY = 470.0078125; /* height - 10 + 1/128 */
+    const Pair outside[] = {{below, INSIDE, INSIDE, INSIDE},      {pastX, INSIDE, INSIDE, INSIDE},
+                            {INSIDE, below, INSIDE, INSIDE},      {INSIDE, pastY, INSIDE, INSIDE},
+                            {INSIDE, INSIDE, below, INSIDE},      {INSIDE, INSIDE, pastX, INSIDE},
+                            {INSIDE, INSIDE, INSIDE, below},      {INSIDE, INSIDE, INSIDE, pastY},
+                            {notANumber, INSIDE, INSIDE, INSIDE}, {INSIDE, INSIDE, INSIDE, notANumber}};
+    const int32_t places[] = {0, 1, 62, 63, 64, 65, PAIRS - 2, PAIRS - 1};
+    std::vector<double> distances(PAIRS);
+    std::iota(distances.begin(), distances.end(), 0.0);
+    for (const Pair &dropped : outside) {
+        for (int32_t place : places) {
+            SCOPED_TRACE(::testing::Message() << "pair " << place << ": " << dropped.srcX << ", " << dropped.srcY
+                                              << ", " << dropped.dstX << ", " << dropped.dstY);
+            std::vector<Pair> pairs;
+            std::vector<int> kept;
+            std::vector<double> keptDistances;
+            for (int32_t i = 0; i < PAIRS; ++i) {
+                /* The kept pairs differ from each other, so a pair out of place shows. */
+                pairs.push_back(i == place ? dropped : Displaced(i, -i / 2.0));
+                if (i != place) {
+                    kept.push_back(i);
+                    keptDistances.push_back(distances[static_cast<size_t>(i)]);
+                }
+            }
+            SetPairs(pairs);
+            std::vector<double> appended;
+            HalCamera::KeepInsideBorder(*src_, *out_, appended, distances, IMAGE_WIDTH, IMAGE_HEIGHT, DEFAULTS);
+            ExpectKept(kept);
+            EXPECT_EQ(appended, keptDistances);
+        }
+    }
 }
 
 TEST_F(FilterFixture, BorderFilterWithoutPairsOrRoomKeepsNothing)

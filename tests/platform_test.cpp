@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/tresk_log.h"
@@ -52,6 +53,35 @@ TEST(HostLog, LineFormatAndLevelFilter)
             expected += (*l == 'D') ? DEBUG_LINE : ((*l == 'I') ? INFO_LINE : ERROR_LINE);
         }
         EXPECT_EQ(EmitAllLevels(), expected);
+    }
+}
+
+/*
+ * A line below the threshold with no sink is not formatted at all (its %n stays unwritten, the call returns 0); a
+ * written line and a line for a sink are formatted whatever their level.
+ */
+TEST(HostLog, LineBelowThresholdWithoutSinkIsNotFormatted)
+{
+    struct FormatCase {
+        const char *threshold;
+        bool sink;
+        bool formatted;
+    };
+    const FormatCase cases[] = {{"I", false, false}, {"D", false, true}, {"E", true, true}};
+    for (const FormatCase &c : cases) {
+        SCOPED_TRACE(std::string(c.threshold) + (c.sink ? " with sink" : ""));
+        ScopedEnv level("TRESK_LOG_LEVEL", c.threshold);
+        testing::internal::CaptureStderr();
+        int written = -1;
+        int result = 0;
+        {
+            std::unique_ptr<TreskTest::LogCapture> capture =
+                c.sink ? std::make_unique<TreskTest::LogCapture>() : nullptr;
+            result = OHOS::HiviewDFX::HiLog::Debug(HalCamera::TRESK_LOG_LABEL, "line%n", &written);
+        }
+        (void)testing::internal::GetCapturedStderr();
+        EXPECT_EQ(written, c.formatted ? 4 : -1);
+        EXPECT_EQ(result, c.formatted ? 4 : 0);
     }
 }
 

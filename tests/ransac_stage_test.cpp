@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -22,6 +23,7 @@
 #include "base/fixed_point.h"
 #include "ransac/ransac_stage.h"
 #include "test_support.h"
+#include "testkit/synthetic_pairs.h"
 
 namespace {
 
@@ -126,7 +128,7 @@ protected:
     void RunStage()
     {
         const HalCamera::FilterInputs filterInputs {DMAP_WIDTH, DMAP_HEIGHT, false};
-        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_}, {},
+        HalCamera::FilterByRansac(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_, nullptr}, {},
                                   filterInputs, HalCamera::DEFAULT_TUNING.filter, HalCamera::DEFAULT_TUNING.ransac);
     }
 
@@ -203,5 +205,77 @@ TEST_F(RansacStageFixture, HomographyAlwaysGoesToTheMember)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, RansacStageTest, testing::ValuesIn(STAGE_CASES), TreskTest::CaseName());
+
+/* Pair index from which the four arrays of `orb` hold only zero bytes. */
+int32_t ZeroFrom(const OrbInfo &orb)
+{
+    const double zero[HalCamera::ORB_CAPACITY] = {};
+    for (int32_t i = HalCamera::ORB_CAPACITY; i > 0; --i) {
+        const size_t at = static_cast<size_t>(i - 1);
+        for (const double *array : {orb.srcX, orb.srcY, orb.dstX, orb.dstY}) {
+            if (std::memcmp(array + at, zero, sizeof(double)) != 0) {
+                return i;
+            }
+        }
+    }
+    return 0;
+}
+
+/*
+ * A run of stages on the same records with their extents clears them to exactly the bytes a whole clear gives,
+ * through larger and smaller frames, both paths, no rows, and records written between the stages from outside: all
+ * bytes garbage (a count that says nothing), or pairs written up to a count the writer set.
+ */
+TEST_F(RansacStageFixture, ExtentsClearWhatAWholeClearWould)
+{
+    enum class Outside { NONE, GARBAGE, UP_TO_COUNT };
+    struct Step {
+        const char *name;
+        int32_t rows;
+        int32_t outliers;
+        Outside written;
+    };
+    const Step steps[] = {
+        {"all rows", 1600, 160, Outside::NONE},           {"fewer rows", 400, 40, Outside::NONE},
+        {"mostly outliers", 1600, 1300, Outside::NONE},   {"fewest filtered", 151, 15, Outside::NONE},
+        {"direct path", 150, 15, Outside::NONE},          {"no rows", 0, 0, Outside::NONE},
+        {"all rows again", 1600, 160, Outside::NONE},     {"after garbage", 200, 20, Outside::GARBAGE},
+        {"all rows once more", 1600, 160, Outside::NONE}, {"after a counted write", 30, 3, Outside::UP_TO_COUNT},
+    };
+    constexpr uint64_t SEED = 77;
+    constexpr uint8_t GARBAGE = 0xA5;
+    constexpr int32_t WRITTEN = 1500; /* pairs an outside writer fills, with its count */
+    const HalCamera::FilterInputs filterInputs {DMAP_WIDTH, DMAP_HEIGHT, false};
+    HalCamera::RecordExtents extents {0, 0}; /* the records start zeroed */
+    LogCapture quiet;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        TreskTest::MakeRows(in_->kpPairs, step.rows, step.outliers, SEED);
+        in_->matchedKpsNum = static_cast<uint32_t>(step.rows);
+        if (step.written == Outside::GARBAGE) {
+            TreskTest::FillPattern(filtered_.get(), sizeof(OrbInfo), GARBAGE);
+            TreskTest::FillPattern(ransaced_.get(), sizeof(OrbInfo), GARBAGE);
+        } else if (step.written == Outside::UP_TO_COUNT) {
+            filtered_->matchNum = WRITTEN;
+            ransaced_->matchNum = WRITTEN;
+            std::fill_n(filtered_->dstY, WRITTEN, 1.0);
+            std::fill_n(ransaced_->srcX, WRITTEN, 1.0);
+        }
+        (void)HalCamera::RunRansacStage(*in_, {matcher_.get(), filtered_.get(), ransaced_.get(), homography_, &extents},
+                                        filterInputs, HalCamera::DEFAULT_TUNING.filter,
+                                        HalCamera::DEFAULT_TUNING.ransac);
+        auto wholeMatcher = std::make_unique<OrbInfo>();
+        auto wholeFiltered = std::make_unique<OrbInfo>();
+        auto wholeRansaced = std::make_unique<OrbInfo>();
+        double wholeHomography[HalCamera::HOMOGRAPHY_SIZE] = {};
+        (void)HalCamera::RunRansacStage(
+            *in_, {wholeMatcher.get(), wholeFiltered.get(), wholeRansaced.get(), wholeHomography, nullptr},
+            filterInputs, HalCamera::DEFAULT_TUNING.filter, HalCamera::DEFAULT_TUNING.ransac);
+        EXPECT_EQ(std::memcmp(filtered_.get(), wholeFiltered.get(), sizeof(OrbInfo)), 0);
+        EXPECT_EQ(std::memcmp(ransaced_.get(), wholeRansaced.get(), sizeof(OrbInfo)), 0);
+        EXPECT_LE(ZeroFrom(*filtered_), extents.filteredPairs);
+        EXPECT_LE(ZeroFrom(*ransaced_), extents.ransacedPairs);
+    }
+}
 
 } // namespace

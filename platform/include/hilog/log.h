@@ -4,7 +4,8 @@
  *
  * Host behaviour: each line goes to standard error as "<L> <T><DDDDD>/<tag>: <text>" (L is D, I or E; T is C for
  * LOG_CORE; DDDDD the domain's low 20 bits in upper-case hex). Lines below TRESK_LOG_LEVEL (D, I or E; default I)
- * are dropped. A test can install a sink that receives every line instead, whatever the level.
+ * are dropped without being formatted, and such a call returns 0. A test can install a sink that receives every
+ * line instead, whatever the level.
  */
 #ifndef PLATFORM_HILOG_LOG_H
 #define PLATFORM_HILOG_LOG_H
