@@ -441,24 +441,38 @@ TEST_F(CropOffsetTest, ApertureNeedsFourFramesAfterClearing)
     EXPECT_EQ(stored_, OffsetPair(21, 0));
 }
 
+/* A main-tele frame with 500 x 400 matching images and 200 host points, for the object's own methods. */
+std::unique_ptr<HalCamera::FovParamIn> MakeForwardFrame()
+{
+    auto in = std::make_unique<HalCamera::FovParamIn>(TreskTest::MakeMainTeleFrame());
+    in->curCam.dmapWidth = 500;
+    in->curCam.dmapHeight = 400;
+    in->matchedPointsNum = 200;
+    return in;
+}
+
+/* An object in the middle of `in`'s frame: the current camera is the crop camera, its window 2000 x 1600 sensor px. */
+std::unique_ptr<HalCamera::TreskAlgo> MakeForwardObject(HalCamera::FovParamIn &in, int32_t scene)
+{
+    auto algo = std::make_unique<HalCamera::TreskAlgo>();
+    algo->mParamIn = &in;
+    algo->mCropCam = &in.curCam;
+    algo->mDmapWidth = in.curCam.dmapWidth;
+    algo->mDmapHeight = in.curCam.dmapHeight;
+    algo->mCropRect = {1000, 700, 2000, 1600};
+    algo->mSceneId = scene;
+    return algo;
+}
+
 /*
  * The object's methods read the frame from its members: here the soft matrix (a shift of 1.5 matching-image
  * pixels, 6 sensor pixels) over the crop camera of the frame, and the scene's own history and stored offset.
  */
 TEST(CropOffsetForwardTest, MethodsGatherTheFrameFromTheObject)
 {
-    auto in = std::make_unique<HalCamera::FovParamIn>(TreskTest::MakeMainTeleFrame());
-    in->curCam.dmapWidth = 500;
-    in->curCam.dmapHeight = 400;
-    in->matchedPointsNum = 200;
+    auto in = MakeForwardFrame();
     in->softOrbEnable = 1;
-    auto algo = std::make_unique<HalCamera::TreskAlgo>();
-    algo->mParamIn = in.get();
-    algo->mCropCam = &in->curCam;
-    algo->mDmapWidth = 500;
-    algo->mDmapHeight = 400;
-    algo->mCropRect = {1000, 700, 2000, 1600};
-    algo->mSceneId = HalCamera::MAIN_WIDE;
+    auto algo = MakeForwardObject(*in, HalCamera::MAIN_WIDE);
     algo->mIsUseSoft = 1;
     algo->mOriOffsetX = 10;
     algo->mOriOffsetY = -20;
@@ -491,20 +505,11 @@ TEST(CropOffsetForwardTest, ObjectTakesMatCenterInMainTeleOnly)
     for (const uint8_t softOrbEnable : {uint8_t {0}, uint8_t {2}}) {
         for (int32_t scene = 0; scene < HalCamera::SCENE_COUNT; ++scene) {
             SCOPED_TRACE("scene " + std::to_string(scene) + ", softOrbEnable " + std::to_string(softOrbEnable));
-            auto in = std::make_unique<HalCamera::FovParamIn>(TreskTest::MakeMainTeleFrame());
-            in->curCam.dmapWidth = 500;
-            in->curCam.dmapHeight = 400;
-            in->matchedPointsNum = 200;
+            auto in = MakeForwardFrame();
             in->softOrbEnable = softOrbEnable;
             SetTranslation(in->homoMatrix, 2.0, 0);
             SetTranslation(in->matCenter, 3.0, 0);
-            auto algo = std::make_unique<HalCamera::TreskAlgo>();
-            algo->mParamIn = in.get();
-            algo->mCropCam = &in->curCam;
-            algo->mDmapWidth = 500;
-            algo->mDmapHeight = 400;
-            algo->mCropRect = {1000, 700, 2000, 1600};
-            algo->mSceneId = scene;
+            auto algo = MakeForwardObject(*in, scene);
             algo->mCropId = cropIds[scene];
             algo->mIsUseSoft = 1;
             algo->CalcMatchResult();
