@@ -25,7 +25,7 @@
 #include "hilog/log.h"
 #include "interface/tresk_algo_api.h"
 #include "testkit/host_probes.h"
-#include "tools/trace_text.h"
+#include "tools/runner/trace_text.h"
 
 namespace {
 
