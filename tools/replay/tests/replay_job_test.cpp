@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "tools/replay/replay_job.h"
+#include "tools/replay/replay_frames.h"
+#include "tools/replay/run_report.h"
 
 using namespace TreskTools;
 
