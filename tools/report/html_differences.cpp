@@ -3,25 +3,12 @@
  */
 #include "tools/report/html_differences.h"
 
-#include <cmath>
-#include <cstdio>
-
 #include "cli/visible_text.h"
 #include "tools/report/html_text.h"
 #include "tools/summary/run_diff.h"
 
 namespace TreskTools {
 namespace {
-
-std::string Figure(double value)
-{
-    if (std::isnan(value)) {
-        return "-";
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f", value);
-    return text;
-}
 
 /* A cell, marked when its side differs from the other. */
 std::string Cell(const std::string &text, bool changed, const char *cls = "")
@@ -55,7 +42,7 @@ std::string FrameRowHtml(const FrameDiff &d)
         d.changed != nullptr ? "<a href=\"#frame-" + std::to_string(d.changed->frame) + "\">" + frame + "</a>" : frame;
     return "<tr data-diff-frame=\"" + frame + "\"" + (d.Differs() ? " class=\"changed\"" : "") +
            "><td class=\"num frame\">" + link + "</td>" + Pair(d, d.outcome, "", OutcomeOf) +
-           Pair(d, d.offset, "num", OffsetText) + Cell(Figure(d.moved), d.offset, "num") +
+           Pair(d, d.offset, "num", OffsetText) + Cell(MoveText(d.moved), d.offset, "num") +
            Pair(d, d.check, "check", CheckOf) + "</tr>\n";
 }
 
@@ -76,8 +63,8 @@ std::string SummaryHtml(const DiffSummary &s, const HtmlBaseline &b)
 {
     std::string text = std::to_string(s.differing) + " of " + std::to_string(s.paired) + " frames differ: outcome " +
                        std::to_string(s.outcome) + ", deciding check " + std::to_string(s.check) + ", offset " +
-                       std::to_string(s.offset) + " (moves p50 " + Figure(s.moved.p50) + ", p95 " +
-                       Figure(s.moved.p95) + ", max " + Figure(s.moved.max) + " crop sensor px)";
+                       std::to_string(s.offset) + " (moves p50 " + MoveText(s.moved.p50) + ", p95 " +
+                       MoveText(s.moved.p95) + ", max " + MoveText(s.moved.max) + " crop sensor px)";
     if (s.onlyBaseline + s.onlyChanged > 0) {
         text += "; only in " + b.baselineLabel + " " + std::to_string(s.onlyBaseline) + ", only in " + b.changedLabel +
                 " " + std::to_string(s.onlyChanged);

@@ -13,6 +13,7 @@ namespace TreskTools {
 namespace {
 
 constexpr size_t MAX_NAMES_SHOWN = 8; /* runs a refusal lists before "..." */
+constexpr int MOVE_DECIMALS = 1;      /* offset moves, sensor pixels */
 
 /* The rows of each run, runs in the order they first appear. */
 std::vector<std::pair<std::string, std::vector<const FrameRow *>>> ByRun(const std::vector<FrameRow> &rows)
@@ -101,16 +102,6 @@ std::string RangeText(const std::vector<int> &numbers)
     }
     const auto range = std::minmax_element(numbers.begin(), numbers.end());
     return std::to_string(*range.first) + " to " + std::to_string(*range.second);
-}
-
-std::string Figure(double value)
-{
-    if (std::isnan(value)) {
-        return "-";
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f", value);
-    return text;
 }
 
 void AddChange(std::vector<OutcomeChange> &changes, const std::string &from, const std::string &to)
@@ -240,6 +231,11 @@ std::string DecisionText(const FrameRow &row)
     return row.refusal.empty() ? text : text + " (" + RefusalText(row) + ")";
 }
 
+std::string MoveText(double moved)
+{
+    return FigureText(moved, MOVE_DECIMALS);
+}
+
 std::string OffsetText(const FrameRow &row)
 {
     return row.valid ? "(" + std::to_string(row.offsetX) + ", " + std::to_string(row.offsetY) + ")" : "invalid";
@@ -251,7 +247,7 @@ void PrintDiffSummary(std::FILE *out, const std::string &label, const std::strin
                  "%s: against %s: %d frames paired, %d differ (outcome %d, deciding check %d, offset %d, validity "
                  "%d), offset moves p50 %s p95 %s max %s sensor px; only in %s %d, only here %d\n",
                  label.c_str(), baselineName.c_str(), s.paired, s.differing, s.outcome, s.check, s.offset, s.validity,
-                 Figure(s.moved.p50).c_str(), Figure(s.moved.p95).c_str(), Figure(s.moved.max).c_str(),
+                 MoveText(s.moved.p50).c_str(), MoveText(s.moved.p95).c_str(), MoveText(s.moved.max).c_str(),
                  baselineName.c_str(), s.onlyBaseline, s.onlyChanged);
     std::string changes;
     for (const OutcomeChange &c : s.changes) {

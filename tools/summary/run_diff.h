@@ -93,6 +93,8 @@ std::string CheckText(const RowCheck &check);
 std::string RefusalText(const FrameRow &row);
 /* "measured mean", or "stored after refusal (too few agreeing entries: agreeing entries 2 < 4)". */
 std::string DecisionText(const FrameRow &row);
+/* How far an offset moved (FrameDiff::moved) as the summaries show it: "2.8"; "-" for NaN. */
+std::string MoveText(double moved);
 /* "(38, -22)" or "invalid". */
 std::string OffsetText(const FrameRow &row);
 

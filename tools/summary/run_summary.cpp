@@ -141,15 +141,6 @@ std::string Percent(int part, int whole)
     return text;
 }
 
-std::string Figure(double value, int decimals)
-{
-    char text[32] = "-";
-    if (!std::isnan(value)) {
-        std::snprintf(text, sizeof(text), "%.*f", decimals, value);
-    }
-    return text;
-}
-
 /* The settling frame of one run, or how many of several runs settled and after how many frames the slowest did. */
 std::string SettlingText(const std::vector<RunSettling> &runs)
 {
@@ -314,6 +305,15 @@ JsonValue PercentilesJson(const Percentiles &p)
     return j;
 }
 
+std::string FigureText(double value, int decimals)
+{
+    char text[32] = "-";
+    if (!std::isnan(value)) {
+        std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    }
+    return text;
+}
+
 TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
 {
     TraceSummary s;
@@ -340,9 +340,9 @@ void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSumm
                  "%s: %d frames, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
                  "max %s us\n",
                  label.c_str(), s.frames, Percent(s.valid, s.frames).c_str(), Percent(s.held, s.outcomeFrames).c_str(),
-                 SettlingText(s.runs).c_str(), Figure(s.jumps.p50, 1).c_str(), Figure(s.jumps.p95, 1).c_str(),
-                 Figure(s.ransacMicros.p50, 0).c_str(), Figure(s.ransacMicros.p95, 0).c_str(),
-                 Figure(s.ransacMicros.max, 0).c_str());
+                 SettlingText(s.runs).c_str(), FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
+                 FigureText(s.ransacMicros.p50, 0).c_str(), FigureText(s.ransacMicros.p95, 0).c_str(),
+                 FigureText(s.ransacMicros.max, 0).c_str());
     std::fprintf(out, "%s: %s\n", label.c_str(), CountsText(s).c_str());
 }
 

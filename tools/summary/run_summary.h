@@ -83,6 +83,9 @@ struct TraceSummary {
 /* The summary of `rows`; runs are told apart by FrameRow::run and kept in their order. */
 TraceSummary SummariseTrace(const std::vector<FrameRow> &rows);
 
+/* A summary's figure with `decimals` decimals ("12.3"); "-" for NaN, a figure that had nothing to be taken from. */
+std::string FigureText(double value, int decimals);
+
 /* Two lines of the summary, each starting with `label`: the rates and figures, then outcomes and refusals. */
 void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSummary &summary);
 
