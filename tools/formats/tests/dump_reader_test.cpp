@@ -24,6 +24,7 @@
 #include "testkit/host_probes.h"
 #include "tools/formats/dump_reader.h"
 #include "tools/runner/log_collector.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -48,13 +49,17 @@ void WriteLines(const std::string &path, const std::vector<std::string> &lines)
 }
 
 /* A match-result file written by the library itself: 3 host rows, 2 filtered and 1 verified pair. */
-class MatchResultFileTest : public ::testing::Test {
+class MatchResultFileTest : public ScratchDirTest {
 protected:
+    MatchResultFileTest() : ScratchDirTest("tresk-dump-test-") {}
+
     void SetUp() override
     {
-        dir_ = TreskTest::MakeTempDir("tresk-dump-test-");
-        ASSERT_FALSE(dir_.empty());
-        path_ = dir_ + "/ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv";
+        ScratchDirTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        path_ = Path("ORB_res090507042_0003_480x640x0_0996x0936x2008x1128.yuv");
         auto algo = std::make_unique<HalCamera::TreskAlgo>();
         auto in = std::make_unique<HalCamera::FovParamIn>();
         in->matchedPointsNum = 77;
@@ -72,14 +77,7 @@ protected:
         ASSERT_EQ(algo->SaveMatchResToFile(path_.c_str(), *in), 0);
     }
 
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
     LogCollector log_; /* keeps the library's lines off standard error */
-    std::string dir_;
     std::string path_;
 };
 
@@ -159,7 +157,7 @@ TEST_F(MatchResultFileTest, MalformedOrTruncatedFileNamesFileAndLine)
             lines.push_back(d.replacement);
             lines.insert(lines.end(), good.begin() + std::min<size_t>(good.size(), d.line), good.end());
         }
-        const std::string bad = dir_ + "/damaged.yuv";
+        const std::string bad = root_ + "/damaged.yuv";
         WriteLines(bad, lines);
         MatchResultFile r;
         std::string error;
@@ -205,7 +203,7 @@ TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
 {
     const std::vector<uint8_t> image(640 * 480, 7);
     const auto writeImage = [&](const std::string &name, size_t bytes) {
-        std::ofstream(dir_ + "/" + name, std::ios::binary)
+        std::ofstream(root_ + "/" + name, std::ios::binary)
             .write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(bytes));
     };
     /* Frame 3: complete. Frame 4: its crop image is cut. Frame 5: no match-result file. */
@@ -213,13 +211,13 @@ TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
     writeImage("ORB_right090507042_0003_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size());
     writeImage("ORB_left090507100_0004_480x640x2_0000x0000x3264x2448.yuv", image.size());
     writeImage("ORB_right090507100_0004_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size() - 100);
-    std::ofstream(dir_ + "/ORB_res090507100_0004_480x640x0_0000x0304x3264x1840.yuv") << std::ifstream(path_).rdbuf();
+    std::ofstream(root_ + "/ORB_res090507100_0004_480x640x0_0000x0304x3264x1840.yuv") << std::ifstream(path_).rdbuf();
     writeImage("ORB_left090507150_0005_480x640x2_0000x0000x3264x2448.yuv", image.size());
     writeImage("ORB_right090507150_0005_480x640x0_0996x0936x2008x1128x3000x4000.yuv", image.size());
-    std::ofstream(dir_ + "/notes.txt") << "not a frame";
+    std::ofstream(root_ + "/notes.txt") << "not a frame";
     std::vector<std::string> errors;
     std::vector<std::string> ignored;
-    const std::vector<DumpFrame> frames = ReadDumpDirectory(dir_, errors, ignored);
+    const std::vector<DumpFrame> frames = ReadDumpDirectory(root_, errors, ignored);
     EXPECT_EQ(ignored, std::vector<std::string> {"notes.txt"});
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].counter, 3);
@@ -233,7 +231,7 @@ TEST_F(MatchResultFileTest, DirectorySkipsIncompleteFramesAndGoesOn)
 
 TEST_F(MatchResultFileTest, OversizedFileIsRefusedBeforeItIsRead)
 {
-    const std::string big = dir_ + "/big.yuv";
+    const std::string big = root_ + "/big.yuv";
     std::ofstream(big) << std::string(MAX_MATCH_RESULT_BYTES + 1, '0');
     MatchResultFile r;
     std::string error;

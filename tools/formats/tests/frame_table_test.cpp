@@ -7,13 +7,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "testkit/host_probes.h"
 #include "tools/formats/frames_csv.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -60,24 +59,9 @@ FrameRow SampleRow()
 }
 
 /* Each test's files go into a directory of its own, so that runs of the suite at once never share a path. */
-class FrameTableCsvTest : public ::testing::Test {
+class FrameTableCsvTest : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        dir_ = TreskTest::MakeTempDir("tresk-frame-table-");
-        ASSERT_FALSE(dir_.empty());
-    }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
-    }
-
-    std::string TempPath(const char *name) const { return dir_ + "/" + name; }
-
-private:
-    std::string dir_;
+    FrameTableCsvTest() : ScratchDirTest("tresk-frame-table-") {}
 };
 
 TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
@@ -88,7 +72,7 @@ TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
     bare.error = std::nan("");
     FrameRow unnamed; /* an empty first field once lost the comma after it */
     unnamed.frame = 5;
-    const std::string path = TempPath("frames_roundtrip.csv");
+    const std::string path = Path("frames_roundtrip.csv");
     ASSERT_TRUE(WriteCsv(path, {SampleRow(), bare, unnamed}));
     std::vector<FrameRow> back;
     std::string error;
@@ -144,7 +128,7 @@ TEST_F(FrameTableCsvTest, RecordedNonFiniteCheckValuesStayApartFromUnrecordedOne
     row.deciding = {"candidate |x|", HUGE_VAL, ">=", 2147483648.0, "sensor px"};
     FrameRow nan = SampleRow();
     nan.deciding.value = std::nan("");
-    const std::string path = TempPath("frames.csv");
+    const std::string path = Path("frames.csv");
     ASSERT_TRUE(WriteCsv(path, {row, nan}));
     std::vector<FrameRow> back;
     std::string error;
@@ -180,7 +164,7 @@ TEST_F(FrameTableCsvTest, FileOfTheFirstFormatReads)
 
 TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
 {
-    const std::string path = TempPath("frames.csv");
+    const std::string path = Path("frames.csv");
     ASSERT_TRUE(WriteCsv(path, {SampleRow(), SampleRow()}));
     std::ifstream file(path);
     std::string crlf;
@@ -197,7 +181,7 @@ TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
 
 TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
 {
-    const std::string path = TempPath("frames_good.csv");
+    const std::string path = Path("frames_good.csv");
     ASSERT_TRUE(WriteCsv(path, {SampleRow()}));
     std::FILE *file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
@@ -230,7 +214,7 @@ TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
         const size_t at = row.find(c.from);
         ASSERT_NE(at, std::string::npos) << c.what;
         row.replace(at, c.from.size(), c.to);
-        const std::string bad = TempPath("bad.csv");
+        const std::string bad = Path("bad.csv");
         std::FILE *out = std::fopen(bad.c_str(), "w");
         ASSERT_NE(out, nullptr);
         std::fputs((std::string(header) + row).c_str(), out);

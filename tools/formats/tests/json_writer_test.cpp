@@ -7,16 +7,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "testkit/host_probes.h"
 #include "tools/formats/json_writer.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -85,13 +82,16 @@ const char *const PYTHON_DUMP = "import json, struct, sys\n"
                                 "for s in d['strings']: print(s.encode('utf-8').hex())\n"
                                 "for x in d['numbers']: print(struct.pack('<d', x).hex())\n";
 
-TEST(JsonWriterTest, PythonReadsBackEveryStringAndNumberExactly)
+class JsonFileTest : public ScratchDirTest {
+protected:
+    JsonFileTest() : ScratchDirTest("tresk-json-") {}
+};
+
+TEST_F(JsonFileTest, PythonReadsBackEveryStringAndNumberExactly)
 {
-    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) {
+    if (!HavePython()) {
         GTEST_SKIP() << "no python3";
     }
-    const std::string dir = TreskTest::MakeTempDir("tresk-json-");
-    ASSERT_FALSE(dir.empty());
     const std::vector<std::string> strings = {"a\"b\\c", std::string("\0\x1f\x7f", 3), "caf\xc3\xa9 \xf0\x9f\x98\x80",
                                               "bad \xff byte"};
     const std::vector<std::string> expected = {"a\"b\\c", std::string("\0\x1f\x7f", 3), "caf\xc3\xa9 \xf0\x9f\x98\x80",
@@ -107,10 +107,10 @@ TEST(JsonWriterTest, PythonReadsBackEveryStringAndNumberExactly)
         n.Add(JsonValue::Number(x));
     }
     root.Set("strings", s).Set("numbers", n);
-    ASSERT_TRUE(WriteJsonFile(dir + "/out.json", root));
-    std::ofstream(dir + "/dump.py") << PYTHON_DUMP;
-    ASSERT_EQ(std::system(("python3 " + dir + "/dump.py " + dir + "/out.json >" + dir + "/back.txt").c_str()), 0);
-    std::ifstream back(dir + "/back.txt");
+    ASSERT_TRUE(WriteJsonFile(Path("out.json"), root));
+    std::string printed;
+    ASSERT_TRUE(PythonPrints(PYTHON_DUMP, "out.json", printed));
+    std::istringstream back(printed);
     std::string line;
     for (const std::string &text : expected) {
         ASSERT_TRUE(std::getline(back, line));
@@ -120,8 +120,6 @@ TEST(JsonWriterTest, PythonReadsBackEveryStringAndNumberExactly)
         ASSERT_TRUE(std::getline(back, line));
         EXPECT_EQ(line, Hex(&x, sizeof(x))) << x; /* the host is little-endian, as struct's '<d' */
     }
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace

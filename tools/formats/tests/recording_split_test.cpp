@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "testkit/host_probes.h"
 #include "tools/formats/recording_split.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -144,18 +144,9 @@ TEST(RecordingSplitTest, FramesAreOrderedByTimeAlsoAcrossMidnight)
     }
 }
 
-class RecordingTreeTest : public ::testing::Test {
+class RecordingTreeTest : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        root_ = TreskTest::MakeTempDir("tresk-split-test-");
-        ASSERT_FALSE(root_.empty());
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    RecordingTreeTest() : ScratchDirTest("tresk-split-test-") {}
 
     /* The three (empty) files of one frame in `dir` below the root: only their names matter here. */
     void Dump(const std::string &dir, const char *stamp, int counter, int crop, int ref)
@@ -169,8 +160,6 @@ protected:
         std::ofstream(path + "/ORB_right" + head + std::to_string(crop) + "_0996x0936x2008x1128x3000x4000.yuv");
         std::ofstream(path + "/ORB_res" + head + std::to_string(crop) + "_0000x0304x3264x1840.yuv");
     }
-
-    std::string root_;
 };
 
 TEST_F(RecordingTreeTest, FoldersAtAnyDepthSplitIntoNamedRuns)

@@ -10,12 +10,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "testkit/host_probes.h"
 #include "tools/output/output_dir.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -31,12 +30,16 @@ bool Exists(const std::string &path)
 const OwnedFiles OWNED = {[](const std::string &name) { return name == "frames.csv" || EndsWith(name, ".png"); },
                           [](const std::string &name) { return EndsWith(name, ".yuv"); }};
 
-class OutputDirTest : public ::testing::Test {
+class OutputDirTest : public ScratchDirTest {
 protected:
+    OutputDirTest() : ScratchDirTest("tresk-out-test-") {}
+
     void SetUp() override
     {
-        root_ = TreskTest::MakeTempDir("tresk-out-test-");
-        ASSERT_FALSE(root_.empty());
+        ScratchDirTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/mine").c_str(), 0755), 0);
         ASSERT_EQ(mkdir((root_ + "/run/deep").c_str(), 0755), 0);
@@ -46,14 +49,6 @@ protected:
             std::ofstream(root_ + "/" + name) << "x";
         }
     }
-
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-
-    std::string root_;
 };
 
 TEST_F(OutputDirTest, MissingDirectoryIsCreatedWithItsParents)

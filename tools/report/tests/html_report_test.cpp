@@ -15,12 +15,12 @@
 #include <vector>
 
 #include "cli/command_line.h"
-#include "testkit/host_probes.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_report.h"
 #include "tools/report/html_text.h"
 #include "tools/report/plot_svg.h"
 #include "tools/report/report_frames.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -369,18 +369,10 @@ TEST(HtmlReportTest, ForceKnowsTheFilesOfARunsReport)
     }
 }
 
-class HtmlFilesTest : public ::testing::Test {
+class HtmlFilesTest : public ScratchDirTest {
 protected:
-    void SetUp() override
-    {
-        root_ = TreskTest::MakeTempDir("tresk-html-test-");
-        ASSERT_FALSE(root_.empty());
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
+    HtmlFilesTest() : ScratchDirTest("tresk-html-test-") {}
+
     bool Exists(const std::string &path) const { return std::filesystem::exists(root_ + "/" + path); }
     std::string Read(const std::string &path) const
     {
@@ -389,8 +381,6 @@ protected:
         text << file.rdbuf();
         return text.str();
     }
-
-    std::string root_;
 };
 
 TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnly)

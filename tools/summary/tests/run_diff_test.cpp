@@ -9,26 +9,11 @@
 #include <vector>
 
 #include "tools/summary/run_diff.h"
+#include "tools/summary/tests/sample_rows.h"
 
 using namespace TreskTools;
 
 namespace {
-
-FrameRow Row(const char *run, int frame, const char *outcome, bool valid, int x, int y, const char *refusal = "",
-             const char *check = "")
-{
-    FrameRow r;
-    r.run = run;
-    r.frame = frame;
-    r.dumpIndex = frame;
-    r.outcome = outcome;
-    r.valid = valid;
-    r.offsetX = x;
-    r.offsetY = y;
-    r.refusal = refusal;
-    r.deciding.name = check;
-    return r;
-}
 
 TEST(RunDiffTest, EachFrameSaysWhatChanged)
 {
@@ -41,19 +26,19 @@ TEST(RunDiffTest, EachFrameSaysWhatChanged)
         bool offset;
         double moved; /* NaN: not both valid */
     } cases[] = {
-        {"same", Row("r", 1, "measured mean", true, 38, -22), Row("r", 1, "measured mean", true, 38, -22), false, false,
-         false, 0.0},
-        {"offset moves", Row("r", 1, "measured mean", true, 38, -22), Row("r", 1, "measured mean", true, 41, -18),
-         false, false, true, 5.0},
-        {"refused now", Row("r", 1, "measured mean", true, 38, -22),
-         Row("r", 1, "stored after refusal", false, 0, 0, "too few agreeing entries", "agreeing entries"), true, true,
-         true, NAN},
+        {"same", SampleRow("r", 1, "measured mean", true, 38, -22), SampleRow("r", 1, "measured mean", true, 38, -22),
+         false, false, false, 0.0},
+        {"offset moves", SampleRow("r", 1, "measured mean", true, 38, -22),
+         SampleRow("r", 1, "measured mean", true, 41, -18), false, false, true, 5.0},
+        {"refused now", SampleRow("r", 1, "measured mean", true, 38, -22),
+         SampleRow("r", 1, "stored after refusal", false, 0, 0, "too few agreeing entries", "agreeing entries"), true,
+         true, true, NAN},
         {"another check refuses",
-         Row("r", 1, "stored after refusal", true, 38, -22, "implausible homography", "scale difference"),
-         Row("r", 1, "stored after refusal", true, 38, -22, "implausible homography", "host points"), false, true,
+         SampleRow("r", 1, "stored after refusal", true, 38, -22, "implausible homography", "scale difference"),
+         SampleRow("r", 1, "stored after refusal", true, 38, -22, "implausible homography", "host points"), false, true,
          false, 0.0},
-        {"no outcome recorded: validity decides", Row("r", 1, "", true, 38, -22), Row("r", 1, "", false, 0, 0), true,
-         false, true, NAN},
+        {"no outcome recorded: validity decides", SampleRow("r", 1, "", true, 38, -22),
+         SampleRow("r", 1, "", false, 0, 0), true, false, true, NAN},
     };
     for (const auto &c : cases) {
         const std::vector<RunDiff> diffs = DiffRuns({c.baseline}, {c.changed});
@@ -71,15 +56,16 @@ TEST(RunDiffTest, EachFrameSaysWhatChanged)
 TEST(RunDiffTest, FramesPairByDumpFrameWhenBothKnowItAndTheSummaryCountsThem)
 {
     /* A simulator run: sweep frames 0 to 2, dumped as 24 to 26; its frame 1 was not dumped. */
-    std::vector<FrameRow> sim = {Row("a", 0, "measured newest", true, 38, -22),
-                                 Row("a", 1, "stored after refusal", true, 38, -22, "matcher result", "matcher result"),
-                                 Row("a", 2, "measured mean", true, 38, -21)};
+    std::vector<FrameRow> sim = {
+        SampleRow("a", 0, "measured newest", true, 38, -22),
+        SampleRow("a", 1, "stored after refusal", true, 38, -22, "matcher result", "matcher result"),
+        SampleRow("a", 2, "measured mean", true, 38, -21)};
     sim[0].dumpIndex = 24;
     sim[1].dumpIndex = -1;
     sim[2].dumpIndex = 26;
-    const std::vector<FrameRow> replay = {Row("a", 24, "measured newest", true, 38, -22),
-                                          Row("a", 26, "measured newest", true, 35, -17),
-                                          Row("b", 3, "measured mean", true, 1, 1)};
+    const std::vector<FrameRow> replay = {SampleRow("a", 24, "measured newest", true, 38, -22),
+                                          SampleRow("a", 26, "measured newest", true, 35, -17),
+                                          SampleRow("b", 3, "measured mean", true, 1, 1)};
     const std::vector<RunDiff> diffs = DiffRuns(sim, replay);
     ASSERT_EQ(diffs.size(), 2u);
     EXPECT_TRUE(diffs[0].byDumpFrame);
@@ -105,8 +91,8 @@ TEST(RunDiffTest, FramesPairByDumpFrameWhenBothKnowItAndTheSummaryCountsThem)
 
 TEST(RunDiffTest, BaselineOfOtherRunsIsRefusedNamingWhatDidNotMatch)
 {
-    const std::vector<FrameRow> other = {Row("main-tele-building-soft1", 0, "measured newest", true, 1, 1),
-                                         Row("main-tele-building-soft1", 1, "measured mean", true, 1, 1)};
+    const std::vector<FrameRow> other = {SampleRow("main-tele-building-soft1", 0, "measured newest", true, 1, 1),
+                                         SampleRow("main-tele-building-soft1", 1, "measured mean", true, 1, 1)};
     const struct {
         std::vector<RunFrames> runs;
         const char *problem; /* empty: they pair */

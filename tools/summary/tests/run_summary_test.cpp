@@ -6,15 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "algo/frame_trace.h"
-#include "testkit/host_probes.h"
 #include "tools/summary/run_summary.h"
+#include "tools/summary/tests/sample_rows.h"
+#include "tools/tests/scratch_dir_test.h"
 
 using namespace TreskTools;
 
@@ -39,14 +37,7 @@ TEST(RunSummaryTest, PercentilesInterpolateBetweenRanks)
 
 FrameRow Row(const char *run, int frame, bool valid, int x, int y, HalCamera::FrameOutcome outcome)
 {
-    FrameRow r;
-    r.run = run;
-    r.frame = frame;
-    r.valid = valid;
-    r.offsetX = x;
-    r.offsetY = y;
-    r.outcome = HalCamera::FrameOutcomeName(outcome);
-    return r;
+    return SampleRow(run, frame, HalCamera::FrameOutcomeName(outcome), valid, x, y);
 }
 
 FrameRow Refused(const char *run, int frame, const char *refusal, const char *check)
@@ -141,27 +132,26 @@ const char *const PYTHON_READER =
     "for r in s['runs']: print(r['run'], r['settling_frame'])\n"
     "print(s['assumed']['zoom_factor']['value'], s['truth'], s['settling_frame'])\n";
 
-TEST(RunSummaryTest, PythonReadsSummaryJson)
+class SummaryFileTest : public ScratchDirTest {
+protected:
+    SummaryFileTest() : ScratchDirTest("tresk-summary-") {}
+};
+
+TEST_F(SummaryFileTest, PythonReadsSummaryJson)
 {
-    if (std::system("python3 -c 'import json' >/dev/null 2>&1") != 0) {
+    if (!HavePython()) {
         GTEST_SKIP() << "no python3";
     }
-    const std::string dir = TreskTest::MakeTempDir("tresk-summary-");
-    ASSERT_FALSE(dir.empty());
     const SummaryContext context {"tresk-replay", {"tresk-replay", "dump dir"}, {{"zoom_factor", "1", "default"}}};
-    ASSERT_TRUE(WriteSummaryJson(dir, context, "all runs", SummariseTrace(TwoRuns())));
-    std::ofstream(dir + "/read.py") << PYTHON_READER;
-    ASSERT_EQ(std::system(("python3 " + dir + "/read.py " + dir + "/summary.json >" + dir + "/out.txt").c_str()), 0);
-    std::ifstream out(dir + "/out.txt");
-    const std::string text((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WriteSummaryJson(root_, context, "all runs", SummariseTrace(TwoRuns())));
+    std::string text;
+    ASSERT_TRUE(PythonPrints(PYTHON_READER, "summary.json", text));
     EXPECT_EQ(text, "tresk-replay all runs 8 4 0.875\n"
                     "implausible homography | scale difference | 2\n"
                     "centre limits | centre offset |x|+|y| | 1\n"
                     "a 42\n"
                     "b None\n"
                     "1 None None\n");
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
 }
 
 } // namespace
