@@ -15,7 +15,6 @@
 #include <opencv2/core.hpp>
 
 #include "cli/command_line.h"
-#include "cli/visible_text.h"
 #include "tools/formats/dump_reader.h"
 #include "tools/formats/frame_table.h"
 #include "tools/formats/frames_csv.h"
@@ -29,72 +28,18 @@
 #include "tools/sim/opencv_setup.h"
 #include "tools/sim/sim_camera.h"
 #include "tools/sim/sim_host_frame.h"
+#include "tools/sim/sim_options.h"
 #include "tools/summary/run_summary.h"
 
 using namespace TreskTools;
 
 namespace {
 
-constexpr int DEFAULT_FRAMES = 24;
 constexpr int PADDED_STRIDE_EVERY = 3; /* every third frame has padded rows */
 /* In every eight frames, one where the reference camera and one where the crop camera has its own 4:3 preview. */
 constexpr int OWN_PREVIEW_EVERY = 8;
 constexpr int REF_OWN_PREVIEW_FRAME = 3;
 constexpr int CROP_OWN_PREVIEW_FRAME = 6;
-
-constexpr int MAX_FRAMES = 100000;
-constexpr const char *SCENES_ACCEPTED = "building | fruits | all, or an image FILE";
-
-const TreskCli::ToolInfo TOOL = {
-    "tresk-sim",
-    "[options]",
-    "Runs a zoom sweep per camera combination through the library and checks the crop offset against the\n"
-    "built-in misalignment. Writes OUT/report-<combo>-<scene>.png (of frame N, default the middle one),\n"
-    "OUT/<combo>-<scene>-soft<N>/report.html and summary.json per run, OUT/index.html, OUT/summary.json and\n"
-    "OUT/frames.csv.",
-    {
-        {"scene", TreskCli::ValueKind::TEXT, "NAME", "building | fruits | all, or an image FILE (building)"},
-        {"combo", TreskCli::ValueKind::CHOICE, "NAME", "camera combination (all)", 0, 0,
-         "main-tele|main-wide|wide-tele|all"},
-        {"soft", TreskCli::ValueKind::CHOICE, "1|0|both", "softOrbEnable of the runs (both)", 0, 0, "1|0|both"},
-        {"frames", TreskCli::ValueKind::INT, "N", "frames per sweep (24)", 1, MAX_FRAMES},
-        {"frame", TreskCli::ValueKind::INT, "N", "the frame the PNG reports draw (the middle one)", 0, MAX_FRAMES - 1},
-        {"out", TreskCli::ValueKind::TEXT, "DIR", "reports and frames.csv (out)"},
-        {"dump", TreskCli::ValueKind::TEXT, "DIR", "the library's dump files, in DIR/<combo>-<scene>-soft<N>/"},
-        {"force", TreskCli::ValueKind::FLAG, "", "write into non-empty OUT and DUMP, replacing this tool's files"},
-        {"log-level", TreskCli::ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
-         "debug|info|error"},
-        {"quiet", TreskCli::ValueKind::FLAG, "", "no per-frame table; on a terminal one progress line instead"},
-    },
-    0,
-    0,
-    "",
-    "A run passes when every settled frame (from the third of a sweep on) has an offset within the combination's\n"
-    "tolerance; the exit code is 1 when one does not.\n",
-    "exit codes: 0 success, 1 a result outside its tolerance or a run without a settled frame, 2 usage error or a\n"
-    "non-empty OUT or DUMP (see --force), 3 a scene image that cannot be read, or OUT, DUMP or a report that cannot\n"
-    "be written\n",
-};
-
-struct Scene {
-    std::string name;
-    cv::Mat grey;
-};
-
-struct SimOptions {
-    std::string sceneArg = "building";
-    std::vector<Scene> scenes;
-    std::vector<const Combination *> combos;
-    std::vector<int> softModes;
-    int frames = DEFAULT_FRAMES;
-    int pngFrame = -1; /* the frame the PNG report draws; -1: the middle one */
-    std::string outDir = "out";
-    std::string dumpDir;
-    bool force = false;
-    char logLevel = 'E';
-    bool quiet = false;
-    SummaryContext summary; /* who wrote summary.json; the simulator records everything, so it assumes nothing */
-};
 
 struct RunResult {
     std::vector<FrameRow> rows;
@@ -209,91 +154,6 @@ RunResult SimulateRun(const SimOptions &opt, const Scene &scene, const Combinati
     return result;
 }
 
-/* Why `path` cannot be opened, in the user's terms; empty when it can. */
-std::string OpenProblem(const std::string &path, bool embedded)
-{
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file != nullptr) {
-        (void)std::fclose(file);
-        return "";
-    }
-    const int error = errno;
-    if (!embedded && error == ENOENT) {
-        return "no such scene or image file";
-    }
-    return (embedded ? "the embedded photograph " + path + ": " : "cannot open: ") + std::strerror(error);
-}
-
-/* One scene: an embedded photograph by name, or an image file; false with the message printed. */
-bool LoadScene(const std::string &sceneArg, std::vector<Scene> &scenes)
-{
-    const bool embedded = sceneArg == "building" || sceneArg == "fruits";
-    const std::string path = embedded ? std::string(TRESK_TESTDATA_DIR) + "/" + sceneArg + ".jpg" : sceneArg;
-    std::string problem = OpenProblem(path, embedded);
-    cv::Mat grey;
-    if (problem.empty()) {
-        grey = ReadGreyImage(path);
-        problem = grey.empty() ? "not an image OpenCV can read" : "";
-    }
-    if (!problem.empty()) {
-        std::fprintf(stderr, "tresk-sim: --scene %s: %s (accepted: %s)\n", TreskCli::Visible(sceneArg).c_str(),
-                     problem.c_str(), SCENES_ACCEPTED);
-        return false;
-    }
-    std::string name = embedded ? sceneArg : path.substr(path.find_last_of('/') + 1);
-    name = name.substr(0, name.find('.'));
-    scenes.push_back({name, grey});
-    return true;
-}
-
-/* The scenes `--scene` names; false (the message printed) when one cannot be read. */
-bool LoadScenes(SimOptions &opt)
-{
-    const std::vector<std::string> names = opt.sceneArg == "all" ? std::vector<std::string> {"building", "fruits"}
-                                                                 : std::vector<std::string> {opt.sceneArg};
-    for (const std::string &name : names) {
-        if (!LoadScene(name, opt.scenes)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-/* Parses the command line; false with the exit code set when the tool is not to run. */
-bool ParseOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
-{
-    TreskCli::ParsedArgs args;
-    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
-    exitCode = parsed.exitCode;
-    if (!parsed.run) {
-        return false;
-    }
-    opt.sceneArg = args.Text("scene", "building");
-    const std::string combo = args.Text("combo", "all");
-    for (const Combination &c : Combinations()) {
-        if (combo == "all" || combo == c.name) {
-            opt.combos.push_back(&c);
-        }
-    }
-    const std::string soft = args.Text("soft", "both");
-    opt.softModes = soft == "both" ? std::vector<int> {1, 0} : std::vector<int> {soft == "0" ? 0 : 1};
-    opt.frames = args.Int("frames", DEFAULT_FRAMES);
-    opt.pngFrame = args.Int("frame", -1);
-    opt.outDir = args.Text("out", "out");
-    opt.dumpDir = args.Text("dump", "");
-    opt.force = args.Has("force");
-    opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
-    opt.quiet = args.Has("quiet");
-    opt.summary = {TOOL.name, CommandLineOf(argc, argv), {}};
-    if (args.Has("frame") && opt.pngFrame >= opt.frames) {
-        std::fprintf(stderr, "tresk-sim: --frame %d: the PNG can draw frames 0 to %d of a %d-frame sweep\n",
-                     opt.pngFrame, opt.frames - 1, opt.frames);
-        exitCode = TreskCli::EXIT_USAGE;
-        return false;
-    }
-    return true;
-}
-
 /*
  * What tresk-sim writes: frames.csv, report PNGs and index.html in OUT, and report.html in each run's folder of OUT;
  * RUN.args and RUN/ of dump files in DUMP. Both are checked before any frame runs; the exit code when one is not
@@ -397,7 +257,7 @@ int main(int argc, char **argv)
 {
     SimOptions opt;
     int exitCode = TreskCli::EXIT_OK;
-    if (!ParseOptions(argc, argv, opt, exitCode)) {
+    if (!ParseSimOptions(argc, argv, opt, exitCode)) {
         return exitCode;
     }
     SetUpOpenCv(opt.logLevel == 'D');
