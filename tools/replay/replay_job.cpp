@@ -3,7 +3,6 @@
  */
 #include "tools/replay/replay_job.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
