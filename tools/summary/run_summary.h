@@ -103,7 +103,7 @@ struct SummaryContext {
     std::vector<AssumedOption> assumed;
 };
 
-/* The summary as summary.json holds it (its fields are documented in README.md); `scope` "run" or "all runs". */
+/* The summary as summary.json holds it (its fields are documented in docs/tools.md); `scope` "run" or "all runs". */
 JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
 /* The figures of the summary alone (from "runs" to "truth"), into a new object or added to `json`. */
 JsonValue FiguresJson(const TraceSummary &summary);

@@ -122,7 +122,7 @@ TEST(RunSummaryTest, RunPassesOnlyWhenEverySettledFramePassed)
     }
 }
 
-/* The example of README.md's summary.json section, run on a written summary. */
+/* The example of the summary.json section of docs/tools.md, run on a written summary. */
 const char *const PYTHON_READER =
     "import json, sys\n"
     "s = json.load(open(sys.argv[1]))\n"
