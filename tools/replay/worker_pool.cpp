@@ -153,8 +153,13 @@ void Finish(std::map<pid_t, Child>::iterator it, int status, std::map<pid_t, Chi
     callbacks.done(job, output);
 }
 
-/* Waits for the children that said they are ending, then collects any other that has ended (a crash). */
-void Reap(std::map<pid_t, Child> &running, const std::vector<size_t> &ending, const JobCallbacks &callbacks)
+/*
+ * Waits for the children that said they are ending, then collects any other that has ended: a crash, or a child
+ * that exited after the pipe was last read. Everything such a child sent is in the pipe by now, so its progress is
+ * passed on before its end (the end records read with it belong to children that the next rounds collect).
+ */
+void Reap(int progressFd, std::map<pid_t, Child> &running, const std::vector<size_t> &ending,
+          const JobCallbacks &callbacks)
 {
     for (size_t job : ending) {
         for (auto it = running.begin(); it != running.end(); ++it) {
@@ -173,6 +178,8 @@ void Reap(std::map<pid_t, Child> &running, const std::vector<size_t> &ending, co
         }
         const auto it = running.find(pid);
         if (it != running.end()) {
+            std::vector<size_t> later;
+            DrainProgress(progressFd, callbacks, later);
             Finish(it, status, running, callbacks);
         }
     }
@@ -226,7 +233,7 @@ bool RunJobs(size_t count, size_t parallel, const JobCallbacks &callbacks, std::
         (void)poll(&p, 1, POLL_MS);
         std::vector<size_t> ending;
         DrainProgress(progress[0], callbacks, ending);
-        Reap(running, ending, callbacks);
+        Reap(progress[0], running, ending, callbacks);
         started = true;
     }
     (void)close(progress[0]);
