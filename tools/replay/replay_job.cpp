@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "cli/command_line.h"
@@ -53,7 +54,8 @@ struct JobState {
     JobChannel &channel;
     FrameRunner runner;
     WindowFunction windows;
-    FrameFileWriter &files; /* the main pass's drill-down files, OUT/<run>/frames */
+    FrameFileWriter *files;  /* the main pass's drill-down files, OUT/<run>/frames; null for --summary-only */
+    const LoadedRun *loaded; /* --summary-only: the run read once, every pass replayed from memory; else null */
     const OtherRuns *other;
     RunTruth truth;
     size_t framesDone = 0;
@@ -64,9 +66,12 @@ struct JobState {
 
 PassResult Pass(JobState &s, const HalCamera::Tuning *tuning, bool main)
 {
-    PassSetup setup {s.opt.record,   s.opt.switches,       tuning, main ? &s.files : nullptr,
+    PassSetup setup {s.opt.record,   s.opt.switches,       tuning, main ? s.files : nullptr,
                      s.opt.pngFrame, main && !s.opt.quiet, {}};
     setup.frameDone = [&s]() { s.channel.Progress(++s.framesDone); };
+    if (s.loaded != nullptr) {
+        return ReplayPass(s.run, *s.loaded, setup, s.truth, s.runner, s.windows);
+    }
     return ReplayPass(s.run, setup, s.truth, s.runner, s.windows);
 }
 
@@ -154,16 +159,22 @@ bool WriteRunCsv(const std::string &path, const std::vector<FrameRow> &rows)
     return false;
 }
 
-/* The run's folder: report.html, summary.json, frames.csv (and frames-default.csv of a what-if), and its PNG. */
+/*
+ * The run's folder: report.html, summary.json, frames.csv (and frames-default.csv of a what-if), and its PNG; with
+ * --summary-only summary.json and the CSV files alone.
+ */
 void WriteRunFiles(JobState &s, JsonValue &json)
 {
     const std::string dir = s.opt.outDir + "/" + s.run.name;
-    bool written = WritePng(s);
-    HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
-    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
-                           BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
-                          s.files) &&
-              written;
+    bool written = true;
+    if (s.files != nullptr) {
+        written = WritePng(s);
+        HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
+        written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
+                               BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
+                              *s.files) &&
+                  written;
+    }
     written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
         written = WriteRunCsv(dir + "/frames-default.csv", s.report.defaultRows) && written;
@@ -189,10 +200,27 @@ std::string TitleOf(const RecordedRun &run, size_t frames)
 
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel)
 {
-    SetUpOpenCv(opt.logLevel == 'D');
-    FrameFileWriter files(opt.outDir + "/" + run.name);
-    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), files, other, RunTruth(), 0,
-                {},  {},  {}};
+    std::unique_ptr<FrameFileWriter> files;
+    LoadedRun loaded;
+    if (opt.summaryOnly) {
+        loaded = LoadRun(run); /* draws nothing: OpenCV stays unused, and its thread pool unstarted */
+    } else {
+        SetUpOpenCv(opt.logLevel == 'D');
+        files.reset(new FrameFileWriter(opt.outDir + "/" + run.name));
+    }
+    JobState s {opt,
+                run,
+                channel,
+                FrameRunner(opt.logLevel),
+                WindowFunction(),
+                files.get(),
+                opt.summaryOnly ? &loaded : nullptr,
+                other,
+                RunTruth(),
+                0,
+                {},
+                {},
+                {}};
     std::string argsError;
     s.truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
     if (!argsError.empty()) {

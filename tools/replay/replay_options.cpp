@@ -65,6 +65,8 @@ const TreskCli::ToolInfo TOOL = {
         {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
         {"quiet", ValueKind::FLAG, "", "no per-frame table and no list of differing frames"},
+        {"summary-only", ValueKind::FLAG, "",
+         "only the summaries, summary.json and frames.csv: each run read once, no pictures or pages"},
     },
     0,
     1,
@@ -109,6 +111,7 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.compareWith = args.Text("compare-with", "");
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
+    opt.summaryOnly = args.Has("summary-only");
     opt.pngFrame = args.Int("frame", -1);
     opt.jobs = static_cast<size_t>(args.Int("jobs", static_cast<int>(std::min<size_t>(ProcessorCount(), MAX_JOBS))));
     opt.sessionGapMs = static_cast<int64_t>(std::llround(args.Number("session-gap", 2.0) * MILLIS_PER_SECOND));
@@ -134,6 +137,11 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
     ReadModes(args, opt.record);
     ReadOutputs(args, opt);
+    if (opt.summaryOnly && args.Has("frame")) {
+        std::fprintf(stderr, "%s: --frame picks the frame of the PNG report, which --summary-only does not draw\n",
+                     TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
     opt.tuning = HalCamera::DEFAULT_TUNING;
     std::string error;
     if (!ApplyTuningTexts(args.All("set"), opt.tuning, opt.changes, error)) {

@@ -29,8 +29,9 @@ struct ReplayOptions {
     std::string compareWith; /* --compare-with OTHER as given */
     char logLevel = 'E';
     bool quiet = false;
-    int pngFrame = -1;                 /* the frame number the PNG report draws; -1: the middle frame */
-    HalCamera::Tuning tuning {};       /* the tuning of the replay: DEFAULT_TUNING changed by --set */
+    bool summaryOnly = false;    /* --summary-only: each run read once and replayed from memory, no pictures or pages */
+    int pngFrame = -1;           /* the frame number the PNG report draws; -1: the middle frame */
+    HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING changed by --set */
     std::vector<TuningChange> changes; /* --set, in order; empty: no what-if */
     size_t jobs = 1;
     int64_t sessionGapMs = DEFAULT_SESSION_GAP_MS;

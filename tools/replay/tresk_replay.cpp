@@ -215,7 +215,7 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     std::vector<std::string> unreadable = tree.problems;
     unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
     reports.SetUnreadable(unreadable);
-    g.reported = reports.WriteIndex() && g.reported;
+    g.reported = (opt.summaryOnly || reports.WriteIndex()) && g.reported;
     g.reported = WriteOverall(opt, g, other) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     PrintRecap(g, tree);

@@ -137,6 +137,21 @@ const Step STEPS[] = {
      "$REPLAY $T/mixed --out $T/j1 --jobs 1 >$T/j1.txt 2>&1; $REPLAY $T/mixed --out $T/j3 --jobs 3 >$T/j3.txt 2>&1; "
      "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/j3.txt $T/j1 $T/j3",
      0, "same\n", ""},
+    /* --summary-only: the printed text, rows and summaries of the full replay, without a picture, page or drill-down;
+       a what-if with a damaged frame the same. */
+    {"sh",
+     "$REPLAY $T/mixed --out $T/s1 --summary-only --jobs 2 >$T/s1.txt 2>&1; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/s1.txt $T/j1 $T/s1 && "
+     "find $T/s1 -name '*.html' -o -name '*.png' -o -name frames | wc -l",
+     0, "same\n0\n", ""},
+    {"sh",
+     "cp -r $T/dump/main-tele-building-soft1 $T/dmg2 && truncate -s 100 $T/dmg2/ORB_right*_0001_* && "
+     "$REPLAY $T/dmg2 --out $T/s2 --set offset.agree_count=3 >$T/s2.txt 2>&1; echo rc=$?; "
+     "$REPLAY $T/dmg2 --out $T/s3 --set offset.agree_count=3 --summary-only >$T/s3.txt 2>&1; echo rc=$?; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/s2.txt $T/s3.txt $T/s2 $T/s3",
+     0, "rc=3\nrc=3\nsame\n", ""},
+    {"replay", "$T/dump --out $T/s4 --summary-only --frame 1", 2, "",
+     "tresk-replay: --frame picks the frame of the PNG report, which --summary-only does not draw\n", true, true},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
 };
