@@ -62,6 +62,9 @@ struct RunSettling {
 struct TruthFigures {
     bool present = false;
     RunSummary errors;
+    Percentiles errorSpread;     /* errors of the settled frames with a valid offset */
+    int passFrames = 0;          /* settled frames within the tolerance */
+    int judgedFrames = 0;        /* settled frames with a verdict (a truth and a tolerance) */
     int passedRuns = 0;          /* runs whose every settled frame passed, with at least one settled frame */
     int judgedRuns = 0;          /* runs whose frames carry a verdict (a truth and a tolerance) */
     double tolerance = HUGE_VAL; /* sensor px, set by the caller when the rows share one; infinite: none or mixed */
@@ -103,6 +106,8 @@ struct SummaryContext {
     std::vector<AssumedOption> assumed;
 };
 
+/* Who wrote a summary, as summary.json begins: format, tool, version, command line, scope and what was assumed. */
+JsonValue SummaryContextJson(const SummaryContext &context, const std::string &scope);
 /* The summary as summary.json holds it (its fields are documented in docs/tools.md); `scope` "run" or "all runs". */
 JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
 /* The figures of the summary alone (from "runs" to "truth"), into a new object or added to `json`. */
