@@ -11,6 +11,8 @@
 namespace TreskTools {
 namespace {
 
+constexpr double WHOLE_LIMIT = 1e15; /* whole numbers below this are written in plain digits */
+
 constexpr int MAX_DOUBLE_DIGITS = 17; /* always enough for a double to read back exactly */
 constexpr int INDENT = 2;
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
@@ -217,6 +219,10 @@ std::string JsonNumberText(double value)
         return "-0.0"; /* "-0" reads as the integer 0 in most readers */
     }
     char text[40];
+    if (value == std::floor(value) && std::fabs(value) < WHOLE_LIMIT) {
+        std::snprintf(text, sizeof(text), "%.0f", value); /* 50, not the shorter 5e+01 */
+        return text;
+    }
     for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
         std::snprintf(text, sizeof(text), "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value) {

@@ -11,6 +11,20 @@
 
 namespace TreskTools {
 
+JsonValue TuningChangesJson(const std::vector<TuningChange> &changes)
+{
+    JsonValue settings = JsonValue::Array();
+    for (const TuningChange &c : changes) {
+        JsonValue setting = JsonValue::Object();
+        setting.Set("name", JsonValue::String(c.name));
+        setting.Set("value", JsonValue::String(c.value));
+        setting.Set("default", JsonValue::String(c.defaultValue));
+        setting.Set("unit", JsonValue::String(c.unit));
+        settings.Add(setting);
+    }
+    return settings;
+}
+
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
                      const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet)
 {
@@ -20,17 +34,8 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
     if (!quiet) {
         PrintDiffFrames(stdout, diffs);
     }
-    JsonValue settings = JsonValue::Array();
-    for (const TuningChange &c : opt.changes) {
-        JsonValue setting = JsonValue::Object();
-        setting.Set("name", JsonValue::String(c.name));
-        setting.Set("value", JsonValue::String(c.value));
-        setting.Set("default", JsonValue::String(c.defaultValue));
-        setting.Set("unit", JsonValue::String(c.unit));
-        settings.Add(setting);
-    }
     JsonValue j = JsonValue::Object();
-    j.Set("settings", settings);
+    j.Set("settings", TuningChangesJson(opt.changes));
     j.Set("default_tuning", FiguresJson(SummariseTrace(defaultRows)));
     j.Set("differences", DiffJson("default tuning", summary));
     return j;

@@ -21,6 +21,9 @@ struct OtherRuns {
     std::vector<FrameRow> rows;
 };
 
+/* Changed tuning values as summary.json lists them: each with its name, value, default and unit. */
+JsonValue TuningChangesJson(const std::vector<TuningChange> &changes);
+
 /*
  * A what-if's differences from the default tuning and a comparison's from the other runs: printed under `label`
  * (each differing frame too, unless `quiet`) and returned as summary.json's "what_if" and "comparison".

@@ -55,6 +55,10 @@ const TreskCli::ToolInfo TOOL = {
         {"set", ValueKind::TEXT, "NAME=VALUE",
          "what-if: replay with this tuning value as well, beside the default (repeatable)"},
         {"list-settings", ValueKind::FLAG, "", "print every tuning value --set takes, with default, unit and range"},
+        {"sweep", ValueKind::TEXT, "NAME=FROM:TO:STEP",
+         "replay at every value from FROM to TO, figures only (twice: a grid of two names)"},
+        {"sweep-point", ValueKind::INT, "K", "with --sweep: the what-if of point K alone, pages included", 1,
+         MAX_SWEEP_POINTS},
         {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
@@ -77,7 +81,9 @@ const TreskCli::ToolInfo TOOL = {
     "are named at the end. On a terminal a progress line shows the runs done, frames per second and the time left.\n"
     "Exit code 3 also when a frame's files cannot be read (the other frames are still replayed) or a report cannot\n"
     "be written; exit code 2 when --frame names a frame that a run does not have, or when the runs of --compare or\n"
-    "--compare-with are not the runs replayed.\n",
+    "--compare-with are not the runs replayed.\n"
+    "A sweep writes OUT/sweep.json, sweep.csv and sweep.html: each point's figures, the trade-off of the valid rate\n"
+    "against the offset jumps (the error with a truth) and the command that replays a point with its pages.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
     "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
 };
@@ -122,6 +128,51 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
 }
 
+/* A --sweep-point: its values join the fixed changes, and the replay is that point's what-if. */
+void TakeSweepPoint(ReplayOptions &opt)
+{
+    opt.tuning = PointTuning(opt.sweep, opt.sweepPoint);
+    for (const TuningChange &c : PointSettings(opt.sweep, opt.sweepPoint)) {
+        opt.changes.push_back(c);
+    }
+    opt.sweep.axes.clear();
+}
+
+/* --sweep and --sweep-point, and the options a sweep does not combine with; an exit code. */
+int ReadSweepOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
+{
+    std::string error;
+    if (!ReadSweep(args.All("sweep"), opt.tuning, opt.changes, opt.sweep, error)) {
+        std::fprintf(stderr, "%s: --sweep %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
+    opt.sweepPoint = static_cast<size_t>(args.Int("sweep-point", 0));
+    const char *problem = nullptr;
+    if (opt.sweepPoint > 0 && !opt.sweep.Active()) {
+        problem = "--sweep-point needs the --sweep it picks a point of";
+    } else if (opt.sweepPoint > opt.sweep.Points()) {
+        error = "--sweep-point " + std::to_string(opt.sweepPoint) + ": the sweep has points 1 to " +
+                std::to_string(opt.sweep.Points());
+        problem = error.c_str();
+    } else if (opt.sweepPoint == 0 && opt.sweep.Active()) {
+        for (const char *other : {"compare", "compare-with", "frame"}) {
+            if (args.Has(other)) {
+                error = std::string("--") + other + " does not combine with --sweep, which writes figures only (" +
+                        "--sweep-point K replays one point with it)";
+                problem = error.c_str();
+            }
+        }
+    }
+    if (problem != nullptr) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, problem);
+        return TreskCli::EXIT_USAGE;
+    }
+    if (opt.sweepPoint > 0) {
+        TakeSweepPoint(opt);
+    }
+    return TreskCli::EXIT_OK;
+}
+
 } // namespace
 
 const TreskCli::ToolInfo &ReplayTool()
@@ -148,7 +199,7 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
         std::fprintf(stderr, "%s: --set %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;
     }
-    return TreskCli::EXIT_OK;
+    return ReadSweepOptions(args, opt);
 }
 
 } // namespace TreskTools

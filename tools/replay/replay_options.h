@@ -12,6 +12,7 @@
 #include "cli/command_line.h"
 #include "tools/formats/recording_split.h"
 #include "tools/replay/replay_frames.h"
+#include "tools/replay/sweep_plan.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/report/html_report.h"
 #include "tools/runner/frame_runner.h"
@@ -33,6 +34,8 @@ struct ReplayOptions {
     int pngFrame = -1;           /* the frame number the PNG report draws; -1: the middle frame */
     HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING changed by --set */
     std::vector<TuningChange> changes; /* --set, in order; empty: no what-if */
+    SweepPlan sweep;                   /* --sweep over `tuning`; not active without */
+    size_t sweepPoint = 0;             /* --sweep-point K: the what-if of point K replaces the sweep; 0: none */
     size_t jobs = 1;
     int64_t sessionGapMs = DEFAULT_SESSION_GAP_MS;
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */

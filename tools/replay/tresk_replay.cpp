@@ -6,6 +6,7 @@
  * in a process of its own (replay_job.h), several at a time, and this process prints their output in run order
  * (run_collector.h), so the output is the same for any number of jobs, then the summaries over all runs.
  */
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,8 @@
 #include "tools/replay/replay_job.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_collector.h"
+#include "tools/replay/sweep_output.h"
+#include "tools/replay/sweep_run.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/replay/worker_pool.h"
 #include "tools/report/html_report.h"
@@ -116,6 +119,8 @@ int PrepareOut(const ReplayOptions &opt)
     const OwnedFiles owned = {[](const std::string &name) {
                                   return name == "frames.csv" || name == "frames-default.csv" || name == "index.html" ||
                                          name == "summary.json" ||
+                                         std::find(std::begin(SWEEP_FILES), std::end(SWEEP_FILES), name) !=
+                                             std::end(SWEEP_FILES) ||
                                          (StartsWith(name, "replay-") && EndsWith(name, ".png"));
                               },
                               IsReplayRunFile};
@@ -130,10 +135,10 @@ int PrepareOut(const ReplayOptions &opt)
 }
 
 /* The files that could not be read or replayed, each once, and the folders that could not be read. */
-void PrintRecap(const Gathered &g, const RecordingTree &tree)
+void PrintRecap(const std::vector<std::string> &unreadable, const RecordingTree &tree)
 {
     std::vector<std::string> all = tree.problems;
-    all.insert(all.end(), g.unreadable.begin(), g.unreadable.end());
+    all.insert(all.end(), unreadable.begin(), unreadable.end());
     if (all.empty()) {
         return;
     }
@@ -218,8 +223,27 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     g.reported = (opt.summaryOnly || reports.WriteIndex()) && g.reported;
     g.reported = WriteOverall(opt, g, other) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
-    PrintRecap(g, tree);
+    PrintRecap(g.unreadable, tree);
     return ExitCode(g, tree.problems.empty(), agrees);
+}
+
+/* Every run at every point of the sweep, from memory; its figures printed and written beside the runs. */
+int Sweep(const ReplayOptions &opt, const RecordingTree &tree)
+{
+    std::printf("sweep: %zu points and the default tuning over %zu runs, --jobs %zu\n", opt.sweep.Points(),
+                tree.runs.size(), opt.jobs);
+    SweepRows rows;
+    std::string error;
+    const bool ran = ReplaySweep(opt, tree, rows, error);
+    if (!ran) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+    }
+    const bool written = WriteSweepOutput(opt, tree, rows);
+    PrintRecap(rows.unreadable, tree);
+    if (!ran || !rows.complete || !tree.problems.empty()) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    return written ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
 }
 
 } // namespace
@@ -255,6 +279,9 @@ int main(int argc, char **argv)
     const int outState = PrepareOut(opt);
     if (outState != TreskCli::EXIT_OK) {
         return outState;
+    }
+    if (opt.sweep.Active()) {
+        return Sweep(opt, tree);
     }
     return Replay(opt, tree, comparison, opt.compareWith.empty() ? nullptr : &other);
 }

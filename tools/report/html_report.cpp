@@ -225,6 +225,16 @@ std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vecto
 
 } // namespace
 
+std::string PageHead(const std::string &title)
+{
+    return Head(title);
+}
+
+std::string PageStampHtml(const ToolStamp &stamp)
+{
+    return StampHtml(stamp);
+}
+
 ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
     return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};

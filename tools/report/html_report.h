@@ -34,6 +34,11 @@ struct ToolStamp {
 
 ToolStamp ToolStampOf(int argc, const char *const *argv);
 
+/* The <head> every page shares (its styles, the error trap, the content policy that keeps it off the network). */
+std::string PageHead(const std::string &title);
+/* The line naming the version and the command line; empty when neither is known. */
+std::string PageStampHtml(const ToolStamp &stamp);
+
 struct HtmlRun {
     std::string name;            /* the run's folder below the output folder, e.g. "main-tele-building-soft1" */
     std::string title;           /* one line saying what ran */

@@ -45,6 +45,7 @@ TEST(JsonWriterTest, NumbersAreShortExactAndNeverInvalid)
     const std::pair<double, const char *> cases[] = {
         {0.0, "0"},        {-0.0, "-0.0"},     {1.0, "1"},       {0.1, "0.1"},  {1.0 / 3.0, "0.3333333333333333"},
         {1e300, "1e+300"}, {5e-324, "5e-324"}, {-22.5, "-22.5"}, {NAN, "null"}, {-HUGE_VAL, "null"},
+        {50.0, "50"},      {-1200.0, "-1200"}, {2e15, "2e+15"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(JsonNumberText(c.first), c.second) << c.first;
