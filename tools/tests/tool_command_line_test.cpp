@@ -152,6 +152,41 @@ const Step STEPS[] = {
      0, "rc=3\nrc=3\nsame\n", ""},
     {"replay", "$T/dump --out $T/s4 --summary-only --frame 1", 2, "",
      "tresk-replay: --frame picks the frame of the PNG report, which --summary-only does not draw\n", true, true},
+    /* A sweep: bad input refused before any work with what is accepted; figures only, as its points' --set replays
+       give them; the reader of docs/tools.md runs on its sweep.json; progress on a terminal only. */
+    {"replay", "$T/mixed --out $T/x1 --sweep nosuch.name=1:2:1", 2, "",
+     "tresk-replay: --sweep nosuch.name=1:2:1: no tuning value is named nosuch.name", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:9:1", 2, "",
+     "tresk-replay: --sweep offset.agree_count=1:9:1: TO 9 is out of range (accepted: an integer from 1 to 6, "
+     "entries)\n",
+     true, true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:4:0", 2, "", "STEP 0 never reaches TO", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1.5:4:1", 2, "", "FROM 1.5 is not a whole number",
+     true},
+    {"replay", "$T/mixed --out $T/x1 --sweep ransac.strict_threshold_px=0:1000:0.01", 2, "",
+     "gives 100001 points, more than the 10000 a sweep allows", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:2:1 --sweep-point 3", 2, "",
+     "tresk-replay: --sweep-point 3: the sweep has points 1 to 2\n", true, true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:2:1 --compare-with $T/sim", 2, "",
+     "--compare-with does not combine with --sweep", true},
+    {"sh", "test ! -e $T/x1 && echo untouched", 0, "untouched\n", ""},
+    {"replay", "$T/mixed --out $T/sw1 --sweep offset.agree_count=1:3:1 --quiet", 0,
+     "sweep: 4 tunings, 24 frame replays in ", "", false, true},
+    {"sh",
+     "awk '/^## sweep.json/ { f = 1 } f && /^```python/ { p = 1; next } p && /^```/ { exit } p' " TRESK_TOOLS_TEST_DIR
+     "/../../docs/tools.md >$T/sweep_reader.py && python3 $T/sweep_reader.py $T/sw1/sweep.json",
+     0, "swept offset.agree_count=1:3:1 against offset_jump_sensor_px_p95\n0 {'offset.agree_count': 2} valid ", ""},
+    {"sh",
+     "$REPLAY $T/mixed --out $T/sp3 --sweep offset.agree_count=1:3:1 --sweep-point 3 >$T/sp3.txt 2>&1; "
+     "$REPLAY $T/mixed --out $T/set3 --set offset.agree_count=3 >$T/set3.txt 2>&1; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/sp3.txt $T/set3.txt $T/sp3 $T/set3 && "
+     "python3 -c \"import json; s = json.load(open('$T/sw1/sweep.json'))['points'][2]['figures']; "
+     "r = json.load(open('$T/set3/summary.json')); "
+     "t = lambda v: {k: t(x) for k, x in v.items() if k != 'ransac_time_us'} if isinstance(v, dict) else v; "
+     "print(t(s) == t({k: r[k] for k in s}))\"",
+     0, "same\nTrue\n", ""},
+    {"sh", "script -qec '$REPLAY $T/mixed --out $T/sw2 --sweep offset.agree_count=1:3:1 --quiet' /dev/null </dev/null",
+     0, "\r\033[Ktresk-replay: ", ""},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
 };
