@@ -100,60 +100,6 @@ void PrintTable(std::ostream &out, const std::string &heading, const std::vector
 
 } // namespace
 
-bool TableReporter::ReportContext(const Context &context)
-{
-    cpus_ = context.cpu_info.num_cpus;
-    mhz_ = context.cpu_info.cycles_per_second / 1.0e6;
-    return true;
-}
-
-void TableReporter::ReportRuns(const std::vector<Run> &runs)
-{
-    for (const Run &run : runs) {
-        const std::string name = run.run_name.function_name;
-        if (run.run_type == Run::RT_Aggregate) {
-            if (run.aggregate_name == "median") {
-                runs_[name] = run;
-            }
-            continue;
-        }
-        /* A single run stands for its case until the median of the repetitions arrives. */
-        const auto stored = runs_.find(name);
-        if (stored == runs_.end() || stored->second.run_type == Run::RT_Iteration) {
-            runs_[name] = run;
-        }
-    }
-}
-
-bool TableReporter::AnyMeasured(const std::vector<std::string> &names) const
-{
-    return std::any_of(names.begin(), names.end(), [this](const std::string &name) { return runs_.count(name) != 0; });
-}
-
-bool TableReporter::AllMeasured(const std::vector<std::string> &names) const
-{
-    return std::all_of(names.begin(), names.end(), [this](const std::string &name) { return Time(name) > 0.0; });
-}
-
-double TableReporter::Time(const std::string &name) const
-{
-    const auto found = runs_.find(name);
-    if (found == runs_.end() || found->second.error_occurred) {
-        return -1.0;
-    }
-    return found->second.GetAdjustedRealTime();
-}
-
-double TableReporter::Counter(const std::string &name, const std::string &key, double missing) const
-{
-    const auto found = runs_.find(name);
-    if (found == runs_.end()) {
-        return missing;
-    }
-    const auto counter = found->second.counters.find(key);
-    return counter == found->second.counters.end() ? missing : counter->second.value;
-}
-
 void TableReporter::PrintEstimatorTable() const
 {
     std::ostringstream heading;

@@ -6,27 +6,19 @@
 #ifndef BENCH_TABLE_REPORTER_H
 #define BENCH_TABLE_REPORTER_H
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "median_reporter.h"
 
 namespace TreskBench {
 
-class TableReporter : public benchmark::BenchmarkReporter {
+class TableReporter : public MedianReporter {
 public:
-    bool ReportContext(const Context &context) override;
-    void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
 private:
-    /* Real time per iteration in microseconds; negative when the case is missing or failed. */
-    double Time(const std::string &name) const;
-    /* A user counter of the case; `missing` when there is none. */
-    double Counter(const std::string &name, const std::string &key, double missing = -1.0) const;
-
     void PrintEstimatorTable() const;
     void PrintErrorTable() const;
     void PrintPieceTable() const;
@@ -40,17 +32,10 @@ private:
     void PrintPieceGoals(std::ostream &out) const;
     void PrintEstimatorSpeedGoals(std::ostream &out) const;
     void PrintFrameSpeedGoals(std::ostream &out) const;
-    /* True when some (every) case ran in this run (and succeeded); a filtered run leaves the others out. */
-    bool AnyMeasured(const std::vector<std::string> &names) const;
-    bool AllMeasured(const std::vector<std::string> &names) const;
     /* The line a + b N fitted to the measured cases' times, its largest deviation and the linearity verdict; empty
      * with fewer than two measured cases. */
     std::string LinearFit(const std::string &label, const std::vector<std::string> &names,
                           const std::vector<int32_t> &sizes) const;
-
-    std::map<std::string, Run> runs_;
-    int cpus_ = 0;
-    double mhz_ = 0.0;
 };
 
 } // namespace TreskBench

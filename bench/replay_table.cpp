@@ -1,0 +1,171 @@
+/*
+ * The tables of tresk_replay_bench, from the median run of each case.
+ */
+#include "replay_table.h"
+
+#include <cstdio>
+
+namespace TreskBench {
+namespace {
+
+constexpr double MICROS_PER_SECOND = 1e6;
+constexpr double MICROS_PER_MILLI = 1e3;
+constexpr double GOAL_FRAMES_PER_SECOND = 2000.0; /* frame replays per second per core, summary mode */
+constexpr double GOAL_WORKER_MB = 100.0;          /* resident set of one worker on a 1000-frame recording */
+
+std::string Fixed(double value, int digits)
+{
+    if (value < 0.0) {
+        return "-";
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", digits, value);
+    return text;
+}
+
+std::string Ratio(double numerator, double denominator)
+{
+    return (numerator < 0.0 || denominator <= 0.0) ? "-" : Fixed(numerator / denominator, 1);
+}
+
+const char *Verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+} // namespace
+
+double ReplayTableReporter::Rate(const std::string &name) const
+{
+    const double micros = Time(name);
+    const double frames = Counter(name, "frames");
+    return (micros > 0.0 && frames > 0.0) ? frames * MICROS_PER_SECOND / micros : -1.0;
+}
+
+double ReplayTableReporter::PerFrame(const std::string &name) const
+{
+    const double micros = Time(name);
+    const double frames = Counter(name, "frames");
+    return (micros > 0.0 && frames > 0.0) ? micros / frames : -1.0;
+}
+
+void ReplayTableReporter::PrintCommandTable(std::ostream &out) const
+{
+    if (!AnyMeasured({REPLAY_FULL, REPLAY_SUMMARY, REPLAY_SWEEP})) {
+        return;
+    }
+    const double full = Rate(REPLAY_FULL);
+    out << "\n### Replay of the folder of recordings, one process at a time (`--jobs 1`), processor time of every "
+           "process\n\n"
+        << "| replay | processor s | frame replays | frame replays / s per core | against the full replay |\n"
+        << "|---|---|---|---|---|\n";
+    const struct {
+        const char *name;
+        const char *what;
+    } rows[] = {
+        {REPLAY_FULL, "full replay: table, summaries, pages, PNG, drill-down files"},
+        {REPLAY_SUMMARY, "`--summary-only`"},
+        {REPLAY_SWEEP, "`--sweep` of 20 points, and the default tuning"},
+    };
+    for (const auto &r : rows) {
+        if (runs_.count(r.name) != 0) {
+            out << "| " << r.what << " | " << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " | "
+                << Fixed(Counter(r.name, "frames"), 0) << " | " << Fixed(Rate(r.name), 0) << " | "
+                << Ratio(Rate(r.name), full) << " |\n";
+        }
+    }
+}
+
+void ReplayTableReporter::PrintPieceTable(std::ostream &out) const
+{
+    if (!AnyMeasured({PIECE_READ, PIECE_LOAD, PIECE_REPLAY, PIECE_PROCESS, PROCESS_START})) {
+        return;
+    }
+    const double whole = PerFrame(REPLAY_SUMMARY);
+    out << "\n### What limits the summary mode: each piece over the same folder, microseconds per frame\n\n"
+        << "| piece | us per frame | frames / s per core, alone | share of the summary mode's time |\n"
+        << "|---|---|---|---|\n";
+    const struct {
+        const char *name;
+        const char *what;
+    } rows[] = {
+        {PIECE_READ, "reading the files: each match-result text whole, the images' sizes"},
+        {PIECE_LOAD, "reading and parsing them (each run once)"},
+        {PIECE_REPLAY, "replaying from memory: each record rebuilt, `Process`, the row from the trace"},
+        {PIECE_PROCESS, "`Process` alone, on records built beforehand"},
+        {REPLAY_SUMMARY, "the summary mode's command, all of it"},
+    };
+    for (const auto &r : rows) {
+        if (runs_.count(r.name) != 0) {
+            const double us = PerFrame(r.name);
+            out << "| " << r.what << " | " << Fixed(us, 1) << " | " << Fixed(us > 0.0 ? MICROS_PER_SECOND / us : -1, 0)
+                << " | " << (whole > 0.0 && us > 0.0 ? Fixed(100.0 * us / whole, 0) + " %" : "-") << " |\n";
+        }
+    }
+    if (runs_.count(PROCESS_START) != 0) {
+        out << "\nStarting the program (`tresk-replay --version`: loading its libraries, OpenCV's among them) costs "
+            << Fixed(Time(PROCESS_START) / MICROS_PER_MILLI, 1) << " ms of processor time once per command.\n";
+    }
+}
+
+void ReplayTableReporter::PrintMemoryTable(std::ostream &out) const
+{
+    if (!AnyMeasured({MEMORY_FULL, MEMORY_SUMMARY, MEMORY_SWEEP})) {
+        return;
+    }
+    out << "\n### One recording of 1000 frames: the largest resident set of the replay's processes\n\n"
+        << "| replay | MB | processor s |\n|---|---|---|\n";
+    const struct {
+        const char *name;
+        const char *what;
+    } rows[] = {
+        {MEMORY_FULL, "full replay"},
+        {MEMORY_SUMMARY, "`--summary-only`"},
+        {MEMORY_SWEEP, "`--sweep` of 20 points, and the default tuning"},
+    };
+    for (const auto &r : rows) {
+        if (runs_.count(r.name) != 0) {
+            out << "| " << r.what << " | " << Fixed(Counter(r.name, "max_rss_mb"), 1) << " | "
+                << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " |\n";
+        }
+    }
+}
+
+void ReplayTableReporter::PrintGoals(std::ostream &out) const
+{
+    out << "\n### Goals of the replay\n\n";
+    if (runs_.count(REPLAY_SUMMARY) != 0) {
+        const double rate = Rate(REPLAY_SUMMARY);
+        out << "- summary mode: " << Fixed(rate, 0) << " frame replays per second per core (goal >= "
+            << Fixed(GOAL_FRAMES_PER_SECOND, 0) << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
+    }
+    if (runs_.count(REPLAY_SWEEP) != 0) {
+        const double rate = Rate(REPLAY_SWEEP);
+        out << "- sweep: " << Fixed(rate, 0) << " frame replays per second per core (goal >= "
+            << Fixed(GOAL_FRAMES_PER_SECOND, 0) << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
+    }
+    const struct {
+        const char *name;
+        const char *what;
+    } memory[] = {{MEMORY_SUMMARY, "summary mode"}, {MEMORY_SWEEP, "sweep"}};
+    for (const auto &m : memory) {
+        if (runs_.count(m.name) != 0) {
+            const double mb = Counter(m.name, "max_rss_mb");
+            out << "- " << m.what << ", 1000-frame recording: "
+                << Fixed(mb, 1) << " MB resident in its largest process (goal <= " << Fixed(GOAL_WORKER_MB, 0)
+                << "): " << Verdict(mb > 0.0 && mb <= GOAL_WORKER_MB) << "\n";
+        }
+    }
+}
+
+void ReplayTableReporter::Finalize()
+{
+    std::ostream &out = GetOutputStream();
+    PrintCommandTable(out);
+    PrintPieceTable(out);
+    PrintMemoryTable(out);
+    PrintGoals(out);
+    out.flush();
+}
+
+} // namespace TreskBench
