@@ -258,9 +258,12 @@ void RegisterCases(const RecordingTree &corpus)
         }
     }
     RegisterBenchmark(PROCESS_START, [](benchmark::State &s) {
+        CommandCost cost;
         for (auto _ : s) {
-            s.SetIterationTime(RunCommand({gPaths.replay, "--version"}).cpuSeconds);
+            cost = RunCommand({gPaths.replay, "--version"});
+            s.SetIterationTime(cost.cpuSeconds);
         }
+        s.counters["max_rss_mb"] = cost.maxResidentMb;
     })->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
     RegisterBenchmark(PIECE_READ, [&corpus](benchmark::State &s) { ReadFiles(s, corpus); })
         ->Unit(benchmark::kMicrosecond);

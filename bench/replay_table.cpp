@@ -129,10 +129,17 @@ void ReplayTableReporter::PrintMemoryTable(std::ostream &out) const
                 << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " |\n";
         }
     }
+    if (runs_.count(PROCESS_START) != 0) {
+        out << "\nThe program alone (`tresk-replay --version`) is " << Fixed(Counter(PROCESS_START, "max_rss_mb"), 1)
+            << " MB resident: its libraries, which every worker shares with it.\n";
+    }
 }
 
 void ReplayTableReporter::PrintGoals(std::ostream &out) const
 {
+    if (!AnyMeasured({REPLAY_SUMMARY, REPLAY_SWEEP, MEMORY_SUMMARY, MEMORY_SWEEP})) {
+        return;
+    }
     out << "\n### Goals of the replay\n\n";
     if (runs_.count(REPLAY_SUMMARY) != 0) {
         const double rate = Rate(REPLAY_SUMMARY);
