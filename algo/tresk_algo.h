@@ -10,7 +10,6 @@
 #define ALGO_TRESK_ALGO_H
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
@@ -20,7 +19,7 @@
 #include "base/tuning.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
-#include "interface/tresk_algo_api.h"
+#include "interface/tresk_matcher.h"
 #include "offset/crop_offset.h"
 #include "pairs/orb_info.h"
 #include "ransac/ransac_stage.h"

@@ -13,7 +13,7 @@
 #include "base/check.h"
 #include "base/tuning.h"
 #include "interface/fov_param.h"
-#include "interface/tresk_algo_api.h"
+#include "interface/tresk_matcher.h"
 #include "match/match_window.h"
 
 namespace HalCamera {
