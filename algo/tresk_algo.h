@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "algo/frame_trace.h"
+#include "algo/ransac_stage.h"
 #include "base/camera_ids.h"
 #include "base/tuning.h"
 #include "diag/dump.h"
@@ -22,7 +23,6 @@
 #include "interface/tresk_matcher.h"
 #include "offset/crop_offset.h"
 #include "pairs/orb_info.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

@@ -1,7 +1,8 @@
 /*
- * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
+ * RANSAC match stage: converts the host rows, thins large sets with the filter chain, keeps the inliers of the
+ * estimator's homography.
  */
-#include "ransac/ransac_stage.h"
+#include "algo/ransac_stage.h"
 
 #include <algorithm>
 #include <chrono>
