@@ -44,8 +44,7 @@ inline constexpr const char *CHECK_CENTRE_Y = "centre offset |y|";
 /* The verdict of the centre limits and the checks behind it: |x| + |y|, or |x| and |y| in macro mode. */
 struct CentreChecks {
     CentreLimit verdict;
-    int32_t count;
-    Check checks[2];
+    CheckList<2> checks;
 };
 
 /* The limits on the centre offset; any nonzero macroMode selects the per-axis ones. */
@@ -97,7 +96,7 @@ inline constexpr const char *CHECK_IMAGE_HEIGHT = "reference image height";
 /* The reference image's width and height against the crop image's; `same` when both agree. */
 struct ImageSizeChecks {
     bool same;
-    Check checks[2];
+    CheckList<2> checks;
 };
 
 /* What the pass decides before the matcher runs. */

@@ -260,7 +260,7 @@ OffsetRecord CalcMatchResult(const FrameOffsetInputs &inputs, const ValidationTu
     if (!record.shift.shifted) {
         TRESK_LOGD("GetCenterShift fail");
         record.decision = OffsetDecision::IMPLAUSIBLE_HOMOGRAPHY;
-        record.deciding = *FirstFailed(record.shift.validation);
+        record.deciding = DecidingCheck(record.shift.validation.checks);
         record.historyAfter = record.historyBefore;
         UseStored(record, stored);
         return record;

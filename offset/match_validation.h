@@ -8,6 +8,7 @@
 #ifndef OFFSET_MATCH_VALIDATION_H
 #define OFFSET_MATCH_VALIDATION_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/check.h"
@@ -43,9 +44,12 @@ inline constexpr const char *CHECK_HORIZONTAL_SCALE = "horizontal scale error"; 
 inline constexpr const char *CHECK_VERTICAL_SCALE = "vertical scale error";     /* |vertical scale - 1| */
 inline constexpr const char *CHECK_MACRO_POINTS = "macro points";
 
-/* Checks of one matrix: the point count first outside macro mode, then the scale terms; the point count last in
- * macro mode. */
-constexpr int32_t VALIDATION_CHECK_CAPACITY = 4;
+/*
+ * Checks of one matrix: the point count first outside macro mode, then the three scale checks; the point count last
+ * in macro mode. ValidateHomography sets them with SetChecks, which does not compile a path with more.
+ */
+constexpr size_t SCALE_CHECKS = 3;
+constexpr int32_t VALIDATION_CHECK_CAPACITY = 1 + static_cast<int32_t>(SCALE_CHECKS);
 
 /* What the plausibility test of one matrix evaluated. */
 struct ValidationRecord {
@@ -53,17 +57,13 @@ struct ValidationRecord {
     bool macro;                  /* the macro rule applied */
     double tolerance;            /* scale tolerance applied; 0: too few points for any */
     int64_t macroCentreDistance; /* macro rule: |x| + |y| of the window centre offset, sensor pixels */
-    int32_t checkCount;
-    Check checks[VALIDATION_CHECK_CAPACITY];
+    CheckList<VALIDATION_CHECK_CAPACITY> checks;
     bool plausible; /* every check passed */
 };
 
 /* The plausibility test with every check it evaluated; IsOrbResultValid is its verdict. */
 ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
                                     const ValidationTuning &tuning);
-
-/* The first check that failed, in the order evaluated; null when all passed. */
-const Check *FirstFailed(const ValidationRecord &record);
 
 /* The centre shift of one matrix: its plausibility and, when plausible, the shift in matching-image pixels. */
 struct CentreShift {

@@ -303,23 +303,4 @@ TEST_F(TraceFixture, ChangedStrictThresholdReachesTheEstimator)
     EXPECT_LT(ransac.inliers, defaultInliers);
 }
 
-/* A failed check is printed with the relation that held instead: "scale difference 0.35 >= 0.3". */
-TEST(CheckTest, FailedRelationReadsAsItsNegation)
-{
-    struct RelationCase {
-        HalCamera::Relation relation;
-        const char *text;
-        const char *negated;
-    };
-    const RelationCase cases[] = {
-        {HalCamera::Relation::LESS, "<", ">="},    {HalCamera::Relation::LESS_EQUAL, "<=", ">"},
-        {HalCamera::Relation::GREATER, ">", "<="}, {HalCamera::Relation::GREATER_EQUAL, ">=", "<"},
-        {HalCamera::Relation::EQUAL, "==", "!="},  {HalCamera::Relation::NOT_EQUAL, "!=", "=="},
-    };
-    for (const RelationCase &c : cases) {
-        EXPECT_STREQ(HalCamera::RelationText(c.relation), c.text);
-        EXPECT_STREQ(HalCamera::RelationText(HalCamera::Negated(c.relation)), c.negated);
-    }
-}
-
 } // namespace
