@@ -70,7 +70,7 @@ RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &reco
     OrbInfo &filteredOrb = *records.filteredOrb;
     OrbInfo &ransacedOrb = *records.ransacedOrb;
     /* One allocation for the list the conversion appends to, instead of one per doubling of its capacity. */
-    distances.reserve(distances.size() + std::min<size_t>(in.matchedKpsNum, KP_PAIR_CAPACITY));
+    distances.reserve(distances.size() + HostRowsRead(in.matchedKpsNum));
     ConvertHostRows(in, matcherOrb, distances);
     record.converted = matcherOrb.matchNum;
     if (matcherOrb.matchNum < filterTuning.directPathLimitPairs) {

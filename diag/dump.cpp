@@ -81,10 +81,10 @@ void WriteMatrix(FILE *file, const double *m)
                        m[8]);
 }
 
-/* Host rows raw, in 1/128 matching-image pixels; at most the table's 1600 rows. */
+/* Host rows raw, in 1/128 matching-image pixels; at most the table's rows. */
 void WriteHostRows(FILE *file, const FovParamIn &in)
 {
-    const uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
+    const uint32_t rows = HostRowsRead(in.matchedKpsNum);
     for (uint32_t i = 0; i < rows; ++i) {
         const KpPair &row = in.kpPairs[i];
         (void)std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
