@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "base/tresk_log.h"
+#include "diag/dump_format.h"
 #include "diag/dump_names.h"
 
 namespace HalCamera {
@@ -99,6 +100,64 @@ void WritePairs(FILE *file, const OrbInfo &orb)
     for (int32_t j = 0; j < count; ++j) {
         (void)std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
                            TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j]));
+    }
+}
+
+const double *MatrixOf(ResultEntry entry, const FovParamIn &in, const MatchResults &results)
+{
+    switch (entry) {
+        case ResultEntry::RET_MATRIX:
+            return in.retMatrix;
+        case ResultEntry::MAT_CENTER:
+            return in.matCenter;
+        case ResultEntry::SOFT_HOMOGRAPHY:
+        default:
+            return results.homography;
+    }
+}
+
+/* A count entry's value; every count is a 32-bit value, signed or unsigned. */
+long long CountOf(ResultEntry entry, const FovParamIn &in, const MatchResults &results)
+{
+    switch (entry) {
+        case ResultEntry::MATCHED_POINTS:
+            return in.matchedPointsNum;
+        case ResultEntry::MATCHED_KPS:
+            return in.matchedKpsNum;
+        case ResultEntry::FILTERED_COUNT:
+            return results.filteredOrb->matchNum;
+        case ResultEntry::RANSACED_COUNT:
+        default:
+            return results.ransacedOrb->matchNum;
+    }
+}
+
+const OrbInfo &PairsOf(ResultEntry entry, const MatchResults &results)
+{
+    return (entry == ResultEntry::FILTERED_PAIRS) ? *results.filteredOrb : *results.ransacedOrb;
+}
+
+/* One entry of the match-result text, as diag/dump_format.h lays it out. */
+void WriteEntry(FILE *file, const ResultLabel &label, const FovParamIn &in, const MatchResults &results)
+{
+    switch (label.layout) {
+        case ResultLayout::UNSIGNED_COUNT:
+        case ResultLayout::SIGNED_COUNT:
+            (void)std::fprintf(file, "%s%lld\n", label.text, CountOf(label.entry, in, results));
+            return;
+        case ResultLayout::MATRIX:
+            (void)std::fprintf(file, "%s\n", label.text);
+            WriteMatrix(file, MatrixOf(label.entry, in, results));
+            return;
+        case ResultLayout::ROWS:
+            (void)std::fprintf(file, "%s\n", label.text);
+            WriteHostRows(file, in);
+            return;
+        case ResultLayout::PAIRS:
+        default:
+            (void)std::fprintf(file, "%s\n", label.text);
+            WritePairs(file, PairsOf(label.entry, results));
+            return;
     }
 }
 
@@ -196,22 +255,9 @@ int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const Mat
         TRESK_LOGE("%s() Can't Open file: %s", "SaveMatchResToFile", fileName);
         return -1;
     }
-    (void)std::fprintf(file, "retMatrix:\n");
-    WriteMatrix(file, orbRes.retMatrix);
-    (void)std::fprintf(file, "matchedPointsNum: %u\n", orbRes.matchedPointsNum);
-    (void)std::fprintf(file, "matCenter:\n");
-    WriteMatrix(file, orbRes.matCenter);
-    (void)std::fprintf(file, "matchedKpsNum: %u\n", orbRes.matchedKpsNum);
-    (void)std::fprintf(file, "orbfilteredKpsNum: %d\n", results.filteredOrb->matchNum);
-    (void)std::fprintf(file, "ransacedKpsNum:%d\n", results.ransacedOrb->matchNum);
-    (void)std::fprintf(file, "orvelhomomat:\n");
-    WriteMatrix(file, results.homography);
-    (void)std::fprintf(file, "matcherout:\n");
-    WriteHostRows(file, orbRes);
-    (void)std::fprintf(file, "orbfiltered matchedout:\n");
-    WritePairs(file, *results.filteredOrb);
-    (void)std::fprintf(file, "ransaced matchedout:\n");
-    WritePairs(file, *results.ransacedOrb);
+    for (const ResultLabel &label : RESULT_LABELS) {
+        WriteEntry(file, label, orbRes, results);
+    }
     (void)std::fclose(file);
     return 0;
 }

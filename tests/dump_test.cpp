@@ -21,6 +21,7 @@
 
 #include "algo/tresk_algo.h"
 #include "diag/dump.h"
+#include "diag/dump_format.h"
 #include "diag/dump_names.h"
 #include "ransac/homography_model.h"
 #include "test_support.h"
@@ -414,6 +415,30 @@ TEST_F(DumpTest, MatchResultTextIsExact)
                               "1, 2147483647, 0, 33554431, 0\n"
                               "ransaced matchedout:\n"
                               "0, 7, 8, 9, 10\n");
+}
+
+/*
+ * The format table the writer, the tools' reader and the seed script share: every entry once, at its own index, and
+ * every section of rows or pairs counted by a count entry that the file holds before it (the reader needs the count
+ * first).
+ */
+TEST(DumpFormatTest, EntriesInOrderAndEverySectionCountedBeforeIt)
+{
+    using HalCamera::ResultLayout;
+    const auto isCount = [](ResultLayout layout) {
+        return layout == ResultLayout::UNSIGNED_COUNT || layout == ResultLayout::SIGNED_COUNT;
+    };
+    for (unsigned i = 0; i < HalCamera::RESULT_ENTRY_COUNT; ++i) {
+        const HalCamera::ResultLabel &label = HalCamera::RESULT_LABELS[i];
+        EXPECT_EQ(static_cast<unsigned>(label.entry), i) << label.text;
+        if (label.layout == ResultLayout::ROWS || label.layout == ResultLayout::PAIRS) {
+            const auto counter = static_cast<unsigned>(label.counter);
+            ASSERT_LT(counter, i) << label.text;
+            EXPECT_TRUE(isCount(HalCamera::RESULT_LABELS[counter].layout)) << label.text;
+        } else {
+            EXPECT_EQ(label.counter, label.entry) << label.text;
+        }
+    }
 }
 
 size_t LinesBetween(const std::string &text, const std::string &from, const std::string &to)
