@@ -76,31 +76,36 @@ int TruncatePixel(double value)
     return static_cast<int>(value);
 }
 
-void WriteMatrix(FILE *file, const double *m)
+/* Each writer below returns false when a write failed; the writes after that are not attempted. */
+bool WriteMatrix(FILE *file, const double *m)
 {
-    (void)std::fprintf(file, "%f, %f, %f\n%f, %f, %f\n%f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
-                       m[8]);
+    return std::fprintf(file, "%f, %f, %f\n%f, %f, %f\n%f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
+                        m[8]) >= 0;
 }
 
 /* Host rows raw, in 1/128 matching-image pixels; at most the table's rows. */
-void WriteHostRows(FILE *file, const FovParamIn &in)
+bool WriteHostRows(FILE *file, const FovParamIn &in)
 {
     const uint32_t rows = HostRowsRead(in.matchedKpsNum);
-    for (uint32_t i = 0; i < rows; ++i) {
+    bool written = true;
+    for (uint32_t i = 0; i < rows && written; ++i) {
         const KpPair &row = in.kpPairs[i];
-        (void)std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
-                           row.distance);
+        written = std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
+                               row.distance) >= 0;
     }
+    return written;
 }
 
 /* Pairs in whole matching-image pixels; at most the record's capacity. */
-void WritePairs(FILE *file, const OrbInfo &orb)
+bool WritePairs(FILE *file, const OrbInfo &orb)
 {
     const int32_t count = ValidPairs(orb);
-    for (int32_t j = 0; j < count; ++j) {
-        (void)std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
-                           TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j]));
+    bool written = true;
+    for (int32_t j = 0; j < count && written; ++j) {
+        written = std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
+                               TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j])) >= 0;
     }
+    return written;
 }
 
 const double *MatrixOf(ResultEntry entry, const FovParamIn &in, const MatchResults &results)
@@ -138,27 +143,38 @@ const OrbInfo &PairsOf(ResultEntry entry, const MatchResults &results)
 }
 
 /* One entry of the match-result text, as diag/dump_format.h lays it out. */
-void WriteEntry(FILE *file, const ResultLabel &label, const FovParamIn &in, const MatchResults &results)
+bool WriteEntry(FILE *file, const ResultLabel &label, const FovParamIn &in, const MatchResults &results)
 {
+    if (label.layout == ResultLayout::UNSIGNED_COUNT || label.layout == ResultLayout::SIGNED_COUNT) {
+        return std::fprintf(file, "%s%lld\n", label.text, CountOf(label.entry, in, results)) >= 0;
+    }
+    if (std::fprintf(file, "%s\n", label.text) < 0) {
+        return false;
+    }
     switch (label.layout) {
-        case ResultLayout::UNSIGNED_COUNT:
-        case ResultLayout::SIGNED_COUNT:
-            (void)std::fprintf(file, "%s%lld\n", label.text, CountOf(label.entry, in, results));
-            return;
         case ResultLayout::MATRIX:
-            (void)std::fprintf(file, "%s\n", label.text);
-            WriteMatrix(file, MatrixOf(label.entry, in, results));
-            return;
+            return WriteMatrix(file, MatrixOf(label.entry, in, results));
         case ResultLayout::ROWS:
-            (void)std::fprintf(file, "%s\n", label.text);
-            WriteHostRows(file, in);
-            return;
+            return WriteHostRows(file, in);
         case ResultLayout::PAIRS:
         default:
-            (void)std::fprintf(file, "%s\n", label.text);
-            WritePairs(file, PairsOf(label.entry, results));
-            return;
+            return WritePairs(file, PairsOf(label.entry, results));
     }
+}
+
+/*
+ * Closes a file written to by `method`: 0, or -1 with an Error line when a write (`written` false), the flush of the
+ * buffered rest or the close failed, for example on a full disk. The file is closed either way.
+ */
+int CloseWrittenFile(FILE *file, bool written, const char *method, const char *fileName)
+{
+    const bool flushed = written && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed) {
+        TRESK_LOGE("%s() write failed: %s", method, fileName);
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -239,8 +255,10 @@ int SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
         (void)std::fclose(file);
         return -1;
     }
+    if (CloseWrittenFile(file, true, "SaveBuffToFile", fileName) != 0) {
+        return -1;
+    }
     TRESK_LOGI("%s() write buffer success: %s", "SaveBuffToFile", fileName);
-    (void)std::fclose(file);
     return 0;
 }
 
@@ -255,11 +273,11 @@ int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const Mat
         TRESK_LOGE("%s() Can't Open file: %s", "SaveMatchResToFile", fileName);
         return -1;
     }
+    bool written = true;
     for (const ResultLabel &label : RESULT_LABELS) {
-        WriteEntry(file, label, orbRes, results);
+        written = written && WriteEntry(file, label, orbRes, results);
     }
-    (void)std::fclose(file);
-    return 0;
+    return CloseWrittenFile(file, written, "SaveMatchResToFile", fileName);
 }
 
 } // namespace HalCamera

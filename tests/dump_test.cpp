@@ -503,16 +503,33 @@ TEST_F(DumpTest, FileErrorsReturnMinusOneWithTheirLines)
     EXPECT_EQ(ReadFile(good), std::string("\x01\x02\x03\x04"));
 }
 
-TEST_F(DumpTest, ShortWriteIsReported)
+/*
+ * A full device: a write larger than any stdio buffer comes back short; a small one fills the buffer and fails when
+ * the file is flushed and closed, and so does the match-result text. Each returns -1 with its Error line and never
+ * the success line.
+ */
+TEST_F(DumpTest, WritesToAFullDeviceReturnMinusOne)
 {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    /* Larger than any stdio buffer, so the write reaches the device and comes back short. */
     const std::vector<uint8_t> big(1u << 20, 0xAB);
+    const uint8_t small[4] = {1, 2, 3, 4};
     LogCapture log;
     EXPECT_EQ(HalCamera::SaveBuffToFile("/dev/full", big.data(), static_cast<unsigned int>(big.size())), -1);
     EXPECT_TRUE(log.Contains("SaveBuffToFile() write buffer failed: size=1048576, real="));
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveBuffToFile("/dev/full", small, sizeof(small)), -1);
+    EXPECT_TRUE(log.Has('E', "SaveBuffToFile() write failed: /dev/full"));
+    EXPECT_FALSE(log.Contains("write buffer success"));
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveMatchResToFile("/dev/full", *in_, frame_.results), -1);
+    EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() write failed: /dev/full"));
+    /* A match-result text longer than the buffer fails at a write already, with the same line. */
+    in_->matchedKpsNum = HalCamera::KP_PAIR_CAPACITY;
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveMatchResToFile("/dev/full", *in_, frame_.results), -1);
+    EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() write failed: /dev/full"));
 }
 
 /* The object's dump reads the dump directory, the switch and its members of the matching pass. */
