@@ -42,7 +42,7 @@ inline constexpr const char *CHECK_CANDIDATE_X = "candidate |x|"; /* sensor pixe
 inline constexpr const char *CHECK_CANDIDATE_Y = "candidate |y|";
 inline constexpr const char *CHECK_CALIB_PRODUCT_X = "calibration product x"; /* sensor pixels squared */
 inline constexpr const char *CHECK_CALIB_PRODUCT_Y = "calibration product y";
-inline constexpr const char *CHECK_LONE_POINTS = "host points";
+inline constexpr const char *CHECK_LONE_POINTS = "lone candidate points"; /* host matcher points */
 inline constexpr const char *CHECK_AGREEING_ENTRIES = "agreeing entries";
 
 /* What decided a frame's offset. */

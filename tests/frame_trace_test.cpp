@@ -14,6 +14,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "algo/tresk_algo.h"
@@ -139,7 +140,8 @@ const OutcomeCase OUTCOME_CASES[] = {
      FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_AGAINST_CALIBRATION, "calibration product x",
      -3100.0, -2499.0},
     {"LoneWithTooFewPoints", [](FovParamIn &, HostMatch &m) { m.points = 120; }, false,
-     FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_TOO_FEW_POINTS, "host points", 120.0, 151.0},
+     FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_TOO_FEW_POINTS, "lone candidate points", 120.0,
+     151.0},
     {"MeasuredNewest", AsBuilt, false, FrameOutcome::MEASURED_NEWEST, FrameGuard::NONE, Refusal::NONE, nullptr, 0.0,
      0.0},
     {"MeasuredMean", AsBuilt, true, FrameOutcome::MEASURED_MEAN, FrameGuard::NONE, Refusal::NONE, nullptr, 0.0, 0.0},
@@ -301,6 +303,25 @@ TEST_F(TraceFixture, ChangedStrictThresholdReachesTheEstimator)
     const HalCamera::RansacStageRecord &ransac = Run({}).ransac;
     EXPECT_EQ(ransac.threshold, 0.25);
     EXPECT_LT(ransac.inliers, defaultInliers);
+}
+
+/* A deciding check reaches the tools by its name alone: no two checks share one. */
+TEST(CheckNameTest, EveryCheckHasANameOfItsOwn)
+{
+    const char *const names[] = {
+        HalCamera::CHECK_PREVIEW_WIDTH,    HalCamera::CHECK_PREVIEW_HEIGHT, HalCamera::CHECK_MATCHER_PRESENT,
+        HalCamera::CHECK_KNOWN_PAIR,       HalCamera::CHECK_APERTURE_MODE,  HalCamera::CHECK_MATCHER_RESULT,
+        HalCamera::CHECK_CENTRE_SUM,       HalCamera::CHECK_CENTRE_X,       HalCamera::CHECK_CENTRE_Y,
+        HalCamera::CHECK_IMAGE_WIDTH,      HalCamera::CHECK_IMAGE_HEIGHT,   HalCamera::CHECK_SOFT_INLIERS,
+        HalCamera::CHECK_CANDIDATE_X,      HalCamera::CHECK_CANDIDATE_Y,    HalCamera::CHECK_CALIB_PRODUCT_X,
+        HalCamera::CHECK_CALIB_PRODUCT_Y,  HalCamera::CHECK_LONE_POINTS,    HalCamera::CHECK_AGREEING_ENTRIES,
+        HalCamera::CHECK_MATRIX_PRESENT,   HalCamera::CHECK_HOST_POINTS,    HalCamera::CHECK_SCALE_DIFFERENCE,
+        HalCamera::CHECK_HORIZONTAL_SCALE, HalCamera::CHECK_VERTICAL_SCALE, HalCamera::CHECK_MACRO_POINTS,
+    };
+    std::set<std::string> seen;
+    for (const char *name : names) {
+        EXPECT_TRUE(seen.insert(name).second) << "two checks print as \"" << name << "\"";
+    }
 }
 
 } // namespace
