@@ -32,8 +32,8 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 
 enum class CentreLimit {
     WITHIN,
-    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above macroAxisLimitPx (500) */
-    SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx (800) */
+    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above macroAxisLimitPx */
+    SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx */
 };
 
 /* Names of the centre-limit checks, as the frame trace carries them; sensor pixels. */
@@ -68,7 +68,7 @@ struct MatcherInputs {
 
 /*
  * Centre offset scaled to matching-image pixels (single precision, product first, truncated; 0 on both axes for a
- * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= tuning.minEndZoom, 0.5).
+ * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= tuning.minEndZoom).
  */
 MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning);
 

@@ -3,9 +3,9 @@
  *
  * A frame's candidate is the centre of the crop camera's match window relative to its sensor centre plus the centre
  * shift of the homography, scaled from matching-image pixels to sensor pixels. Candidates of the current scene are
- * kept in a short history (at most 6, oldest first); the reported offset is the newest candidate while it is alone,
- * afterwards the mean of the candidates that agree with the newest one, and in every doubtful case the scene's
- * stored offset (the last mean). Offsets are in sensor pixels of the crop camera.
+ * kept in a short history (at most OffsetTuning::historyLength, oldest first); the reported offset is the newest
+ * candidate while it is alone, afterwards the mean of the candidates that agree with the newest one, and in every
+ * doubtful case the scene's stored offset (the last mean). Offsets are in sensor pixels of the crop camera.
  */
 #ifndef OFFSET_CROP_OFFSET_H
 #define OFFSET_CROP_OFFSET_H
@@ -84,8 +84,8 @@ HomographySource ChooseHomography(uint8_t softOrbEnable, bool softOk, bool useSo
 struct SmoothingInputs {
     const CalibInfo *calib = nullptr; /* its count and item[cropId] offsets; null: no calibration */
     int32_t cropId = 0;
-    uint32_t matchedPointsNum = 0; /* host matcher points; a lone candidate needs loneMinPoints (151) */
-    uint8_t apertureMode = 0;      /* nonzero: agreeCountAperture (4) agreeing entries instead of agreeCount (2) */
+    uint32_t matchedPointsNum = 0; /* host matcher points; a lone candidate needs loneMinPoints */
+    uint8_t apertureMode = 0;      /* nonzero: agreeCountAperture agreeing entries instead of agreeCount */
 };
 
 /* What the smoothing of one history decided; a check's name is null when it was not evaluated. */
@@ -104,7 +104,7 @@ struct SmoothingRecord {
 /*
  * The smoothed offset of a scene's history (newest at the back) into x and y: the stored offset when the history is
  * empty, its lone entry when that passes the test against the calibration, otherwise the mean of the entries within
- * agreeDistancePx (9) per axis of the newest, which also becomes the stored offset. A measured (0, 0) is reported
+ * agreeDistancePx per axis of the newest, which also becomes the stored offset. A measured (0, 0) is reported
  * as (1, 0). Returns what it decided and the checks it evaluated.
  */
 SmoothingRecord CalcCropOffset(const std::list<OffsetPair> &history, OffsetPair &stored, const SmoothingInputs &inputs,
@@ -117,7 +117,7 @@ struct FrameOffsetInputs {
     uint8_t softOrbEnable = 0;
     int32_t sceneId = 0;
     const double *softHomography = nullptr; /* HOMOGRAPHY_SIZE values each */
-    int32_t softInliers = 0;                /* RANSAC inliers behind it; more than softMinInliers (30) needed */
+    int32_t softInliers = 0;                /* RANSAC inliers behind it; more than softMinInliers needed */
     const double *hostHomography = nullptr;
     const double *centreHomography = nullptr;
     ValidationInputs validation; /* also the window centre offset (sensor pixels) the shift is added to */
@@ -159,7 +159,7 @@ struct OffsetRecord {
 
 /*
  * The frame's offset: chooses and validates the homography, appends the candidate to the scene's history (dropping
- * the oldest when it holds historyLength, 6) and smooths it; falls back to the stored offset when the shift fails or
+ * the oldest when it holds historyLength) and smooths it; falls back to the stored offset when the shift fails or
  * does not fit int32.
  */
 OffsetRecord CalcMatchResult(const FrameOffsetInputs &inputs, const ValidationTuning &validationTuning,

@@ -21,7 +21,7 @@ struct ValidationInputs {
     int32_t macroMode = 0;          /* nonzero: the macro rule */
     uint8_t apertureMode = 0;       /* nonzero: higher point counts outside macro mode */
     uint32_t matchedPointsNum = 0;  /* host matcher points behind the matrices */
-    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale (0.75) times h4 */
+    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale times h4 */
     bool cropUseOwnPreview = false; /* vertical scale expected h4 / ownPreviewScale */
     int32_t oriOffsetX = 0;         /* crop camera's match window centre from its sensor centre, sensor pixels */
     int32_t oriOffsetY = 0;
@@ -29,10 +29,10 @@ struct ValidationInputs {
 
 /*
  * True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix.
- * Outside macro mode the tolerance is the loose one from looseMinPoints (101) host points, the tight one from
- * tightMinPoints (51; 71 in aperture mode), none below; in macro mode the loose one, with more than
- * macroPointsNearCentre (200) points when the window centre lies nearer than macroCentreDistancePx (100) to the
- * sensor centre and more than macroPointsOffCentre (100) otherwise.
+ * Outside macro mode the tolerance is the loose one from looseMinPoints host points, the tight one from
+ * tightMinPoints (tightMinPointsAperture in aperture mode), none below; in macro mode the loose one, with more than
+ * macroPointsNearCentre points when the window centre lies nearer than macroCentreDistancePx to the sensor centre
+ * and more than macroPointsOffCentre otherwise (fields of the validation tuning).
  */
 bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning);
 
