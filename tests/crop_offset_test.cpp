@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::CalibInfo;
 using HalCamera::FrameOffsetInputs;
 using HalCamera::HomographySource;
@@ -113,12 +113,6 @@ struct ChoiceCase {
     bool softPlausible;
     HomographySource source;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const ChoiceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const ChoiceCase CHOICE_CASES[] = {
     {"SoftWith31Inliers", 1, 1, HalCamera::MAIN_TELE, 31, true, SOFT},
@@ -226,12 +220,6 @@ struct UnusableCase {
     int32_t oriX;
 };
 
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const UnusableCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 /* Frames whose candidate cannot be an int32: reported like a failed shift. */
 const UnusableCase UNUSABLE_CASES[] = {
     {"ZeroDmapWidthWithShift", 0, 1.0, 1.0, 0},             /* ratio and delta infinite */
@@ -291,12 +279,6 @@ struct LoneCase {
     OffsetPair entry;
     bool accepted;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const LoneCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const LoneCase LONE_CASES[] = {
     {"ProductMinus2500Rejected", 2, 0, 50, 0, 151, {-50, 3}, false},
@@ -374,12 +356,6 @@ struct AverageCase {
     OffsetPair result; /* of an averaged history, after the zero replacement */
     const char *line;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const AverageCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const int32_t MAX = INT32_MAX;
 const int32_t MIN = INT32_MIN;

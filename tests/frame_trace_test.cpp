@@ -25,6 +25,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using HalCamera::FrameGuard;

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "algo/tresk_algo.h"
@@ -17,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::TreskAlgo;
 using HalCamera::ValidationInputs;
 using TreskTest::LogCapture;
@@ -44,12 +44,6 @@ struct ValidityCase {
     Preview preview;
     bool valid;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const ValidityCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const ValidityCase VALIDITY_CASES[] = {
     {"Identity51Points", 1.0, 1.0, 0.0, 0, 0, 51, 0, 0, SHARED, true},

@@ -17,6 +17,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::DEFAULT_TUNING;
 using HalCamera::SettingResult;
 using HalCamera::Tuning;
