@@ -63,6 +63,17 @@ protected:
         return HalCamera::CalcMatchResult(inputs_, tuning_.validation, tuning_.offset, history_, stored_);
     }
 
+    /* A frame on the history {(1, 2)} and the stored offset STORED that falls back: STORED, the history kept. */
+    void ExpectStoredReported()
+    {
+        history_ = {{1, 2}};
+        stored_ = STORED;
+        result_ = Run();
+        EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
+        EXPECT_TRUE(result_.valid);
+        EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
+    }
+
     /* The smoothing alone, with the frame's calibration, crop id, point count and aperture mode. */
     void Smooth(int &x, int &y)
     {
@@ -198,13 +209,8 @@ TEST_F(CropOffsetTest, FrameLogLineShowsAppendedEntry)
 TEST_F(CropOffsetTest, FailedShiftKeepsHistoryAndReportsStored)
 {
     host_[0] = 2.0; /* implausible scale */
-    history_ = {{1, 2}};
-    stored_ = STORED;
     LogCapture log;
-    result_ = Run();
-    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
-    EXPECT_TRUE(result_.valid);
-    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
+    ExpectStoredReported();
     EXPECT_TRUE(log.Has('D', "GetCenterShift fail"));
 
     stored_ = {0, 0};
@@ -239,13 +245,8 @@ TEST_P(UnusableCandidateTest, FallsBackToStored)
     SetTranslation(host_, c.h2, 0);
     host_[8] = c.h8;
     inputs_.validation.oriOffsetX = c.oriX;
-    history_ = {{1, 2}};
-    stored_ = STORED;
     LogCapture log;
-    result_ = Run();
-    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
-    EXPECT_TRUE(result_.valid);
-    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
+    ExpectStoredReported();
     EXPECT_TRUE(log.Contains("CalcMatchResult: offset out of range"));
     EXPECT_FALSE(log.Contains("deltaOffsetX="));
 }
