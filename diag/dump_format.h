@@ -48,23 +48,23 @@ enum class ResultLayout : unsigned char {
 
 struct ResultLabel {
     ResultEntry entry;
-    const char *text; /* the label as written, with its colon and any blank after it */
     ResultLayout layout;
     ResultEntry counter; /* ROWS and PAIRS: the count entry that gives their number; any other: the entry itself */
+    const char *text;    /* the label as written, with its colon and any blank after it */
 };
 
 /* The entries of the match-result text in the order of the file. */
 inline constexpr ResultLabel RESULT_LABELS[] = {
-    {ResultEntry::RET_MATRIX, "retMatrix:", ResultLayout::MATRIX, ResultEntry::RET_MATRIX},
-    {ResultEntry::MATCHED_POINTS, "matchedPointsNum: ", ResultLayout::UNSIGNED_COUNT, ResultEntry::MATCHED_POINTS},
-    {ResultEntry::MAT_CENTER, "matCenter:", ResultLayout::MATRIX, ResultEntry::MAT_CENTER},
-    {ResultEntry::MATCHED_KPS, "matchedKpsNum: ", ResultLayout::UNSIGNED_COUNT, ResultEntry::MATCHED_KPS},
-    {ResultEntry::FILTERED_COUNT, "orbfilteredKpsNum: ", ResultLayout::SIGNED_COUNT, ResultEntry::FILTERED_COUNT},
-    {ResultEntry::RANSACED_COUNT, "ransacedKpsNum:", ResultLayout::SIGNED_COUNT, ResultEntry::RANSACED_COUNT},
-    {ResultEntry::SOFT_HOMOGRAPHY, "orvelhomomat:", ResultLayout::MATRIX, ResultEntry::SOFT_HOMOGRAPHY},
-    {ResultEntry::HOST_ROWS, "matcherout:", ResultLayout::ROWS, ResultEntry::MATCHED_KPS},
-    {ResultEntry::FILTERED_PAIRS, "orbfiltered matchedout:", ResultLayout::PAIRS, ResultEntry::FILTERED_COUNT},
-    {ResultEntry::RANSACED_PAIRS, "ransaced matchedout:", ResultLayout::PAIRS, ResultEntry::RANSACED_COUNT},
+    {ResultEntry::RET_MATRIX, ResultLayout::MATRIX, ResultEntry::RET_MATRIX, "retMatrix:"},
+    {ResultEntry::MATCHED_POINTS, ResultLayout::UNSIGNED_COUNT, ResultEntry::MATCHED_POINTS, "matchedPointsNum: "},
+    {ResultEntry::MAT_CENTER, ResultLayout::MATRIX, ResultEntry::MAT_CENTER, "matCenter:"},
+    {ResultEntry::MATCHED_KPS, ResultLayout::UNSIGNED_COUNT, ResultEntry::MATCHED_KPS, "matchedKpsNum: "},
+    {ResultEntry::FILTERED_COUNT, ResultLayout::SIGNED_COUNT, ResultEntry::FILTERED_COUNT, "orbfilteredKpsNum: "},
+    {ResultEntry::RANSACED_COUNT, ResultLayout::SIGNED_COUNT, ResultEntry::RANSACED_COUNT, "ransacedKpsNum:"},
+    {ResultEntry::SOFT_HOMOGRAPHY, ResultLayout::MATRIX, ResultEntry::SOFT_HOMOGRAPHY, "orvelhomomat:"},
+    {ResultEntry::HOST_ROWS, ResultLayout::ROWS, ResultEntry::MATCHED_KPS, "matcherout:"},
+    {ResultEntry::FILTERED_PAIRS, ResultLayout::PAIRS, ResultEntry::FILTERED_COUNT, "orbfiltered matchedout:"},
+    {ResultEntry::RANSACED_PAIRS, ResultLayout::PAIRS, ResultEntry::RANSACED_COUNT, "ransaced matchedout:"},
 };
 
 /* One label per entry: ResultEntry values index the table's entries. */

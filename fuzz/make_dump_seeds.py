@@ -24,7 +24,7 @@ ROWS_KEPT = 6
 
 
 FORMAT_HEADER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "diag", "dump_format.h")
-ENTRY = re.compile(r'\{ResultEntry::(\w+),\s*"([^"]*)",\s*ResultLayout::(\w+),\s*ResultEntry::(\w+)\}')
+ENTRY = re.compile(r'\{ResultEntry::(\w+),\s*ResultLayout::(\w+),\s*ResultEntry::(\w+),\s*"([^"]*)"\}')
 PREFIX = re.compile(r'DUMP_(LEFT|RIGHT|RESULT)_PREFIX = "([^"]+)"')
 # Rows kept of each section of host rows or pairs, in the order of the file.
 SECTION_ROWS_KEPT = (ROWS_KEPT, ROWS_KEPT // 2, ROWS_KEPT // 3)
@@ -35,7 +35,7 @@ def read_format():
     with open(FORMAT_HEADER) as f:
         text = f.read()
     prefixes = dict(PREFIX.findall(text))
-    entries = ENTRY.findall(text)
+    entries = [(name, label, layout, counter) for name, layout, counter, label in ENTRY.findall(text)]
     enum = re.search(r"enum class ResultEntry[^{]*\{([^}]*)\}", text)
     names = re.findall(r"^\s*([A-Z_]+),", enum.group(1), re.M) if enum else []
     if sorted(prefixes) != ["LEFT", "RESULT", "RIGHT"] or [e[0] for e in entries] != names or not names:
