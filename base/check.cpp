@@ -1,5 +1,5 @@
 /*
- * Text and negation of a check's relation, and the first failed check of a list.
+ * Text and negation of a check's relation.
  */
 #include "base/check.h"
 
@@ -41,16 +41,6 @@ Relation Negated(Relation relation)
         default:
             return Relation::EQUAL;
     }
-}
-
-const Check *FirstFailed(const Check *checks, int32_t count)
-{
-    for (int32_t i = 0; i < count; ++i) {
-        if (!checks[i].passed) {
-            return &checks[i];
-        }
-    }
-    return nullptr;
 }
 
 } // namespace HalCamera

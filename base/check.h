@@ -89,7 +89,15 @@ auto SetChecks(CheckList<CAPACITY> &list, const Parts &...parts)
 }
 
 /* The first of `count` checks that failed, in their order; null when every one passed. */
-const Check *FirstFailed(const Check *checks, int32_t count);
+inline const Check *FirstFailed(const Check *checks, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        if (!checks[i].passed) {
+            return &checks[i];
+        }
+    }
+    return nullptr;
+}
 
 template <int32_t CAPACITY> const Check *FirstFailed(const CheckList<CAPACITY> &list)
 {
