@@ -55,7 +55,7 @@ int main(int argc, char **argv)
     }
     TreskTuning::TuningFile file;
     std::string error;
-    if (!TreskTuning::ReadTuningFile(args.Positional()[0], file, error)) {
+    if (TreskTuning::ReadTuningFile(args.Positional()[0], file, error) != TreskTuning::TuningFileStatus::READ) {
         std::fprintf(stderr, "tresk-tuning-header: %s\n", error.c_str());
         return TreskCli::EXIT_USAGE;
     }

@@ -75,7 +75,9 @@ std::string DiffText(const TuningFile &first, const TuningFile &second, const st
         }
         text += line + row.back() + "\n";
     }
-    return text + "* not in the file: the default\n";
+    const bool marked = std::any_of(diff.begin(), diff.end(),
+                                    [](const TuningDifference &d) { return !d.firstLists || !d.secondLists; });
+    return marked ? text + "* not in the file: the default\n" : text;
 }
 
 } // namespace TreskTuning

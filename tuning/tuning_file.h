@@ -39,11 +39,14 @@ struct TuningFile {
     std::vector<std::string> names;                       /* the settings the file lists, in its order */
 };
 
-/*
- * Reads the tuning file at `path` into `file`. False, with `file` unspecified, and `error` as
- * "PATH:LINE: what is wrong (accepted: ...)" when the file cannot be read or is refused.
- */
-bool ReadTuningFile(const std::string &path, TuningFile &file, std::string &error);
+enum class TuningFileStatus {
+    READ,
+    UNREADABLE, /* `error`: "PATH: cannot be read" */
+    REFUSED,    /* `error`: "PATH:LINE: what is wrong (accepted: ...)" */
+};
+
+/* Reads the tuning file at `path` into `file`; unless READ, `file` is unspecified and `error` says why. */
+TuningFileStatus ReadTuningFile(const std::string &path, TuningFile &file, std::string &error);
 
 /* The same for a file's text already in memory; `path` names it in messages. */
 bool ParseTuningFile(const std::string &text, const std::string &path, TuningFile &file, std::string &error);

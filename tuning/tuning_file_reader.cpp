@@ -1,6 +1,7 @@
 /*
  * The tuning file reader: the YAML tree of the file checked key by key against the format and the table of settings.
  */
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -209,8 +210,13 @@ bool ParseTuningFile(const std::string &text, const std::string &path, TuningFil
     return true;
 }
 
-bool ReadTuningFile(const std::string &path, TuningFile &file, std::string &error)
+TuningFileStatus ReadTuningFile(const std::string &path, TuningFile &file, std::string &error)
 {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code)) {
+        error = TreskCli::Visible(path) + ": cannot be read: a folder, not a file";
+        return TuningFileStatus::UNREADABLE;
+    }
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     if (in.is_open()) {
@@ -218,9 +224,9 @@ bool ReadTuningFile(const std::string &path, TuningFile &file, std::string &erro
     }
     if (!in.is_open() || in.bad()) {
         error = TreskCli::Visible(path) + ": cannot be read";
-        return false;
+        return TuningFileStatus::UNREADABLE;
     }
-    return ParseTuningFile(text.str(), path, file, error);
+    return ParseTuningFile(text.str(), path, file, error) ? TuningFileStatus::READ : TuningFileStatus::REFUSED;
 }
 
 } // namespace TreskTuning

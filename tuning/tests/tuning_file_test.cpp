@@ -124,7 +124,7 @@ TEST(TuningFileTest, WrittenFileReadsBackToTheSameBits)
         std::string error;
         ASSERT_TRUE(TreskTuning::WriteTuningFile(path, what, error)) << error;
         TuningFile file;
-        ASSERT_TRUE(TreskTuning::ReadTuningFile(path, file, error)) << error;
+        ASSERT_EQ(TreskTuning::ReadTuningFile(path, file, error), TreskTuning::TuningFileStatus::READ) << error;
         EXPECT_EQ(file.name, "tele-what-if");
         size_t count = 0;
         const HalCamera::TuningSetting *settings = HalCamera::TuningSettings(count);
@@ -154,7 +154,7 @@ TEST(TuningFileTest, UnreadableFileIsNamed)
     TuningFile file;
     std::string error;
     for (const std::string &path : {dir + "/missing.yaml", dir}) {
-        EXPECT_FALSE(TreskTuning::ReadTuningFile(path, file, error)) << path;
+        EXPECT_EQ(TreskTuning::ReadTuningFile(path, file, error), TreskTuning::TuningFileStatus::UNREADABLE) << path;
         EXPECT_EQ(error.find(path + ":"), 0u) << error;
     }
     std::filesystem::remove_all(dir);

@@ -20,7 +20,8 @@ TEST(TuningHeaderTest, CompiledRecordHoldsTheBitsTheReaderGives)
 {
     TreskTuning::TuningFile file;
     std::string error;
-    ASSERT_TRUE(TreskTuning::ReadTuningFile(TRESK_EVERY_VALUE_FILE, file, error)) << error;
+    ASSERT_EQ(TreskTuning::ReadTuningFile(TRESK_EVERY_VALUE_FILE, file, error), TreskTuning::TuningFileStatus::READ)
+        << error;
     size_t count = 0;
     const HalCamera::TuningSetting *settings = HalCamera::TuningSettings(count);
     ASSERT_EQ(file.names.size(), count) << "every_value.yaml must list every setting";
