@@ -60,4 +60,5 @@ add_dependencies(tresk_host tresk_tuning_from_file)
 
 set(TRESK_TUNING_NAME "@TRESK_TUNING_NAME@")
 set(TRESK_TUNING_HASH "@TRESK_TUNING_HASH@")
-message(STATUS "tresk_algo: ships the tuning of ${TRESK_TUNING_FILE_PATH}")
+message(STATUS "tresk_algo: ships the tuning of ${TRESK_TUNING_FILE_PATH}; the unit tests and the golden dump "
+    "describe the defaults and pass only with a file equal to them")
