@@ -32,7 +32,7 @@ bool Refuse(Refusal &refusal, int line, const std::string &message)
 /* A map's keys must be plain names, each once. */
 bool CheckKeys(const YamlNode &map, const std::string &prefix, Refusal &refusal)
 {
-    for (size_t k = 0; k < map.items.size(); k += 2) {
+    for (size_t k = 0; k + 1 < map.items.size(); k += 2) {
         const YamlNode &key = map.items[k];
         if (key.kind != YamlKind::SCALAR) {
             return Refuse(refusal, key.line, "a key is " + YamlKindText(key) + ", where a name is expected");
@@ -124,7 +124,7 @@ bool ReadGroup(const std::string &group, const YamlNode &fields, TuningFile &fil
     if (!CheckKeys(fields, group + ".", refusal)) {
         return false;
     }
-    for (size_t k = 0; k < fields.items.size(); k += 2) {
+    for (size_t k = 0; k + 1 < fields.items.size(); k += 2) {
         const YamlNode &key = fields.items[k];
         const std::string name = group + "." + key.value;
         const HalCamera::TuningSetting *setting = HalCamera::FindTuningSetting(name.c_str());
@@ -152,7 +152,7 @@ bool ReadSettings(const YamlNode &settings, TuningFile &file, Refusal &refusal)
     if (!CheckKeys(settings, "", refusal)) {
         return false;
     }
-    for (size_t k = 0; k < settings.items.size(); k += 2) {
+    for (size_t k = 0; k + 1 < settings.items.size(); k += 2) {
         const YamlNode &key = settings.items[k];
         if (!IsTuningGroup(key.value)) {
             return Refuse(refusal, key.line,
@@ -176,7 +176,7 @@ bool ReadRoot(const YamlNode &root, TuningFile &file, Refusal &refusal)
     if (!CheckKeys(root, "", refusal) || !CheckVersion(root, refusal)) {
         return false;
     }
-    for (size_t k = 0; k < root.items.size(); k += 2) {
+    for (size_t k = 0; k + 1 < root.items.size(); k += 2) {
         const YamlNode &key = root.items[k];
         const YamlNode &value = root.items[k + 1];
         if (key.value == "name") {
