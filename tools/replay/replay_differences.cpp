@@ -10,6 +10,16 @@
 #include "tools/summary/run_summary.h"
 
 namespace TreskTools {
+namespace {
+
+/* "tele.yaml (tele-tight, 0123456789abcdef): ransac.strict_threshold_px=2.5", or the changes alone. */
+std::string WhatIfText(const ReplayOptions &opt)
+{
+    const std::string source = SourceText(opt.tuningSource);
+    return source.empty() ? ChangesText(opt.changes) : source + ": " + ChangesText(opt.changes);
+}
+
+} // namespace
 
 JsonValue TuningChangesJson(const std::vector<TuningChange> &changes)
 {
@@ -30,11 +40,18 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
 {
     const std::vector<RunDiff> diffs = DiffRuns(defaultRows, rows);
     const DiffSummary summary = SummariseDiffs(diffs);
-    PrintDiffSummary(stdout, label + ": " + ChangesText(opt.changes), "the default tuning", summary);
+    PrintDiffSummary(stdout, label + ": " + WhatIfText(opt), "the default tuning", summary);
     if (!quiet) {
         PrintDiffFrames(stdout, diffs);
     }
     JsonValue j = JsonValue::Object();
+    if (!opt.tuningSource.path.empty()) {
+        JsonValue file = JsonValue::Object();
+        file.Set("path", JsonValue::String(opt.tuningSource.path));
+        file.Set("name", JsonValue::String(opt.tuningSource.name));
+        file.Set("hash", JsonValue::String(opt.tuningSource.hash));
+        j.Set("tuning_file", file);
+    }
     j.Set("settings", TuningChangesJson(opt.changes));
     j.Set("default_tuning", FiguresJson(SummariseTrace(defaultRows)));
     j.Set("differences", DiffJson("default tuning", summary));
@@ -73,7 +90,7 @@ std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vecto
     std::vector<HtmlBaseline> baselines;
     if (opt.WhatIf()) {
         baselines.push_back(
-            {"What-if " + ChangesText(opt.changes) + " beside the default tuning", "default", "what-if", defaultRows});
+            {"What-if " + WhatIfText(opt) + " beside the default tuning", "default", "what-if", defaultRows});
     }
     if (other != nullptr) {
         baselines.push_back({"This replay beside " + other->name, "other", "replay", other->rows});

@@ -53,8 +53,14 @@ const TreskCli::ToolInfo TOOL = {
         {"session-gap", ValueKind::NUMBER, "S", "a longer pause between two frames starts a new run, seconds (2)",
          0.001, MAX_GAP_SECONDS},
         {"set", ValueKind::TEXT, "NAME=VALUE",
-         "what-if: replay with this tuning value as well, beside the default (repeatable)"},
-        {"list-settings", ValueKind::FLAG, "", "print every tuning value --set takes, with default, unit and range"},
+         "what-if: replay with this tuning value as well, beside the default; on top of --tuning (repeatable)"},
+        {"tuning", ValueKind::TEXT, "FILE", "what-if: replay with the values of this tuning file as well"},
+        {"shipped-tuning", ValueKind::FLAG, "",
+         "what-if: replay with the tuning this build's library ships (its TRESK_TUNING_FILE) as well"},
+        {"write-tuning", ValueKind::TEXT, "FILE",
+         "write the what-if's tuning (the defaults without one) as a tuning file; without DIR nothing is replayed"},
+        {"list-settings", ValueKind::FLAG, "",
+         "print every tuning value --set and a tuning file take, with default, unit, range and meaning"},
         {"sweep", ValueKind::TEXT, "NAME=FROM:TO:STEP",
          "replay at every value from FROM to TO, figures only (twice: a grid of two names)"},
         {"sweep-point", ValueKind::INT, "K", "with --sweep: the what-if of point K alone, pages included", 1,
@@ -128,43 +134,90 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
 }
 
-/* A --sweep-point: its values join the fixed changes, and the replay is that point's what-if. */
+/* The what-if's tuning: --tuning or --shipped-tuning, then --set; the exit code, EXIT_OK to go on. */
+int ReadTuning(const TreskCli::ParsedArgs &args, ReplayTuning &replay, std::string &error)
+{
+    if (!args.Has("shipped-tuning")) {
+        return ReadReplayTuning(args.Text("tuning", ""), args.All("set"), replay, error);
+    }
+    replay = ShippedReplayTuning();
+    if (!ApplyTuningTexts(args.All("set"), replay.tuning, replay.changes, error)) {
+        error = "--set " + error;
+        return TreskCli::EXIT_USAGE;
+    }
+    return TreskCli::EXIT_OK;
+}
+
+/*
+ * A --sweep-point: the point's values replace or join the what-if's changes, and the replay is that point's
+ * what-if (and --write-tuning writes its tuning).
+ */
 void TakeSweepPoint(ReplayOptions &opt)
 {
     opt.tuning = PointTuning(opt.sweep, opt.sweepPoint);
     for (const TuningChange &c : PointSettings(opt.sweep, opt.sweepPoint)) {
-        opt.changes.push_back(c);
+        auto same = std::find_if(opt.changes.begin(), opt.changes.end(),
+                                 [&c](const TuningChange &other) { return other.name == c.name; });
+        if (same != opt.changes.end()) {
+            *same = c;
+        } else {
+            opt.changes.push_back(c);
+        }
     }
-    opt.sweep.axes.clear();
 }
 
-/* --sweep and --sweep-point, and the options a sweep does not combine with; an exit code. */
+/* Why the sweep cannot run with the other options, or empty. */
+std::string SweepMix(const TreskCli::ParsedArgs &args, const ReplayOptions &opt)
+{
+    if (opt.sweepPoint > 0 && !opt.sweep.Active()) {
+        return "--sweep-point needs the --sweep it picks a point of";
+    }
+    if (opt.sweepPoint > opt.sweep.Points()) {
+        return "--sweep-point " + std::to_string(opt.sweepPoint) + ": the sweep has points 1 to " +
+               std::to_string(opt.sweep.Points());
+    }
+    if (opt.sweepPoint > 0 || !opt.sweep.Active()) {
+        return "";
+    }
+    if (!opt.writeTuning.empty()) {
+        return "--write-tuning with --sweep writes one point's tuning: give --sweep-point K";
+    }
+    for (const char *other : {"compare", "compare-with", "frame"}) {
+        if (args.Has(other)) {
+            return std::string("--") + other +
+                   " does not combine with --sweep, which writes figures only (--sweep-point K replays one point with "
+                   "it)";
+        }
+    }
+    return "";
+}
+
+/* --sweep over the replay's tuning and --sweep-point; an exit code. A swept name may not be one --set fixes. */
 int ReadSweepOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 {
+    std::vector<TuningChange> bySet;
+    for (const TuningChange &c : opt.changes) {
+        if (std::any_of(opt.sets.begin(), opt.sets.end(),
+                        [&c](const std::string &text) { return text.compare(0, text.find('='), c.name) == 0; })) {
+            bySet.push_back(c);
+        }
+    }
     std::string error;
-    if (!ReadSweep(args.All("sweep"), opt.tuning, opt.changes, opt.sweep, error)) {
+    if (!ReadSweep(args.All("sweep"), opt.tuning, bySet, opt.sweep, error)) {
         std::fprintf(stderr, "%s: --sweep %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;
     }
-    opt.sweepPoint = static_cast<size_t>(args.Int("sweep-point", 0));
-    const char *problem = nullptr;
-    if (opt.sweepPoint > 0 && !opt.sweep.Active()) {
-        problem = "--sweep-point needs the --sweep it picks a point of";
-    } else if (opt.sweepPoint > opt.sweep.Points()) {
-        error = "--sweep-point " + std::to_string(opt.sweepPoint) + ": the sweep has points 1 to " +
-                std::to_string(opt.sweep.Points());
-        problem = error.c_str();
-    } else if (opt.sweepPoint == 0 && opt.sweep.Active()) {
-        for (const char *other : {"compare", "compare-with", "frame"}) {
-            if (args.Has(other)) {
-                error = std::string("--") + other + " does not combine with --sweep, which writes figures only (" +
-                        "--sweep-point K replays one point with it)";
-                problem = error.c_str();
-            }
+    opt.sweep.fixed.clear();
+    for (const TuningChange &c : opt.changes) {
+        if (std::none_of(opt.sweep.axes.begin(), opt.sweep.axes.end(),
+                         [&c](const SweepAxis &a) { return c.name == a.setting->name; })) {
+            opt.sweep.fixed.push_back(c);
         }
     }
-    if (problem != nullptr) {
-        std::fprintf(stderr, "%s: %s\n", TOOL.name, problem);
+    opt.sweepPoint = static_cast<size_t>(args.Int("sweep-point", 0));
+    error = SweepMix(args, opt);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;
     }
     if (opt.sweepPoint > 0) {
@@ -182,8 +235,13 @@ const TreskCli::ToolInfo &ReplayTool()
 
 int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 {
-    if (args.Positional().empty()) {
+    opt.writeTuning = args.Text("write-tuning", "");
+    if (args.Positional().empty() && opt.writeTuning.empty()) {
         std::fprintf(stderr, "%s: missing DIR\n(%s --help for usage)\n", TOOL.name, TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
+    if (args.Has("tuning") && args.Has("shipped-tuning")) {
+        std::fprintf(stderr, "%s: --tuning and --shipped-tuning: give one tuning to replay\n", TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
     ReadModes(args, opt.record);
@@ -193,12 +251,17 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
                      TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
-    opt.tuning = HalCamera::DEFAULT_TUNING;
+    ReplayTuning replay;
     std::string error;
-    if (!ApplyTuningTexts(args.All("set"), opt.tuning, opt.changes, error)) {
-        std::fprintf(stderr, "%s: --set %s\n", TOOL.name, error.c_str());
-        return TreskCli::EXIT_USAGE;
+    const int state = ReadTuning(args, replay, error);
+    if (state != TreskCli::EXIT_OK) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return state;
     }
+    opt.tuning = replay.tuning;
+    opt.changes = replay.changes;
+    opt.tuningSource = replay.source;
+    opt.sets = args.All("set");
     return ReadSweepOptions(args, opt);
 }
 

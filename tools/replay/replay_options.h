@@ -32,8 +32,11 @@ struct ReplayOptions {
     bool quiet = false;
     bool summaryOnly = false;    /* --summary-only: each run read once and replayed from memory, no pictures or pages */
     int pngFrame = -1;           /* the frame number the PNG report draws; -1: the middle frame */
-    HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING changed by --set */
-    std::vector<TuningChange> changes; /* --set, in order; empty: no what-if */
+    HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING, --tuning's values, --set */
+    std::vector<TuningChange> changes; /* --tuning's names, then --set; empty: no what-if */
+    TuningSource tuningSource;         /* the tuning file of --tuning (or the build's, --shipped-tuning) */
+    std::vector<std::string> sets;     /* the --set texts as given */
+    std::string writeTuning;           /* --write-tuning FILE; empty: none */
     SweepPlan sweep;                   /* --sweep over `tuning`; not active without */
     size_t sweepPoint = 0;             /* --sweep-point K: the what-if of point K replaces the sweep; 0: none */
     size_t jobs = 1;
@@ -43,14 +46,16 @@ struct ReplayOptions {
     ToolStamp stamp; /* the version and command line the pages show */
 
     bool WhatIf() const { return !changes.empty(); }
+    bool Sweeping() const { return sweep.Active() && sweepPoint == 0; }
 };
 
 /* The options, usage text and exit codes of tresk-replay. */
 const TreskCli::ToolInfo &ReplayTool();
 
 /*
- * The options of a parsed command line; the exit code of a usage error the parser cannot see (a missing DIR, a --set
- * refused), with its message printed, or EXIT_OK.
+ * The options of a parsed command line; the exit code of an error the parser cannot see (a missing DIR, a --set or a
+ * tuning file refused: EXIT_USAGE; a tuning file that cannot be read: EXIT_UNREADABLE), with its message printed,
+ * or EXIT_OK.
  */
 int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt);
 

@@ -3,11 +3,13 @@
  */
 #include "tools/replay/sweep_output.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "tools/formats/csv_records.h"
 #include "tools/output/output_dir.h"
@@ -16,6 +18,7 @@
 #include "tools/report/html_sweep.h"
 #include "tools/report/html_text.h"
 #include "tools/summary/summary_figures.h"
+#include "tuning/setting_text.h"
 
 namespace TreskTools {
 namespace {
@@ -107,12 +110,12 @@ JsonValue NamesJson(const ReplayOptions &opt)
         name.Set("given", JsonValue::String(a.given));
         name.Set("unit", JsonValue::String(a.setting->unit));
         name.Set("default",
-                 JsonValue::Number(std::strtod(SettingValueText(*a.setting, opt.sweep.base).c_str(), nullptr)));
+                 JsonValue::Number(std::strtod(TreskTuning::SettingText(*a.setting, opt.sweep.base).c_str(), nullptr)));
         JsonValue values = JsonValue::Array();
         for (size_t i = 0; i < a.values.size(); ++i) {
             HalCamera::Tuning probe = opt.sweep.base;
             a.setting->set(probe, a.values[i]);
-            values.Add(JsonValue::Number(std::strtod(SettingValueText(*a.setting, probe).c_str(), nullptr)));
+            values.Add(JsonValue::Number(std::strtod(TreskTuning::SettingText(*a.setting, probe).c_str(), nullptr)));
         }
         name.Set("values", values);
         names.Add(name);
@@ -261,11 +264,11 @@ SweepPageAxis PageAxis(const SweepPlan &plan, const SweepAxis &a)
                         a.values,
                         {},
                         a.setting->get(plan.base),
-                        SettingValueText(*a.setting, plan.base)};
+                        TreskTuning::SettingText(*a.setting, plan.base)};
     for (double v : a.values) {
         HalCamera::Tuning probe = plan.base;
         a.setting->set(probe, v);
-        axis.texts.push_back(SettingValueText(*a.setting, probe));
+        axis.texts.push_back(TreskTuning::SettingText(*a.setting, probe));
     }
     return axis;
 }
@@ -316,9 +319,13 @@ void Describe(const ReplayOptions &opt, const RecordingTree &tree, const SweepRo
     }
     page.title = "Sweep of " + names;
     const size_t frames = rows.rows.empty() ? 0 : rows.rows[0].size();
+    std::vector<TuningChange> fixed; /* a tuning file lists every value: those it changes */
+    std::copy_if(opt.sweep.fixed.begin(), opt.sweep.fixed.end(), std::back_inserter(fixed),
+                 [](const TuningChange &c) { return c.value != c.defaultValue; });
     page.subtitle = std::to_string(opt.sweep.Points()) + " points and the default tuning, each on " +
                     std::to_string(tree.runs.size()) + " runs (" + std::to_string(frames) + " frames)" +
-                    (opt.sweep.fixed.empty() ? "" : "; fixed: " + ChangesText(opt.sweep.fixed));
+                    (fixed.empty() ? "" : "; on every point " + ChangesText(fixed)) +
+                    (opt.tuningSource.path.empty() ? "" : "; tuning file " + SourceText(opt.tuningSource));
     page.stamp = opt.stamp;
 }
 

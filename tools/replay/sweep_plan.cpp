@@ -4,12 +4,12 @@
 #include "tools/replay/sweep_plan.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "cli/visible_text.h"
+#include "tuning/setting_text.h"
 
 namespace TreskTools {
 namespace {
@@ -19,39 +19,21 @@ constexpr int MAX_ROUNDED_DECIMALS = 12; /* beyond this a value is kept as the a
 constexpr long MAX_EXPONENT = 1000;      /* of a bound's text; any larger overflows a double anyway */
 constexpr double COUNT_SLACK = 1e-9;     /* (TO - FROM) / STEP that misses a whole number by this much is one */
 constexpr double DECIMAL_BASE = 10.0;
+constexpr int DECIMAL_RADIX = 10;
 const char *const BOUND_NAMES[BOUNDS] = {"FROM", "TO", "STEP"};
 
-/* A plain decimal number ("-0.25", "3", "1e-3"), no hexadecimal, "inf" or "nan"; `decimals` it was written with. */
-bool ParseDecimal(const std::string &text, double &value, int &decimals)
+/* The decimals a number was written with: "0.25" 2, "3" 0, "1e-3" 3, "2.5e1" 0. */
+int DecimalsOf(const std::string &text)
 {
-    size_t at = 0;
-    const auto sign = [&text, &at]() { at += (at < text.size() && (text[at] == '-' || text[at] == '+')) ? 1 : 0; };
-    const auto digits = [&text, &at]() {
-        const size_t first = at;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0) {
-            ++at;
-        }
-        return at - first;
-    };
-    sign();
-    const size_t whole = digits();
-    const size_t fraction = (at < text.size() && text[at] == '.') ? (++at, digits()) : 0;
-    if (whole + fraction == 0) {
-        return false;
-    }
-    long exponent = 0;
-    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
-        const size_t first = ++at;
-        sign();
-        if (digits() == 0) {
-            return false;
-        }
-        exponent = std::clamp(std::strtol(text.c_str() + first, nullptr, static_cast<int>(DECIMAL_BASE)), -MAX_EXPONENT,
-                              MAX_EXPONENT);
-    }
-    value = std::strtod(text.c_str(), nullptr);
-    decimals = static_cast<int>(std::max(0L, static_cast<long>(fraction) - exponent));
-    return at == text.size() && std::isfinite(value);
+    const size_t point = text.find('.');
+    const size_t exponent = text.find_first_of("eE");
+    const long fraction =
+        point == std::string::npos ? 0 : static_cast<long>(std::min(exponent, text.size()) - point - 1);
+    const long shift =
+        exponent == std::string::npos
+            ? 0
+            : std::clamp(std::strtol(text.c_str() + exponent + 1, nullptr, DECIMAL_RADIX), -MAX_EXPONENT, MAX_EXPONENT);
+    return static_cast<int>(std::max(0L, fraction - shift));
 }
 
 /* FROM + i STEP, rounded to the decimals the bounds were written with, so that 0.1 + 2 x 0.1 is 0.3. */
@@ -151,12 +133,11 @@ bool ReadBounds(const HalCamera::TuningSetting &setting, const std::string &rang
     double bounds[BOUNDS] = {};
     int decimals = 0;
     for (int i = 0; i < BOUNDS; ++i) {
-        int written = 0;
-        if (!ParseDecimal(texts[i], bounds[i], written)) {
-            error = std::string(BOUND_NAMES[i]) + " \"" + TreskCli::Visible(texts[i]) + "\" is not a number";
+        if (!TreskTuning::ParseDecimal(texts[i], bounds[i])) {
+            error = std::string(BOUND_NAMES[i]) + " \"" + TreskCli::Visible(texts[i]) + "\" is not a decimal number";
             return false;
         }
-        decimals = std::max(decimals, written);
+        decimals = std::max(decimals, DecimalsOf(texts[i]));
         error = i + 1 < BOUNDS ? BoundRefusal(setting, i, bounds[i], texts[i]) : "";
         if (!error.empty()) {
             return false;
@@ -192,7 +173,7 @@ bool ReadAxis(const std::string &text, const std::vector<TuningChange> &fixed, c
     } else if (std::any_of(fixed.begin(), fixed.end(), [&](const TuningChange &c) { return c.name == name; })) {
         why = name + " is also fixed with --set: a name is either swept or set";
     } else if (!ReadBounds(*axis.setting, text.substr(eq + 1), axis, why)) {
-        why += " (accepted: " + AcceptedValues(*axis.setting) + ")";
+        why += " (accepted: " + TreskTuning::AcceptedValues(*axis.setting) + ")";
     }
     error = why.empty() ? "" : shown + ": " + why;
     return why.empty();
@@ -267,8 +248,8 @@ std::vector<TuningChange> PointSettings(const SweepPlan &plan, size_t k)
     const HalCamera::Tuning tuning = PointTuning(plan, k);
     std::vector<TuningChange> settings;
     for (const SweepAxis &a : plan.axes) {
-        settings.push_back({a.setting->name, a.setting->unit, SettingValueText(*a.setting, tuning),
-                            SettingValueText(*a.setting, HalCamera::DEFAULT_TUNING)});
+        settings.push_back({a.setting->name, a.setting->unit, TreskTuning::SettingText(*a.setting, tuning),
+                            TreskTuning::SettingText(*a.setting, HalCamera::DEFAULT_TUNING)});
     }
     return settings;
 }

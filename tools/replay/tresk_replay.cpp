@@ -34,6 +34,7 @@
 #include "tools/report/html_report.h"
 #include "tools/summary/run_diff.h"
 #include "tools/summary/run_summary.h"
+#include "tuning/tuning_file.h"
 
 using namespace TreskTools;
 
@@ -246,6 +247,35 @@ int Sweep(const ReplayOptions &opt, const RecordingTree &tree)
     return written ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
 }
 
+/*
+ * --write-tuning FILE: the what-if's tuning, named as its tuning file is, with the --set values (and a sweep point's)
+ * commented.
+ */
+bool WriteReplayTuning(const ReplayOptions &opt)
+{
+    TreskTuning::TuningToWrite what;
+    what.heading = "Written by tresk-replay --write-tuning";
+    if (!opt.tuningSource.path.empty()) {
+        what.heading += " from " + SourceText(opt.tuningSource);
+    }
+    what.name = opt.tuningSource.name;
+    what.tuning = opt.tuning;
+    for (const std::string &text : opt.sets) {
+        what.comments.push_back({text.substr(0, text.find('=')), "--set"});
+    }
+    if (opt.sweepPoint > 0) {
+        for (const TuningChange &c : PointSettings(opt.sweep, opt.sweepPoint)) {
+            what.comments.push_back({c.name, "--sweep point " + std::to_string(opt.sweepPoint)});
+        }
+    }
+    std::string error;
+    if (!TreskTuning::WriteTuningFile(opt.writeTuning, what, error)) {
+        std::fprintf(stderr, "tresk-replay: --write-tuning %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -264,6 +294,12 @@ int main(int argc, char **argv)
     if (optionState != TreskCli::EXIT_OK) {
         return optionState;
     }
+    if (!opt.writeTuning.empty() && !WriteReplayTuning(opt)) {
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    if (args.Positional().empty()) {
+        return TreskCli::EXIT_OK;
+    }
     opt.commandLine = CommandLineOf(argc, argv);
     opt.stamp = ToolStampOf(argc, argv);
     RecordingTree tree;
@@ -280,7 +316,7 @@ int main(int argc, char **argv)
     if (outState != TreskCli::EXIT_OK) {
         return outState;
     }
-    if (opt.sweep.Active()) {
+    if (opt.Sweeping()) {
         return Sweep(opt, tree);
     }
     return Replay(opt, tree, comparison, opt.compareWith.empty() ? nullptr : &other);

@@ -94,8 +94,8 @@ TEST(SweepPlanTest, BadInputIsRefusedWithWhatIsAccepted)
         {{"offset.agree_count=1:4:0"}, "STEP 0 never reaches TO"},
         {{"offset.agree_count=4:1:1"}, "STEP 1 leads away from TO: from 4 to 1 it must be negative"},
         {{"ransac.strict_threshold_px=1:4:-0.5"}, "STEP -0.5 leads away from TO: from 1 to 4 it must be positive"},
-        {{"ransac.strict_threshold_px=0x10:20:1"}, "FROM \"0x10\" is not a number"},
-        {{"ransac.strict_threshold_px=1:inf:1"}, "TO \"inf\" is not a number"},
+        {{"ransac.strict_threshold_px=0x10:20:1"}, "FROM \"0x10\" is not a decimal number"},
+        {{"ransac.strict_threshold_px=1:inf:1"}, "TO \"inf\" is not a decimal number"},
         {{"ransac.strict_threshold_px=0:1000:0.01"},
          "gives 100001 points, more than the 10000 a sweep allows (accepted: a number from 0 to 1000, "
          "matching-image px)"},

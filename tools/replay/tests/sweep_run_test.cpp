@@ -79,16 +79,24 @@ protected:
     }
 };
 
+/*
+ * A grid on top of a tuning file and a --set: the file sets one of the swept names (the sweep's value wins) and
+ * another that stays; --set fixes a third.
+ */
 TEST_F(SweepRunTest, EachPointReplaysFrameForFrameAsTheSetCommandItNames)
 {
     const std::string sim = std::string(TRESK_SIM_PATH) + " --frames 6 --combo main-tele --out " + Path("sim") +
                             " --dump " + Path("dump") + " --quiet >/dev/null";
     ASSERT_EQ(std::system(sim.c_str()), 0);
+    std::ofstream(Path("base.yaml")) << "version: 1\nname: sweep-base\nsettings:\n  offset:\n    agree_count: 3\n"
+                                        "  filter:\n    border_margin_px: 12\n";
     ReplayOptions opt;
-    ASSERT_TRUE(Options({TRESK_REPLAY_PATH, Path("dump"), "--sweep", "offset.agree_count=1:3:2", "--sweep",
-                         "ransac.strict_threshold_px=2:3:1", "--set", "ransac.lenient_threshold_px=3.5", "--jobs", "3",
-                         "--out", Path("sweep"), "--quiet"},
+    ASSERT_TRUE(Options({TRESK_REPLAY_PATH, Path("dump"), "--tuning", Path("base.yaml"), "--sweep",
+                         "offset.agree_count=1:3:2", "--sweep", "ransac.strict_threshold_px=2:3:1", "--set",
+                         "ransac.lenient_threshold_px=3.5", "--jobs", "3", "--out", Path("sweep"), "--quiet"},
                         opt));
+    ASSERT_EQ(PointTuning(opt.sweep, 0).offset.agreeCount, 3) << "the default tuning of the sweep: the file's value";
+    ASSERT_EQ(PointTuning(opt.sweep, 1).filter.borderMarginPx, 12.0);
     const RecordingTree tree = FindRecordings(Path("dump"), opt.sessionGapMs);
     ASSERT_EQ(tree.runs.size(), 2u) << "softOrbEnable 1 and 0";
     SweepRows rows;
