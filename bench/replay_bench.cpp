@@ -101,8 +101,8 @@ size_t FramesOf(const RecordingTree &tree)
 void Command(benchmark::State &state, const std::string &dir, const std::vector<std::string> &options, size_t tunings)
 {
     const size_t frames = FramesOf(FindRecordings(dir, DEFAULT_SESSION_GAP_MS)) * tunings;
-    std::vector<std::string> words = {gPaths.replay, dir, "--jobs", "1", "--quiet", "--force", "--out",
-                                      gPaths.scratch + "/out"};
+    std::vector<std::string> words = {gPaths.replay, dir,       "--jobs", "1",
+                                      "--quiet",     "--force", "--out",  gPaths.scratch + "/out"};
     words.insert(words.end(), options.begin(), options.end());
     CommandCost cost;
     for (auto _ : state) {
@@ -257,22 +257,30 @@ void RegisterCases(const RecordingTree &corpus)
             b->Repetitions(1);
         }
     }
-    RegisterBenchmark(PROCESS_START, [](benchmark::State &s) {
-        CommandCost cost;
-        for (auto _ : s) {
-            cost = RunCommand({gPaths.replay, "--version"});
-            s.SetIterationTime(cost.cpuSeconds);
-        }
-        s.counters["max_rss_mb"] = cost.maxResidentMb;
-    })->UseManualTime()->Iterations(1)->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark(PIECE_READ, [&corpus](benchmark::State &s) { ReadFiles(s, corpus); })
+    RegisterBenchmark(PROCESS_START,
+                      [](benchmark::State &s) {
+                          CommandCost cost;
+                          for (auto _ : s) {
+                              cost = RunCommand({gPaths.replay, "--version"});
+                              s.SetIterationTime(cost.cpuSeconds);
+                          }
+                          s.counters["max_rss_mb"] = cost.maxResidentMb;
+                      })
+        ->UseManualTime()
+        ->Iterations(1)
         ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark(PIECE_LOAD, [&corpus](benchmark::State &s) { LoadRuns(s, corpus); })
-        ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark(PIECE_REPLAY, [&corpus](benchmark::State &s) { ReplayFromMemory(s, corpus); })
-        ->Unit(benchmark::kMicrosecond);
-    RegisterBenchmark(PIECE_PROCESS, [&corpus](benchmark::State &s) { ProcessOnly(s, corpus); })
-        ->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(PIECE_READ, [&corpus](benchmark::State &s) {
+        ReadFiles(s, corpus);
+    })->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(PIECE_LOAD, [&corpus](benchmark::State &s) {
+        LoadRuns(s, corpus);
+    })->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(PIECE_REPLAY, [&corpus](benchmark::State &s) {
+        ReplayFromMemory(s, corpus);
+    })->Unit(benchmark::kMicrosecond);
+    RegisterBenchmark(PIECE_PROCESS, [&corpus](benchmark::State &s) {
+        ProcessOnly(s, corpus);
+    })->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace

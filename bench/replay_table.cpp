@@ -143,13 +143,15 @@ void ReplayTableReporter::PrintGoals(std::ostream &out) const
     out << "\n### Goals of the replay\n\n";
     if (runs_.count(REPLAY_SUMMARY) != 0) {
         const double rate = Rate(REPLAY_SUMMARY);
-        out << "- summary mode: " << Fixed(rate, 0) << " frame replays per second per core (goal >= "
-            << Fixed(GOAL_FRAMES_PER_SECOND, 0) << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
+        out << "- summary mode: " << Fixed(rate, 0)
+            << " frame replays per second per core (goal >= " << Fixed(GOAL_FRAMES_PER_SECOND, 0)
+            << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
     }
     if (runs_.count(REPLAY_SWEEP) != 0) {
         const double rate = Rate(REPLAY_SWEEP);
-        out << "- sweep: " << Fixed(rate, 0) << " frame replays per second per core (goal >= "
-            << Fixed(GOAL_FRAMES_PER_SECOND, 0) << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
+        out << "- sweep: " << Fixed(rate, 0)
+            << " frame replays per second per core (goal >= " << Fixed(GOAL_FRAMES_PER_SECOND, 0)
+            << "): " << Verdict(rate >= GOAL_FRAMES_PER_SECOND) << "\n";
     }
     const struct {
         const char *name;
@@ -158,8 +160,8 @@ void ReplayTableReporter::PrintGoals(std::ostream &out) const
     for (const auto &m : memory) {
         if (runs_.count(m.name) != 0) {
             const double mb = Counter(m.name, "max_rss_mb");
-            out << "- " << m.what << ", 1000-frame recording: "
-                << Fixed(mb, 1) << " MB resident in its largest process (goal <= " << Fixed(GOAL_WORKER_MB, 0)
+            out << "- " << m.what << ", 1000-frame recording: " << Fixed(mb, 1)
+                << " MB resident in its largest process (goal <= " << Fixed(GOAL_WORKER_MB, 0)
                 << "): " << Verdict(mb > 0.0 && mb <= GOAL_WORKER_MB) << "\n";
         }
     }
