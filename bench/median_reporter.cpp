@@ -1,11 +1,32 @@
 /*
- * The median run of each case.
+ * The median run of each case, and the text of a figure.
  */
 #include "median_reporter.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace TreskBench {
+
+std::string Fixed(double value, int digits)
+{
+    if (value < 0.0) {
+        return "-";
+    }
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.*f", digits, value);
+    return text;
+}
+
+std::string Ratio(double numerator, double denominator, int digits)
+{
+    return (numerator < 0.0 || denominator <= 0.0) ? "-" : Fixed(numerator / denominator, digits);
+}
+
+const char *Verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
 
 bool MedianReporter::ReportContext(const Context &context)
 {

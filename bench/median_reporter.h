@@ -13,6 +13,13 @@
 
 namespace TreskBench {
 
+/* A figure with `digits` decimals; "-" for a negative one (a case that was not measured). */
+std::string Fixed(double value, int digits);
+/* numerator / denominator with `digits` decimals; "-" when either is missing. */
+std::string Ratio(double numerator, double denominator, int digits = 3);
+/* "met" or "NOT met", for the goal lines. */
+const char *Verdict(bool met);
+
 class MedianReporter : public benchmark::BenchmarkReporter {
 public:
     bool ReportContext(const Context &context) override;

@@ -3,7 +3,6 @@
  */
 #include "replay_table.h"
 
-#include <cstdio>
 
 namespace TreskBench {
 namespace {
@@ -12,26 +11,6 @@ constexpr double MICROS_PER_SECOND = 1e6;
 constexpr double MICROS_PER_MILLI = 1e3;
 constexpr double GOAL_FRAMES_PER_SECOND = 2000.0; /* frame replays per second per core, summary mode */
 constexpr double GOAL_WORKER_MB = 100.0;          /* resident set of one worker on a 1000-frame recording */
-
-std::string Fixed(double value, int digits)
-{
-    if (value < 0.0) {
-        return "-";
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", digits, value);
-    return text;
-}
-
-std::string Ratio(double numerator, double denominator)
-{
-    return (numerator < 0.0 || denominator <= 0.0) ? "-" : Fixed(numerator / denominator, 1);
-}
-
-const char *Verdict(bool met)
-{
-    return met ? "met" : "NOT met";
-}
 
 } // namespace
 
@@ -71,7 +50,7 @@ void ReplayTableReporter::PrintCommandTable(std::ostream &out) const
         if (runs_.count(r.name) != 0) {
             out << "| " << r.what << " | " << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " | "
                 << Fixed(Counter(r.name, "frames"), 0) << " | " << Fixed(Rate(r.name), 0) << " | "
-                << Ratio(Rate(r.name), full) << " |\n";
+                << Ratio(Rate(r.name), full, 1) << " |\n";
         }
     }
 }

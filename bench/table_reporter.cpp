@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <ostream>
 #include <sstream>
@@ -41,26 +40,6 @@ constexpr double GOAL_VECTOR_BOUND_RATIO = 1.15; /* estimator / vector bound at 
 constexpr int32_t GOAL_CV_SIZES[] = {400, 1600}; /* sizes at which the estimator must beat OpenCV */
 constexpr double GOAL_ORDINARY_US = 20.0;        /* Process on an ordinary frame */
 constexpr double GOAL_WORST_US = 150.0;          /* Process on the worst-case frame */
-
-std::string Fixed(double value, int digits)
-{
-    if (value < 0.0) {
-        return "-";
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", digits, value);
-    return text;
-}
-
-std::string Ratio(double numerator, double denominator)
-{
-    return (numerator < 0.0 || denominator <= 0.0) ? "-" : Fixed(numerator / denominator, 3);
-}
-
-const char *Verdict(bool met)
-{
-    return met ? "met" : "NOT met";
-}
 
 std::string EstimatorName(const std::string &what, int32_t size, int32_t outlierPercent)
 {

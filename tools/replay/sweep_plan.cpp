@@ -55,23 +55,6 @@ double FieldValue(const HalCamera::TuningSetting &setting, double value)
     return setting.get(probe);
 }
 
-/* Why FROM or TO is refused for the setting, or empty. */
-std::string BoundRefusal(const HalCamera::TuningSetting &setting, int which, double value, const std::string &text)
-{
-    HalCamera::Tuning probe = HalCamera::DEFAULT_TUNING;
-    const std::string bound = std::string(BOUND_NAMES[which]) + " " + TreskCli::Visible(text);
-    switch (HalCamera::SetTuningValue(probe, setting.name, value)) {
-        case HalCamera::SettingResult::SET:
-            return "";
-        case HalCamera::SettingResult::NOT_WHOLE:
-            return bound + " is not a whole number";
-        case HalCamera::SettingResult::OUT_OF_RANGE:
-        case HalCamera::SettingResult::UNKNOWN_NAME:
-            break;
-    }
-    return bound + " is out of range";
-}
-
 /* The message --set gives for an unknown name, without its echo of the text. */
 std::string UnknownName(const std::string &name)
 {
@@ -133,15 +116,16 @@ bool ReadBounds(const HalCamera::TuningSetting &setting, const std::string &rang
     double bounds[BOUNDS] = {};
     int decimals = 0;
     for (int i = 0; i < BOUNDS; ++i) {
-        if (!TreskTuning::ParseDecimal(texts[i], bounds[i])) {
-            error = std::string(BOUND_NAMES[i]) + " \"" + TreskCli::Visible(texts[i]) + "\" is not a decimal number";
+        /* FROM and TO are values of the setting; STEP is any decimal number (checked with the count below). */
+        const std::string refusal = i + 1 < BOUNDS ? TreskTuning::ValueRefusal(setting, texts[i], bounds[i])
+                                    : TreskTuning::ParseDecimal(texts[i], bounds[i])
+                                        ? ""
+                                        : "\"" + TreskCli::Visible(texts[i]) + "\" is not a decimal number";
+        if (!refusal.empty()) {
+            error = std::string(BOUND_NAMES[i]) + " " + refusal;
             return false;
         }
         decimals = std::max(decimals, DecimalsOf(texts[i]));
-        error = i + 1 < BOUNDS ? BoundRefusal(setting, i, bounds[i], texts[i]) : "";
-        if (!error.empty()) {
-            return false;
-        }
     }
     size_t count = 0;
     error = StepRefusal(setting, bounds, texts, count);
