@@ -211,6 +211,12 @@ const Step STEPS[] = {
      "t = lambda v: {k: t(x) for k, x in v.items() if k != 'ransac_time_us'} if isinstance(v, dict) else v; "
      "print(t(s) == t({k: r[k] for k in s}))\"",
      0, "same\nTrue\n", ""},
+    /* A sweep over a run with a damaged frame: the other frames give the figures, the file is named, exit code 3. */
+    {"sh",
+     "$REPLAY $T/dmg2 --out $T/sw3 --sweep offset.agree_count=1:2:1 --quiet >/dev/null 2>$T/sw3.txt; echo rc=$?; "
+     "grep -c 'truncated: 100 bytes' $T/sw3.txt; python3 -c \"import json; s = json.load(open('$T/sw3/sweep.json')); "
+     "print(len(s['unreadable']), [p['figures']['frames'] for p in s['points']])\"",
+     0, "rc=3\n1\n1 [2, 2]\n", ""},
     /* A point written as a tuning file replays to the point's frames. */
     {"replay", "--sweep offset.agree_count=1:3:1 --write-tuning $T/p.yaml", 2, "",
      "tresk-replay: --write-tuning with --sweep writes one point's tuning: give --sweep-point K\n", true, true},
