@@ -3,7 +3,6 @@
  */
 #include "replay_table.h"
 
-
 namespace TreskBench {
 namespace {
 
