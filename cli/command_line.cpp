@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "cli/visible_text.h"
-#include "interface/tresk_algo_version.h"
+#include "interface/tresk_algo_identity.h"
 
 namespace TreskCli {
 namespace {
@@ -279,10 +279,9 @@ std::vector<std::string> ParsedArgs::All(const std::string &name) const
     return it == every_.end() ? std::vector<std::string>() : it->second;
 }
 
-std::string LibraryVersion()
+std::string LibraryIdentity()
 {
-    return std::to_string(TRESK_ALGO_VERSION_MAJOR) + "." + std::to_string(TRESK_ALGO_VERSION_MINOR) + "." +
-           std::to_string(TRESK_ALGO_VERSION_PATCH);
+    return TreskAlgoIdentity();
 }
 
 std::string UsageText(const ToolInfo &tool)
@@ -295,7 +294,7 @@ std::string UsageText(const ToolInfo &tool)
         text += OptionLine(left, OptionHelp(o));
     }
     text += OptionLine("-h, --help", "this text");
-    text += OptionLine("--version", "the library's version");
+    text += OptionLine("--version", "the library's identity: version, commit, tuning");
     text += tool.notes;
     text += tool.exitCodes != nullptr ? tool.exitCodes
                                       : "exit codes: 0 success, 1 a result outside its tolerance or a --compare "
@@ -313,7 +312,7 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
             std::fputs(UsageText(tool).c_str(), out);
             return result;
         case Step::VERSION:
-            std::fprintf(out, "%s: tresk_algo %s\n", tool.name, LibraryVersion().c_str());
+            std::fprintf(out, "%s: %s\n", tool.name, LibraryIdentity().c_str());
             return result;
         case Step::FAIL:
             break;

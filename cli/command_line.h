@@ -99,8 +99,8 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
 /* The usage text --help prints, exit codes included. */
 std::string UsageText(const ToolInfo &tool);
 
-/* "1.0.0", the library's version. */
-std::string LibraryVersion();
+/* The library's identity: "tresk_algo 1.1.0-dev commit 0123456789ab tuning default e3b0c44298fc" (TreskAlgoIdentity). */
+std::string LibraryIdentity();
 
 } // namespace TreskCli
 

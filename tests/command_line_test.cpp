@@ -9,6 +9,7 @@
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "interface/tresk_algo_identity.h"
 
 using namespace TreskCli;
 
@@ -117,6 +118,12 @@ const Case CASES[] = {
     {{"--combo", "all\xef\xbb\xbf"}, EXIT_USAGE, "", "--combo: \"all\\ufeff\" is not accepted", "", ""},
     {{"--out\t"}, EXIT_USAGE, "", "tool: unknown option --out\\t\n", "", ""},
 };
+
+TEST(CommandLineTest, VersionPrintsTheLibrarysWholeIdentity)
+{
+    const Outcome o = Parse(TOOL, {"--version"});
+    EXPECT_EQ(o.out, std::string("tool: ") + TreskAlgoIdentity() + "\n");
+}
 
 TEST(CommandLineTest, EachCommandLineRunsOrExitsAsTheConventionsSay)
 {

@@ -227,7 +227,7 @@ std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vecto
 
 ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
-    return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
+    return {TreskCli::LibraryIdentity(), CommandLineText(argc, argv)};
 }
 
 bool IsRunReportFile(const std::string &path)
