@@ -11,6 +11,7 @@ set(TRESK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tresk_algo)
 set(TRESK_PUBLIC_HEADERS
     interface/fov_param.h
     interface/tresk_algo_api.h
+    interface/tresk_algo_identity.h
     interface/tresk_algo_version.h
 )
 set(TRESK_EXPORTED_TARGETS tresk_algo)
@@ -37,12 +38,10 @@ install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
     INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
 )
 # The installed library is stripped; where the build has debug information, it is kept in a file beside it
-# (cmake/strip_library.cmake.in).
+# (cmake/strip_library.cmake.in). The install script decides by the configuration it installs, so a multi-config
+# build ("Ninja Multi-Config", cmake --install --config RelWithDebInfo) keeps it as a single-config build does.
 set(TRESK_LIBRARY_FILE libtresk_algo.so.${PROJECT_VERSION})
-set(TRESK_SPLIT_DEBUG OFF)
-if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
-    set(TRESK_SPLIT_DEBUG ON)
-endif()
+set(TRESK_DEBUG_CONFIGS "RelWithDebInfo|Debug")
 if(CMAKE_OBJCOPY AND CMAKE_STRIP)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/strip_library.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake
         @ONLY)
@@ -56,8 +55,9 @@ install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tresk_algo-config.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake INSTALL_DESTINATION ${TRESK_PACKAGE_DIR})
 # Records and behaviour may change with the major version only (the SONAME carries it), so any 1.x satisfies 1.0.
+# The package's version is the whole text ("1.1.0-dev" between releases); CMake compares its numbers.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake
-    COMPATIBILITY SameMajorVersion)
+    VERSION ${TRESK_VERSION_TEXT} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake DESTINATION ${TRESK_PACKAGE_DIR})
 # The package probes the standard library of the project that finds it with the same code as this build did.
@@ -65,6 +65,12 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/standard_library.cmake DESTINATION ${TRE
     RENAME tresk_algo-standard-library.cmake)
 
 # The pkg-config files find the prefix from their own place, so an install with --prefix elsewhere stays usable.
+# They carry the flags a host compiles and links with: C++17 and, for a libc++ build, -stdlib=libc++ (the matcher
+# is a std::function, so the host must use the library's standard library; the headers refuse another one).
+set(TRESK_PC_STDLIB_FLAGS "")
+if(TRESK_BUILT_STDLIB_NAME STREQUAL "libc++")
+    set(TRESK_PC_STDLIB_FLAGS " -stdlib=libc++")
+endif()
 file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" TRESK_PC_TO_PREFIX "${TRESK_PC_TO_PREFIX}")
 foreach(pc ${TRESK_PC_FILES})
