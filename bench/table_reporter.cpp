@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Markdown tables of tresk_bench: estimator against the lower bound and OpenCV, centre errors, scaling in N,
  * whole frames, and the goal checks, all from the runs of one invocation.

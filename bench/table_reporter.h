@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Collects the runs of tresk_bench (the median of the repetitions when there are several) and prints the
  * comparison tables and the goal checks as Markdown when the run ends: only the rows and goals whose cases this

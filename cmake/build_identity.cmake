@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Writes build_identity.h (from cmake/build_identity.h.in) with the commit of the source tree and the tuning name and
 # hash, and leaves the file untouched when nothing changed, so that only a new commit (or a tree that became dirty or
 # clean) rebuilds the identity source. The build runs it before every build, as

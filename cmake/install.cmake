@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Install rules: the shared library with its SONAME links, the static host window library, the public headers under
 # include/tresk_algo/interface/, a CMake package (find_package(tresk_algo) gives tresk_algo::tresk_algo and
 # tresk_algo::tresk_host) and pkg-config files.
@@ -78,5 +80,7 @@ foreach(pc ${TRESK_PC_FILES})
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
 
-# The licence and the change log with the compatibility policy travel with the package.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence, its notice with the copyright holder, and the change log with the compatibility policy travel with the
+# package.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})

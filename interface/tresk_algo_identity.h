@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The identity of the library a host has loaded: version, source commit and built-in tuning, as one line of text.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Version of the library's interface and behaviour. The build reads these numbers and the development marker: the
  * shared library's SONAME carries the major number (libtresk_algo.so.MAJOR), its file name the three numbers, and

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Fails unless a HAL's shared library built with hidden visibility that links the host's window library exports its
 # own function and not MatchWindowFor (nm -D).
 set -eu

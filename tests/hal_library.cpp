@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A small HAL shared library, built with -fvisibility=hidden, that uses the host's window library: it exports its
  * own function and must not export MatchWindowFor (tests/check_hal_exports.sh).

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Cross build for the device's pairing: clang with libc++ for 64-bit Arm. clang-14 targets aarch64-linux-gnu with
 # the C library and binutils of Debian's aarch64-linux-gnu cross packages; libc++'s headers are those of
 # libc++-14-dev (the same on every architecture), its arm64 libraries those scripts/install-deps unpacks into
