@@ -99,7 +99,7 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
 /* The usage text --help prints, exit codes included. */
 std::string UsageText(const ToolInfo &tool);
 
-/* The library's identity: "tresk_algo 1.1.0-dev commit 0123456789ab tuning default e3b0c44298fc" (TreskAlgoIdentity). */
+/* The library's identity (TreskAlgoIdentity): "tresk_algo 1.1.0-dev commit 0123456789ab tuning default ...". */
 std::string LibraryIdentity();
 
 } // namespace TreskCli

@@ -1,7 +1,7 @@
 /*
  * A minimal camera-HAL host of libtresk_algo: the loaded library's identity, Start, one Process per preview frame
- * with a matcher callback, the answer read from out.calib.item[cropId], Stop; the match windows the host's matching images must show come from
- * MatchWindowFor (libtresk_host).
+ * with a matcher callback, the answer read from out.calib.item[cropId], Stop; the match windows the host's matching
+ * images must show come from MatchWindowFor (libtresk_host).
  *
  * The scene is a main (physical id 0, 4000 x 3000) to tele (2, 3264 x 2448) switch at zoom 3.0 to 3.4. A real host
  * runs its feature matcher on the two matching images; this one writes synthetic pairs instead: a grid of points in
