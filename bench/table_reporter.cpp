@@ -471,8 +471,12 @@ void TableReporter::PrintEstimatorGoals(std::ostream &out) const
         for (const char *method : {"cv_rho", "cv_magsac"}) {
             const std::string other = EstimatorName(method, GOAL_SIZE, outliers);
             const Spread ratio = RatioSpread(tresk, other);
-            out << "; tresk / " << method << " " << SpreadText(ratio, 3) << " (goal <= " << GOAL_CV_OTHER_RATIO
-                << "): ";
+            out << "; tresk / " << method << " " << SpreadText(ratio, 3);
+            if (std::string(method) == RHO_METHOD && outliers == RHO_FLOOR_OUTLIER_PERCENT) {
+                out << " (no goal: the estimator's floor, see the RHO line)";
+                continue;
+            }
+            out << " (goal <= " << GOAL_CV_OTHER_RATIO << "): ";
             if (Counter(other, "centre_err") > FAILED_CENTRE_ERROR) {
                 out << "no comparison, " << method << " failed (centre error " << Fixed(Counter(other, "centre_err"), 1)
                     << " px)";
