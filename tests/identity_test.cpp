@@ -5,25 +5,46 @@
  */
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "interface/tresk_algo_identity.h"
 #include "interface/tresk_algo_version.h"
 
 namespace {
 
+constexpr size_t COMMIT_DIGITS = 12;
+
+/* A commit as the identity names it: 12 lowercase hex digits, "-dirty" after them for a changed tree, or unknown. */
+bool IsCommit(const std::string &word)
+{
+    const std::string digits = word.substr(0, COMMIT_DIGITS);
+    const std::string rest = word.substr(std::min(word.size(), COMMIT_DIGITS));
+    const bool hex =
+        digits.size() == COMMIT_DIGITS && digits.find_first_not_of("0123456789abcdef") == std::string::npos;
+    return word == "unknown" || (hex && (rest.empty() || rest == "-dirty"));
+}
+
 TEST(IdentityTest, NamesVersionCommitAndTuningInOneStaticLine)
 {
     const char *identity = TreskAlgoIdentity();
     ASSERT_NE(identity, nullptr);
-    /* The default tuning has no tuning file: its hash is the SHA-256 of no bytes. */
-    const std::regex format(
-        "tresk_algo ([0-9]+\\.[0-9]+\\.[0-9]+(-[0-9A-Za-z.]+)?) commit ([0-9a-f]{12}(-dirty)?|unknown) "
-        "tuning default e3b0c44298fc");
-    std::cmatch parts;
-    ASSERT_TRUE(std::regex_match(identity, parts, format)) << identity;
-    EXPECT_EQ(parts[1].str(), TRESK_ALGO_VERSION_STRING);
+    std::istringstream text(identity);
+    std::vector<std::string> words;
+    for (std::string word; text >> word;) {
+        words.push_back(word);
+    }
+    ASSERT_EQ(words.size(), 7u) << identity;
+    EXPECT_EQ(words[0], "tresk_algo");
+    EXPECT_EQ(words[1], TRESK_ALGO_VERSION_STRING);
+    EXPECT_EQ(words[2], "commit");
+    EXPECT_TRUE(IsCommit(words[3])) << words[3];
+    EXPECT_EQ(words[4], "tuning");
+    EXPECT_EQ(words[5], "default");
+    /* The default tuning has no tuning file: its hash is that of no bytes (SHA-256, first 12 hex digits). */
+    EXPECT_EQ(words[6], "e3b0c44298fc");
     EXPECT_EQ(TreskAlgoIdentity(), identity) << "the same static string on every call";
 }
 
