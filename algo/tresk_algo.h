@@ -103,8 +103,8 @@ public:
     uint32_t mIsClose = 0;                          /* configuration read at start: close switch */
     uint32_t mIsDump = 0;                           /* configuration read at start: dump switch */
     uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
-    /* configuration: the rules' thresholds; the library always uses the default, core code may point elsewhere */
-    const Tuning *mTuning = &DEFAULT_TUNING;
+    /* configuration: the rules' thresholds; the library uses the shipped tuning, core code may point elsewhere */
+    const Tuning *mTuning = &SHIPPED_TUNING;
     /* per-frame result: what every stage of the current frame decided; reset by each Process call */
     FrameTrace mTrace {};
     /*

@@ -11,10 +11,10 @@
 
 #include <opencv2/imgcodecs.hpp>
 
-#include "host_matcher.h"
-#include "sim_camera.h"
-#include "sim_host_frame.h"
-#include "window_inverse.h"
+#include "tools/sim/host_matcher.h"
+#include "tools/sim/sim_camera.h"
+#include "tools/sim/sim_host_frame.h"
+#include "tools/sim/window_inverse.h"
 
 namespace TreskBench {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "cli/visible_text.h"
-#include "interface/tresk_algo_identity.h"
+#include "interface/tresk_algo_version.h"
 
 namespace TreskCli {
 namespace {
@@ -279,11 +279,6 @@ std::vector<std::string> ParsedArgs::All(const std::string &name) const
     return it == every_.end() ? std::vector<std::string>() : it->second;
 }
 
-std::string LibraryIdentity()
-{
-    return TreskAlgoIdentity();
-}
-
 std::string UsageText(const ToolInfo &tool)
 {
     std::string text = std::string("usage: ") + tool.name + (tool.synopsis[0] != '\0' ? " " : "") + tool.synopsis +
@@ -312,7 +307,8 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
             std::fputs(UsageText(tool).c_str(), out);
             return result;
         case Step::VERSION:
-            std::fprintf(out, "%s: %s\n", tool.name, LibraryIdentity().c_str());
+            std::fprintf(out, "%s: %s\n", tool.name,
+                         tool.identity != nullptr ? tool.identity() : "tresk_algo " TRESK_ALGO_VERSION_STRING);
             return result;
         case Step::FAIL:
             break;

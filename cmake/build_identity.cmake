@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: Apache-2.0
 # Copyright 2026 The tresk_algo Authors
-# Writes build_identity.h (from cmake/build_identity.h.in) with the commit of the source tree and the tuning name and
-# hash, and leaves the file untouched when nothing changed, so that only a new commit (or a tree that became dirty or
-# clean) rebuilds the identity source. The build runs it before every build, as
-#   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<header> -DTUNING_NAME=<name> -DTUNING_HASH=<hex> -P cmake/build_identity.cmake
+# Writes build_identity.h (from cmake/build_identity.h.in) with the commit of the source tree, and leaves the file
+# untouched when nothing changed, so that only a new commit (or a tree that became dirty or clean) rebuilds the
+# identity source. The build runs it before every build, as
+#   cmake -DSOURCE_DIR=<tree> -DOUTPUT=<header> -P cmake/build_identity.cmake
 # The commit is git's abbreviated HEAD (12 hex digits), "-dirty" with uncommitted changes to tracked files, and
 # "unknown" without git or outside a checkout.
 set(TRESK_BUILD_COMMIT unknown)
@@ -20,8 +20,6 @@ if(TRESK_GIT)
         endif()
     endif()
 endif()
-set(TRESK_TUNING_NAME ${TUNING_NAME})
-set(TRESK_TUNING_HASH ${TUNING_HASH})
 configure_file(${CMAKE_CURRENT_LIST_DIR}/build_identity.h.in ${OUTPUT}.new @ONLY)
 execute_process(COMMAND ${CMAKE_COMMAND} -E copy_if_different ${OUTPUT}.new ${OUTPUT})
 file(REMOVE ${OUTPUT}.new)

@@ -3,8 +3,8 @@
  */
 #include "dump_file_input.h"
 
-#include "dump_reader.h"
-#include "frames_csv.h"
+#include "tools/formats/dump_reader.h"
+#include "tools/formats/frames_csv.h"
 
 namespace TreskFuzz {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "dump_file_input.h"
-#include "dump_reader.h"
+#include "tools/formats/dump_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -7,7 +7,7 @@
  * exists and false otherwise, valid is 0 or 1, the reserved bytes of FovParamOut keep the host's values, and the
  * library writes nothing into FovParamIn except the five fields it owns, and those only before the matcher runs.
  * Every answered frame's trace has an outcome, a refusal names the check that decided it, and the tools' text of
- * it (tools/trace_text.h) can be formatted whatever the values.
+ * it (tools/runner/trace_text.h) can be formatted whatever the values.
  */
 #include <dirent.h>
 #include <sys/stat.h>
@@ -25,7 +25,7 @@
 #include "hilog/log.h"
 #include "interface/tresk_algo_api.h"
 #include "testkit/host_probes.h"
-#include "tools/trace_text.h"
+#include "tools/runner/trace_text.h"
 
 namespace {
 

@@ -3,24 +3,26 @@
 /*
  * The identity string, and the same identity as an ELF note of the library file.
  *
- * The version comes from interface/tresk_algo_version.h; the commit and the tuning from the build's generated
- * build_identity.h (CMake rewrites it whenever the git commit changes, GN at gen time from its build arguments).
+ * The version comes from interface/tresk_algo_version.h, the tuning's name and hash from base/tuning.h (the shipped
+ * tuning), the commit from the build's generated build_identity.h (CMake rewrites it whenever the git commit
+ * changes, GN writes it at gen time from its build argument).
  */
 #include "interface/tresk_algo_identity.h"
 
 #include <cstdint>
 
+#include "base/tuning.h"
 #include "build_identity.h"
 #include "interface/tresk_algo_version.h"
 
 #define TRESK_IDENTITY                                                                                                 \
-    "tresk_algo " TRESK_ALGO_VERSION_STRING " commit " TRESK_BUILD_COMMIT " tuning " TRESK_BUILD_TUNING_NAME           \
-    " " TRESK_BUILD_TUNING_HASH
+    "tresk_algo " TRESK_ALGO_VERSION_STRING " commit " TRESK_BUILD_COMMIT " tuning " TRESK_SHIPPED_TUNING_NAME         \
+    " " TRESK_SHIPPED_TUNING_HASH
 /* The packaging-metadata note's JSON; its values are a version, hex digits and a plain name: none needs escaping. */
 #define TRESK_PACKAGE_JSON                                                                                             \
     "{\"type\":\"library\",\"name\":\"tresk_algo\",\"version\":\"" TRESK_ALGO_VERSION_STRING                           \
-    "\",\"commit\":\"" TRESK_BUILD_COMMIT "\",\"tuning\":\"" TRESK_BUILD_TUNING_NAME                                   \
-    "\",\"tuningHash\":\"" TRESK_BUILD_TUNING_HASH "\"}"
+    "\",\"commit\":\"" TRESK_BUILD_COMMIT "\",\"tuning\":\"" TRESK_SHIPPED_TUNING_NAME                                 \
+    "\",\"tuningHash\":\"" TRESK_SHIPPED_TUNING_HASH "\"}"
 
 namespace {
 

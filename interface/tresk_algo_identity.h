@@ -13,13 +13,13 @@
 extern "C" {
 /*
  * "tresk_algo VERSION commit COMMIT tuning NAME HASH", for example
- * "tresk_algo 1.1.0-dev commit 0123456789ab tuning default e3b0c44298fc":
+ * "tresk_algo 1.1.0-dev commit 0123456789ab tuning default a38f5440eeb65fec":
  *   VERSION  TRESK_ALGO_VERSION_STRING of interface/tresk_algo_version.h when the library was built ("-dev" between
  *            releases);
  *   COMMIT   the first 12 hex digits of the source tree's git commit, with "-dirty" when the tree had uncommitted
  *            changes, or "unknown" for a build outside a git checkout;
- *   NAME     the tuning built into the library ("default": DEFAULT_TUNING of base/tuning.h), HASH the first 12
- *            hex digits of the SHA-256 of its tuning file (of no bytes for the default).
+ *   NAME     the tuning the library ships: "default" (DEFAULT_TUNING of base/tuning.h) or the name of the tuning
+ *            file the build was configured with; HASH the hash of its values (TRESK_SHIPPED_TUNING_HASH).
  * A static string: never freed, the same on every call, callable from any thread at any time, before Start and
  * after Stop too. Exported under the symbol version TRESK_ALGO_1.1: a host that calls it does not load with a 1.0
  * library (the dynamic linker names the missing version), a host that does not keeps loading with either.

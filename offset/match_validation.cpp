@@ -35,12 +35,12 @@ void AddScaleChecks(ValidationRecord &record, double dS, double dX, double dY, d
 Check HostPointsCheck(uint32_t points, bool aperture, const ValidationTuning &tuning, double &tolerance)
 {
     if (points >= tuning.looseMinPoints) {
-        tolerance = tuning.looseTolerance;
+        tolerance = static_cast<double>(tuning.looseTolerance);
         return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tuning.looseMinPoints, true);
     }
     const uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
     const bool enough = points >= tightMin;
-    tolerance = enough ? tuning.tightTolerance : 0.0;
+    tolerance = enough ? static_cast<double>(tuning.tightTolerance) : 0.0;
     return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tightMin, enough);
 }
 
@@ -92,7 +92,7 @@ ValidationRecord ValidateHomography(const double *homography, const ValidationIn
     const double dY = std::fabs(s - 1.0);
     record.macro = inputs.macroMode != 0;
     if (record.macro) {
-        record.tolerance = tuning.looseTolerance;
+        record.tolerance = static_cast<double>(tuning.looseTolerance);
         AddScaleChecks(record, dS, dX, dY, record.tolerance);
         AddMacroChecks(record, inputs, tuning);
     } else {

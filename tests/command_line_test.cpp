@@ -10,6 +10,7 @@
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
 #include "interface/tresk_algo_identity.h"
+#include "interface/tresk_algo_version.h"
 
 using namespace TreskCli;
 
@@ -119,10 +120,12 @@ const Case CASES[] = {
     {{"--out\t"}, EXIT_USAGE, "", "tool: unknown option --out\\t\n", "", ""},
 };
 
-TEST(CommandLineTest, VersionPrintsTheLibrarysWholeIdentity)
+TEST(CommandLineTest, VersionPrintsTheLibrarysIdentityOrWithoutTheLibraryTheHeadersVersion)
 {
-    const Outcome o = Parse(TOOL, {"--version"});
-    EXPECT_EQ(o.out, std::string("tool: ") + TreskAlgoIdentity() + "\n");
+    ToolInfo linked = TOOL;
+    linked.identity = TreskAlgoIdentity;
+    EXPECT_EQ(Parse(linked, {"--version"}).out, std::string("tool: ") + TreskAlgoIdentity() + "\n");
+    EXPECT_EQ(Parse(TOOL, {"--version"}).out, "tool: tresk_algo " TRESK_ALGO_VERSION_STRING "\n");
 }
 
 TEST(CommandLineTest, EachCommandLineRunsOrExitsAsTheConventionsSay)

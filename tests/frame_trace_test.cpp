@@ -285,7 +285,7 @@ TEST_F(TraceFixture, ChangedToleranceRefusesWhatTheDefaultAccepts)
     EXPECT_EQ(trace.refusal, Refusal::IMPLAUSIBLE_HOMOGRAPHY);
     EXPECT_STREQ(trace.deciding.name, "scale difference");
     EXPECT_EQ(trace.deciding.value, 0.25);
-    EXPECT_EQ(trace.deciding.limit, 0.2);
+    EXPECT_EQ(trace.deciding.limit, static_cast<double>(0.2f)); /* a single-precision field, widened */
 }
 
 /* A changed strict threshold is the one the estimator runs with. */

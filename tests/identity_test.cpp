@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tuning.h"
 #include "interface/tresk_algo_identity.h"
 #include "interface/tresk_algo_version.h"
 
@@ -42,9 +43,8 @@ TEST(IdentityTest, NamesVersionCommitAndTuningInOneStaticLine)
     EXPECT_EQ(words[2], "commit");
     EXPECT_TRUE(IsCommit(words[3])) << words[3];
     EXPECT_EQ(words[4], "tuning");
-    EXPECT_EQ(words[5], "default");
-    /* The default tuning has no tuning file: its hash is that of no bytes (SHA-256, first 12 hex digits). */
-    EXPECT_EQ(words[6], "e3b0c44298fc");
+    EXPECT_EQ(words[5], TRESK_SHIPPED_TUNING_NAME);
+    EXPECT_EQ(words[6], TRESK_SHIPPED_TUNING_HASH);
     EXPECT_EQ(TreskAlgoIdentity(), identity) << "the same static string on every call";
 }
 

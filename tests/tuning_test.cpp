@@ -38,8 +38,8 @@ static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::iterationBudget),
 static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::strictThresholdPx), double>);
 static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::lenientThresholdPx), double>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::ownPreviewScale), double>);
-static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightTolerance), double>);
-static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseTolerance), double>);
+static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightTolerance), float>);
+static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseTolerance), float>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseMinPoints), uint32_t>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightMinPoints), uint32_t>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightMinPointsAperture), uint32_t>);
@@ -104,7 +104,7 @@ const DefaultCase DEFAULTS[] = {
     {"ransac.strict_threshold_px", 3.0},
     {"ransac.lenient_threshold_px", 4.0},
     {"validation.own_preview_scale", 0.75},
-    /* Single-precision constants widened to double. */
+    /* Single-precision constants, as the plausibility test widens them to double. */
     {"validation.tight_tolerance", 0.20000000298023224},
     {"validation.loose_tolerance", 0.30000001192092896},
     {"validation.loose_min_points", 101.0},
@@ -144,7 +144,10 @@ double OtherValue(const TuningSetting &setting)
     return (value == setting.maximum) ? setting.minimum : setting.maximum;
 }
 
-/* Each setting writes a field no other setting reads, and there are as many settings as fields: each field once. */
+/*
+ * Each setting writes a field no other setting reads, and there are as many settings as fields: each field once,
+ * with a one-line meaning.
+ */
 TEST(TuningTest, TableNamesEveryFieldOnce)
 {
     size_t count = 0;
@@ -153,6 +156,8 @@ TEST(TuningTest, TableNamesEveryFieldOnce)
     std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) {
         EXPECT_TRUE(names.insert(settings[i].name).second) << settings[i].name << " twice";
+        const std::string meaning = settings[i].meaning;
+        EXPECT_TRUE(!meaning.empty() && meaning.find('\n') == std::string::npos) << settings[i].name << ": one line";
         Tuning changed = DEFAULT_TUNING;
         ASSERT_EQ(HalCamera::SetTuningValue(changed, settings[i].name, OtherValue(settings[i])), SettingResult::SET);
         for (size_t j = 0; j < count; ++j) {

@@ -11,7 +11,7 @@ TRESK_LOG_LEVEL= "$@" >"$actual"
 if ! cmp -s "$expected" "$actual"; then
     echo "golden dump differs from $expected (first differences, expected <, actual >):" >&2
     diff "$expected" "$actual" | head -40 >&2
-    echo "If the change of results is intended, regenerate the file (see README, Test command) and say so in the commit." >&2
+    echo "If the change of results is intended, regenerate the file (see docs/testing.md) and say so in the commit." >&2
     exit 1
 fi
 echo "golden dump: $(wc -l <"$actual") lines, identical to $expected"

@@ -1,0 +1,58 @@
+/*
+ * Directories the tools write into. A tool never mixes its new files with old ones: a target that holds anything is
+ * refused, unless the user passes --force, and then only the files this tool writes there are removed first.
+ */
+#ifndef TOOLS_OUTPUT_OUTPUT_DIR_H
+#define TOOLS_OUTPUT_OUTPUT_DIR_H
+
+#include <functional>
+#include <string>
+
+namespace TreskTools {
+
+/* Which entries of a target directory a tool owns: a file by name, and files inside a subdirectory by name. */
+struct OwnedFiles {
+    std::function<bool(const std::string &name)> file;
+    /*
+     * Files of a subdirectory (a run's page, the dump runs) by name, and of the directories inside it by their path
+     * below it ("frames/frame-3.js"); empty: subdirectories are never touched.
+     */
+    std::function<bool(const std::string &name)> fileInSubdir;
+};
+
+/* What PrepareOutputDir found. */
+enum class OutputDirState {
+    READY,     /* the directory exists, is empty or cleared of this tool's files, and a file can be created in it */
+    NOT_EMPTY, /* it holds something and `force` was not given: a usage matter */
+    UNUSABLE,  /* it is not a directory, or cannot be read, created or written */
+};
+
+/*
+ * Makes `dir` ready for a tool's output before the tool does any work: creates it (with its parents) when missing;
+ * refuses it when it holds anything and `force` is false; checks that a file can be created in it; then, with
+ * `force`, removes the owned files (and the subdirectories they leave empty) and keeps everything else. `cleared`
+ * counts the removed files. Any other state than READY comes with `error` naming the directory and, for UNUSABLE,
+ * the system's reason ("out: cannot write into the directory: Permission denied").
+ */
+OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedFiles &owned, int &cleared,
+                                std::string &error);
+
+/*
+ * Creates `dir` and its missing parents; false when it does not exist afterwards, with `reason` the system's
+ * message for the first step that failed (and the path of that step when it is a parent).
+ */
+bool MakeDirs(const std::string &dir, std::string &reason);
+bool MakeDirs(const std::string &dir);
+
+/* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
+std::string AbsolutePath(const std::string &path);
+
+/* Writes `text` into the file `path`, replacing it; false when it cannot be written completely. */
+bool WriteTextFile(const std::string &path, const std::string &text);
+
+bool EndsWith(const std::string &text, const std::string &end);
+bool StartsWith(const std::string &text, const std::string &start);
+
+} // namespace TreskTools
+
+#endif // TOOLS_OUTPUT_OUTPUT_DIR_H

@@ -1,0 +1,26 @@
+/*
+ * One run of tresk-replay, as a job of its own process: its frames replayed (twice for a what-if: with the default
+ * and with the changed tuning), its table and summaries printed, its folder written (report.html, summary.json,
+ * frames.csv) and its PNG, and what the parent needs for the summaries over all runs handed back as a report.
+ */
+#ifndef TOOLS_REPLAY_REPLAY_JOB_H
+#define TOOLS_REPLAY_REPLAY_JOB_H
+
+#include <string>
+
+#include "tools/formats/recording_split.h"
+#include "tools/replay/replay_differences.h"
+#include "tools/replay/replay_options.h"
+#include "tools/replay/worker_pool.h"
+
+namespace TreskTools {
+
+/* The job of run `run`, in its own process: its return value is the process's exit code (0). */
+int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel);
+
+/* The files of OUT/<run>/ that the replay writes, by their path below it, for --force. */
+bool IsReplayRunFile(const std::string &name);
+
+} // namespace TreskTools
+
+#endif // TOOLS_REPLAY_REPLAY_JOB_H

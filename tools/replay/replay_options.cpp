@@ -1,0 +1,178 @@
+/*
+ * The options of tresk-replay and how they are read.
+ */
+#include "tools/replay/replay_options.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "interface/tresk_algo_identity.h"
+#include "tools/replay/worker_pool.h"
+#include "tools/runner/log_collector.h"
+
+namespace TreskTools {
+namespace {
+
+constexpr int MAX_IMAGE_SIDE = 16384;  /* preview sizes, pixels */
+constexpr int MAX_SENSOR_SIDE = 65535; /* sensor sizes, pixels */
+constexpr int MAX_OFFSET = 100000;     /* offsets, sensor pixels */
+constexpr int MAX_BYTE = 255;
+constexpr int MAX_JOBS = 1024;
+constexpr double MAX_GAP_SECONDS = 86400.0;
+constexpr double MILLIS_PER_SECOND = 1000.0;
+
+using TreskCli::ValueKind;
+
+const TreskCli::ToolInfo TOOL = {
+    "tresk-replay",
+    "DIR [options]",
+    "Runs a folder tree of the library's dump files through Process again, with a matcher that plays back the\n"
+    "recorded rows and matrices, and prints the per-frame table. The folders, at any depth, are split into runs\n"
+    "(one camera pair of one session) from the files' time stamps, dump counters and camera ids; each run is\n"
+    "replayed as its own Start ... Stop. RUN.args beside a folder (written by tresk-sim) gives its truth and\n"
+    "combination.",
+    {
+        {"preview", ValueKind::SIZE, "WxH", "global preview size (1920x1080)", 1, MAX_IMAGE_SIDE},
+        {"ref-raw", ValueKind::SIZE, "WxH", "reference sensor (by id: main 4000x3000, wide 4608x3456, tele 3264x2448)",
+         1, MAX_SENSOR_SIDE},
+        {"zoom", ValueKind::NUMBER, "Z", "zoom factor, only passed on to the matcher (1.0)", 0.01, 1000},
+        {"macro", ValueKind::CHOICE, "0|1|auto", "macro mode (auto: 1 for the wide-tele pair)", 0, 0, "0|1|auto"},
+        {"aperture", ValueKind::INT, "N", "apertureMode (0)", 0, MAX_BYTE},
+        {"soft-orb", ValueKind::CHOICE, "0|1|auto", "softOrbEnable (auto: 1 on frames whose software results changed)",
+         0, 0, "0|1|auto"},
+        {"layout", ValueKind::INT, "N", "moduleLayout (0, side by side)", 0, MAX_BYTE},
+        {"during", ValueKind::INT, "N", "duringT (1)", 0, MAX_BYTE},
+        {"cur", ValueKind::CHOICE, "crop|ref", "which camera is curCam (crop)", 0, 0, "crop|ref"},
+        {"calib-count", ValueKind::INT, "N", "calibration item count (2)", 0, HalCamera::CALIB_ITEM_CAPACITY},
+        {"calib-offset", ValueKind::PAIR, "X,Y", "calibrated offset of the crop camera's item, sensor px (0,0)",
+         -MAX_OFFSET, MAX_OFFSET},
+        {"usesoft", ValueKind::INT, "N", "switch vendor.debug.tresk.usesoft (1)", 0, 1},
+        {"close", ValueKind::INT, "N", "switch vendor.debug.tresk.close (0)", 0, 1},
+        {"truth", ValueKind::PAIR, "X,Y", "known offset, sensor px, for the error column (default: RUN.args)",
+         -MAX_OFFSET, MAX_OFFSET},
+        {"session-gap", ValueKind::NUMBER, "S", "a longer pause between two frames starts a new run, seconds (2)",
+         0.001, MAX_GAP_SECONDS},
+        {"set", ValueKind::TEXT, "NAME=VALUE",
+         "what-if: replay with this tuning value as well, beside the default; on top of --tuning (repeatable)"},
+        {"tuning", ValueKind::TEXT, "FILE", "what-if: replay with the values of this tuning file as well"},
+        {"shipped-tuning", ValueKind::FLAG, "",
+         "what-if: replay with the tuning this build's library ships (its TRESK_TUNING_FILE) as well"},
+        {"write-tuning", ValueKind::TEXT, "FILE",
+         "write the what-if's tuning (the defaults without one) as a tuning file; without DIR nothing is replayed"},
+        {"list-settings", ValueKind::FLAG, "",
+         "print every tuning value --set and a tuning file take, with default, unit, range and meaning"},
+        {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
+        {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
+        {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
+        {"out", ValueKind::TEXT, "DIR",
+         "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
+        {"frame", ValueKind::INT, "N", "the frame number the PNG draws (the middle frame)", 0, INT32_MAX},
+        {"force", ValueKind::FLAG, "", "write into a non-empty OUT, replacing this tool's files"},
+        {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
+         "debug|info|error"},
+        {"quiet", ValueKind::FLAG, "", "no per-frame table and no list of differing frames"},
+    },
+    0,
+    1,
+    "DIR",
+    "A camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of the\n"
+    "window's size. The matcher plays back the host's homography from retMatrix: the dump holds no homoMatrix.\n"
+    "Frames keep the numbers of their file names; missing numbers are reported as gaps, files that cannot be read\n"
+    "are named at the end. On a terminal a progress line shows the runs done, frames per second and the time left.\n"
+    "Exit code 3 also when a frame's files cannot be read (the other frames are still replayed) or a report cannot\n"
+    "be written; exit code 2 when --frame names a frame that a run does not have, or when the runs of --compare or\n"
+    "--compare-with are not the runs replayed.\n",
+    "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
+    "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
+    TreskAlgoIdentity,
+};
+
+void ReadModes(const TreskCli::ParsedArgs &args, RecordOptions &r)
+{
+    (void)args.Two("preview", r.preview.width, r.preview.height);
+    r.hasRefRaw = args.Two("ref-raw", r.refRaw.width, r.refRaw.height);
+    r.zoom = static_cast<float>(args.Number("zoom", 1.0));
+    const std::string macro = args.Text("macro", "auto");
+    r.macro = macro == "auto" ? -1 : (macro == "1" ? 1 : 0);
+    const std::string softOrb = args.Text("soft-orb", "auto");
+    r.softOrb = softOrb == "auto" ? -1 : (softOrb == "1" ? 1 : 0);
+    r.aperture = args.Int("aperture", 0);
+    r.layout = args.Int("layout", 0);
+    r.during = args.Int("during", 1);
+    r.curIsCrop = args.Text("cur", "crop") != "ref";
+    r.calibCount = args.Int("calib-count", 2);
+    (void)args.Two("calib-offset", r.calibX, r.calibY);
+}
+
+void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
+{
+    opt.switches.useSoft = args.Int("usesoft", 1);
+    opt.switches.close = args.Int("close", 0);
+    opt.hasTruth = args.Two("truth", opt.truth.truthX, opt.truth.truthY);
+    opt.truth.hasTruth = opt.hasTruth;
+    opt.outDir = args.Text("out", opt.outDir);
+    opt.force = args.Has("force");
+    opt.compare = args.Text("compare", "");
+    opt.compareWith = args.Text("compare-with", "");
+    opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
+    opt.quiet = args.Has("quiet");
+    opt.pngFrame = args.Int("frame", -1);
+    opt.jobs = static_cast<size_t>(args.Int("jobs", static_cast<int>(std::min<size_t>(ProcessorCount(), MAX_JOBS))));
+    opt.sessionGapMs = static_cast<int64_t>(std::llround(args.Number("session-gap", 2.0) * MILLIS_PER_SECOND));
+    for (const TreskCli::OptionInfo &option : TOOL.options) {
+        if (args.Has(option.name)) {
+            opt.given.push_back(option.name);
+        }
+    }
+}
+
+/* The what-if's tuning: --tuning or --shipped-tuning, then --set; the exit code, EXIT_OK to go on. */
+int ReadTuning(const TreskCli::ParsedArgs &args, ReplayTuning &replay, std::string &error)
+{
+    if (!args.Has("shipped-tuning")) {
+        return ReadReplayTuning(args.Text("tuning", ""), args.All("set"), replay, error);
+    }
+    replay = ShippedReplayTuning();
+    if (!ApplyTuningTexts(args.All("set"), replay.tuning, replay.changes, error)) {
+        error = "--set " + error;
+        return TreskCli::EXIT_USAGE;
+    }
+    return TreskCli::EXIT_OK;
+}
+
+} // namespace
+
+const TreskCli::ToolInfo &ReplayTool()
+{
+    return TOOL;
+}
+
+int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
+{
+    opt.writeTuning = args.Text("write-tuning", "");
+    if (args.Positional().empty() && opt.writeTuning.empty()) {
+        std::fprintf(stderr, "%s: missing DIR\n(%s --help for usage)\n", TOOL.name, TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
+    if (args.Has("tuning") && args.Has("shipped-tuning")) {
+        std::fprintf(stderr, "%s: --tuning and --shipped-tuning: give one tuning to replay\n", TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
+    ReadModes(args, opt.record);
+    ReadOutputs(args, opt);
+    ReplayTuning replay;
+    std::string error;
+    const int state = ReadTuning(args, replay, error);
+    if (state != TreskCli::EXIT_OK) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return state;
+    }
+    opt.tuning = replay.tuning;
+    opt.changes = replay.changes;
+    opt.tuningSource = replay.source;
+    opt.sets = args.All("set");
+    return TreskCli::EXIT_OK;
+}
+
+} // namespace TreskTools

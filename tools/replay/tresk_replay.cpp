@@ -1,0 +1,288 @@
+/*
+ * tresk-replay: runs a folder tree of the library's dump files through Process again, with a matcher that plays
+ * back the recorded rows and matrices, and prints the simulator's table, summaries and reports for it.
+ *
+ * The tree is split into runs from the file names (recording_split.h); each run is replayed as one Start ... Stop
+ * in a process of its own (replay_job.h), several at a time, and this process prints their output in run order
+ * (run_collector.h), so the output is the same for any number of jobs, then the summaries over all runs.
+ */
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "cli/visible_text.h"
+#include "tools/formats/dump_reader.h"
+#include "tools/formats/frames_csv.h"
+#include "tools/formats/json_writer.h"
+#include "tools/formats/recording_split.h"
+#include "tools/output/output_dir.h"
+#include "tools/replay/assumed_options.h"
+#include "tools/replay/replay_check.h"
+#include "tools/replay/replay_differences.h"
+#include "tools/replay/replay_job.h"
+#include "tools/replay/replay_options.h"
+#include "tools/replay/run_collector.h"
+#include "tools/replay/tuning_options.h"
+#include "tools/replay/worker_pool.h"
+#include "tools/report/html_report.h"
+#include "tools/summary/run_diff.h"
+#include "tools/summary/run_summary.h"
+#include "tuning/tuning_file.h"
+
+using namespace TreskTools;
+
+namespace {
+
+/* The runs below DIR; false, with the message printed, when DIR is not a folder of dump files. */
+bool FindRuns(const std::string &dir, const ReplayOptions &opt, RecordingTree &tree)
+{
+    const DirListing listing = ListDumpDirectory(dir);
+    if (listing.state != DirState::DUMP_FILES && listing.state != DirState::NO_DUMP_FILES) {
+        std::fprintf(stderr, "tresk-replay: %s\n", DirProblem(dir, listing).c_str());
+        return false;
+    }
+    tree = FindRecordings(dir, opt.sessionGapMs);
+    if (tree.runs.empty()) {
+        std::fprintf(stderr, "tresk-replay: %s\n", DirProblem(dir, listing).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::vector<RunFrames> FramesOfRuns(const RecordingTree &tree)
+{
+    std::vector<RunFrames> runs;
+    for (const RecordedRun &run : tree.runs) {
+        RunFrames r {run.name, {}};
+        for (const DumpFrameFiles &f : run.frames) {
+            r.dumpFrames.push_back(f.counter);
+        }
+        runs.push_back(r);
+    }
+    return runs;
+}
+
+/* OTHER's frames.csv: OTHER itself, or OTHER/frames.csv when it is a folder. */
+std::string OtherCsv(const std::string &other)
+{
+    const DirListing listing = ListDumpDirectory(other);
+    return listing.state == DirState::MISSING || listing.state == DirState::NOT_DIRECTORY ? other
+                                                                                          : other + "/frames.csv";
+}
+
+/* False, with the message printed, when the baseline's runs are not the runs about to be replayed. */
+bool Paired(const std::vector<RunFrames> &runs, const std::vector<FrameRow> &baseline, const std::string &name)
+{
+    const std::string problem = PairingProblem(runs, baseline, name);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "tresk-replay: %s: not the runs replayed, refused\n", problem.c_str());
+    }
+    return problem.empty();
+}
+
+/*
+ * The CSVs of --compare and --compare-with, read and paired with the runs before any is replayed: an exit code
+ * (3 unreadable, 2 not the same runs), or EXIT_OK.
+ */
+int LoadBaselines(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, OtherRuns &other)
+{
+    std::string error;
+    if (!opt.compare.empty() && !comparison.Load(opt.compare, error)) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    if (!opt.compareWith.empty()) {
+        other.name = OtherCsv(opt.compareWith);
+        if (!ReadCsv(other.name, other.rows, error)) {
+            std::fprintf(stderr, "tresk-replay: --compare-with: %s\n", error.c_str());
+            return TreskCli::EXIT_UNREADABLE;
+        }
+    }
+    const std::vector<RunFrames> runs = FramesOfRuns(tree);
+    const bool paired = (opt.compare.empty() || Paired(runs, comparison.Rows(), opt.compare)) &&
+                        (other.name.empty() || Paired(runs, other.rows, other.name));
+    return paired ? TreskCli::EXIT_OK : TreskCli::EXIT_USAGE;
+}
+
+/*
+ * What tresk-replay writes into OUT: frames.csv, index.html, summary.json, one PNG per run, and its files in each
+ * run's folder. Checked before any frame is replayed; the exit code when OUT is not usable, else EXIT_OK.
+ */
+int PrepareOut(const ReplayOptions &opt)
+{
+    const OwnedFiles owned = {[](const std::string &name) {
+                                  return name == "frames.csv" || name == "frames-default.csv" || name == "index.html" ||
+                                         name == "summary.json" ||
+                                         (StartsWith(name, "replay-") && EndsWith(name, ".png"));
+                              },
+                              IsReplayRunFile};
+    std::string error;
+    int cleared = 0;
+    const OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, owned, cleared, error);
+    if (state == OutputDirState::READY) {
+        return TreskCli::EXIT_OK;
+    }
+    std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+    return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
+}
+
+/* The files that could not be read or replayed, each once, and the folders that could not be read. */
+void PrintRecap(const Gathered &g, const RecordingTree &tree)
+{
+    std::vector<std::string> all = tree.problems;
+    all.insert(all.end(), g.unreadable.begin(), g.unreadable.end());
+    if (all.empty()) {
+        return;
+    }
+    std::fprintf(stderr, "\ntresk-replay: %zu files or folders could not be read or replayed (the rest was):\n",
+                 all.size());
+    for (const std::string &u : all) {
+        std::fprintf(stderr, "  %s\n", TreskCli::Visible(u).c_str());
+    }
+}
+
+/* The summaries over all runs, printed and in OUT/summary.json, and OUT/frames.csv; false when one is not written. */
+bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *other)
+{
+    const TraceSummary overall = SummariseTrace(g.all);
+    std::printf("\n");
+    PrintTraceSummary(stdout, "all runs", overall);
+    const SummaryContext context {ReplayTool().name, opt.commandLine, AssumedOptions(opt, g.assumed)};
+    JsonValue json = SummaryJson(context, "all runs", overall);
+    if (opt.WhatIf()) {
+        PrintTraceSummary(stdout, "all runs, default tuning", SummariseTrace(g.allDefault));
+        json.Set("what_if", WhatIfJson(opt, g.all, g.allDefault, "all runs", true));
+    }
+    if (other != nullptr) {
+        json.Set("comparison", ComparisonJson(*other, g.all, "all runs", true));
+    }
+    bool written = true;
+    if (!WriteJsonFile(opt.outDir + "/summary.json", json)) {
+        std::fprintf(stderr, "cannot write %s/summary.json: %s\n", opt.outDir.c_str(), std::strerror(errno));
+        written = false;
+    }
+    for (const auto &csv :
+         {std::make_pair("frames.csv", &g.all), std::make_pair("frames-default.csv", &g.allDefault)}) {
+        if ((opt.WhatIf() || csv.second == &g.all) && !WriteCsv(opt.outDir + "/" + csv.first, *csv.second)) {
+            std::fprintf(stderr, "tresk-replay: cannot write %s/%s: %s\n", opt.outDir.c_str(), csv.first,
+                         std::strerror(errno));
+            written = false;
+        }
+    }
+    return written;
+}
+
+/* Unreadable input first, then a --frame the runs lack, then unwritten reports, then the verdict. */
+int ExitCode(const Gathered &g, bool treeComplete, bool agrees)
+{
+    if (!g.complete || !treeComplete) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    if (g.frameMissing) {
+        return TreskCli::EXIT_USAGE;
+    }
+    if (!g.reported) {
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    return (agrees && g.pass) ? TreskCli::EXIT_OK : TreskCli::EXIT_OUT_OF_TOLERANCE;
+}
+
+/* Every run replayed in its own process, at most --jobs at a time; their output and reports gathered. */
+bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const OtherRuns *other, RunCollector &collector)
+{
+    JobCallbacks callbacks;
+    callbacks.run = [&](size_t job, JobChannel &channel) { return ReplayJob(opt, tree.runs[job], other, channel); };
+    callbacks.progress = [&](size_t job, size_t frames) { collector.Progress(job, frames); };
+    callbacks.done = [&](size_t job, JobOutput &output) { collector.Done(job, output); };
+    std::string error;
+    if (!RunJobs(tree.runs.size(), opt.jobs, callbacks, error)) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
+{
+    HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
+    RunCollector collector(opt, tree, comparison, other, reports);
+    const bool ran = ReplayRuns(opt, tree, other, collector);
+    Gathered &g = collector.Result();
+    g.complete = g.complete && ran;
+    std::vector<std::string> unreadable = tree.problems;
+    unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
+    reports.SetUnreadable(unreadable);
+    g.reported = reports.WriteIndex() && g.reported;
+    g.reported = WriteOverall(opt, g, other) && g.reported;
+    const bool agrees = !comparison.Active() || comparison.Finish();
+    PrintRecap(g, tree);
+    return ExitCode(g, tree.problems.empty(), agrees);
+}
+
+/* --write-tuning FILE: the what-if's tuning, named as its tuning file is, with the --set values commented. */
+bool WriteReplayTuning(const ReplayOptions &opt)
+{
+    TreskTuning::TuningToWrite what;
+    what.heading = "Written by tresk-replay --write-tuning";
+    if (!opt.tuningSource.path.empty()) {
+        what.heading += " from " + SourceText(opt.tuningSource);
+    }
+    what.name = opt.tuningSource.name;
+    what.tuning = opt.tuning;
+    for (const std::string &text : opt.sets) {
+        what.comments.push_back({text.substr(0, text.find('=')), "--set"});
+    }
+    std::string error;
+    if (!TreskTuning::WriteTuningFile(opt.writeTuning, what, error)) {
+        std::fprintf(stderr, "tresk-replay: --write-tuning %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(ReplayTool(), argc, argv, args);
+    if (!parsed.run) {
+        return parsed.exitCode;
+    }
+    if (args.Has("list-settings")) {
+        std::fputs(SettingsListText().c_str(), stdout);
+        return TreskCli::EXIT_OK;
+    }
+    ReplayOptions opt;
+    const int optionState = ReadReplayOptions(args, opt);
+    if (optionState != TreskCli::EXIT_OK) {
+        return optionState;
+    }
+    if (!opt.writeTuning.empty() && !WriteReplayTuning(opt)) {
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    if (args.Positional().empty()) {
+        return TreskCli::EXIT_OK;
+    }
+    opt.commandLine = CommandLineOf(argc, argv);
+    opt.stamp = ToolStampOf(argc, argv);
+    RecordingTree tree;
+    if (!FindRuns(args.Positional()[0], opt, tree)) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    Comparison comparison;
+    OtherRuns other;
+    const int baselines = LoadBaselines(opt, tree, comparison, other);
+    if (baselines != TreskCli::EXIT_OK) {
+        return baselines;
+    }
+    const int outState = PrepareOut(opt);
+    if (outState != TreskCli::EXIT_OK) {
+        return outState;
+    }
+    return Replay(opt, tree, comparison, opt.compareWith.empty() ? nullptr : &other);
+}

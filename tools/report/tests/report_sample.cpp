@@ -1,0 +1,146 @@
+/*
+ * tresk_report_sample: the HTML report of a long synthetic run, written in a second without running the library,
+ * so that the test command can time how fast the page of a long run opens in a browser.
+ *
+ * The frames have the shape of a main-tele simulator run: a zoom sweep, offsets near the truth with every outcome
+ * (mostly measured, some held after a refusal, a few without an offset), the reason and twenty log lines of each,
+ * and a drill-down for every frame. The middle frame, which the page opens first, has a real frame's pairs
+ * (1000 host rows, 650 kept, 500 inliers) on 640 x 480 images; the others small images and a few pairs.
+ */
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/command_line.h"
+#include "tools/report/html_report.h"
+
+using namespace TreskTools;
+
+namespace {
+
+constexpr int DEFAULT_FRAMES = 1000;
+constexpr int MAX_FRAMES = 100000;
+constexpr double TOLERANCE = 6.0; /* crop sensor px, as for main-tele */
+constexpr double TRUTH_X = 37.0;
+constexpr double TRUTH_Y = -22.0;
+constexpr float FIRST_ZOOM = 2.95f;
+constexpr float LAST_ZOOM = 4.5f;
+constexpr int HELD_EVERY = 37;    /* frames between refusals answered with the stored offset */
+constexpr int REFUSED_EVERY = 53; /* frames between refusals without an offset */
+constexpr int LOG_LINES = 20;
+constexpr int SMALL_SIDE = 48; /* px of the small images */
+constexpr int FULL_WIDTH = 640;
+constexpr int FULL_HEIGHT = 480;
+constexpr int FEW_PAIRS = 20;
+constexpr int HOST_ROWS = 1000;
+constexpr int KEPT_PAIRS = 650;
+constexpr int INLIERS = 500;
+constexpr int PATTERN = 7; /* a wobble of the offsets, in frames */
+constexpr int SHIFT_X = 8; /* matching-image px between a pair's two points */
+constexpr int SHIFT_Y = -5;
+constexpr int SPREAD_X = 37; /* steps that scatter the synthetic points over an image */
+constexpr int SPREAD_Y = 91;
+/* The match windows of a main-tele frame, sensor px. */
+const ScalerCropRegion CROP_WINDOW = {1488, 1184, 1072, 600};
+const ScalerCropRegion REF_WINDOW = {328, 492, 2608, 1464};
+
+const TreskCli::ToolInfo TOOL = {
+    "tresk_report_sample",
+    "DIR [options]",
+    "Writes DIR/sample-run/report.html and its drill-down files for a synthetic run of N frames, without\n"
+    "running the library, to time how fast the page of a long run opens.",
+    {
+        {"frames", TreskCli::ValueKind::INT, "N", "frames of the run (1000)", 1, MAX_FRAMES},
+    },
+    1,
+    1,
+    "DIR",
+};
+
+FrameRow SampleRow(int i, int frames)
+{
+    FrameRow row;
+    row.run = "sample-run";
+    row.frame = i;
+    row.position = i;
+    row.zoom = FIRST_ZOOM + (LAST_ZOOM - FIRST_ZOOM) * static_cast<float>(i) / static_cast<float>(frames);
+    row.scene = "MAIN_TELE";
+    row.rows = HOST_ROWS;
+    row.filtered = KEPT_PAIRS;
+    row.ransaced = INLIERS - i % PATTERN;
+    row.hostInliers = KEPT_PAIRS + i % PATTERN;
+    row.matrix = "soft";
+    row.valid = i % REFUSED_EVERY != REFUSED_EVERY - 1;
+    row.offsetX = static_cast<int>(TRUTH_X) + i % PATTERN / 3 - 1;
+    row.offsetY = static_cast<int>(TRUTH_Y) + i % 2;
+    row.hasTruth = true;
+    row.truthX = TRUTH_X;
+    row.truthY = TRUTH_Y;
+    row.error = row.valid ? std::hypot(row.offsetX - TRUTH_X, row.offsetY - TRUTH_Y) : NAN;
+    row.outcome = !row.valid ? "stored after refusal"
+                             : (i % HELD_EVERY == HELD_EVERY - 1 ? "stored after refusal" : "measured mean");
+    row.reason = row.valid ? "mean of 3 agreeing entries (of 6, at least 2)" : "matcher result: matcher result 7 != 0";
+    row.hasRaw = row.valid;
+    row.rawX = row.offsetX + i % 3 - 1;
+    row.rawY = row.offsetY;
+    return row;
+}
+
+PointPairs Pairs(int count, int width, int height)
+{
+    PointPairs set;
+    for (int k = 0; k < count; ++k) {
+        const float x = static_cast<float>((k * SPREAD_X) % width);
+        const float y = static_cast<float>((k * SPREAD_Y) % height);
+        set.first.emplace_back(x, y);
+        set.second.emplace_back(x + SHIFT_X, y + SHIFT_Y);
+    }
+    return set;
+}
+
+FrameSnapshot SampleSnapshot(const FrameRow &row, bool full)
+{
+    FrameSnapshot snap;
+    snap.present = true;
+    snap.row = row;
+    const int w = full ? FULL_WIDTH : SMALL_SIDE;
+    const int h = full ? FULL_HEIGHT : SMALL_SIDE;
+    snap.refImage = cv::Mat(h, w, CV_8UC1, cv::Scalar(110));
+    snap.cropImage = cv::Mat(h, w, CV_8UC1, cv::Scalar(140));
+    snap.rows = Pairs(full ? HOST_ROWS : FEW_PAIRS, w, h);
+    snap.filtered = Pairs(full ? KEPT_PAIRS : FEW_PAIRS, w, h);
+    snap.inliers = Pairs(full ? INLIERS : FEW_PAIRS, w, h);
+    snap.hasHomography = true;
+    snap.homography = cv::Matx33d(1, 0, SHIFT_X, 0, 1, SHIFT_Y, 0, 0, 1);
+    snap.cropWindow = CROP_WINDOW;
+    snap.refWindow = REF_WINDOW;
+    for (int k = 0; k < LOG_LINES; ++k) {
+        snap.log.push_back({'I', "sample log line " + std::to_string(k) + " of frame " + std::to_string(row.frame)});
+    }
+    return snap;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    TreskCli::ParsedArgs args;
+    const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
+    if (!parsed.run) {
+        return parsed.exitCode;
+    }
+    const int frames = args.Int("frames", DEFAULT_FRAMES);
+    HtmlRun run;
+    run.name = "sample-run";
+    run.title = "a synthetic run of " + std::to_string(frames) + " frames";
+    run.tolerance = TOLERANCE;
+    const std::string outDir = args.Positional()[0];
+    FrameFileWriter files(outDir + "/" + run.name);
+    for (int i = 0; i < frames; ++i) {
+        run.rows.push_back(SampleRow(i, frames));
+        files.Write(run.rows.back().frame, SampleSnapshot(run.rows.back(), i == frames / 2));
+    }
+    HtmlReports reports(outDir, "tresk_report_sample", ToolStampOf(argc, argv));
+    return reports.Add(run, files) && reports.WriteIndex() ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
+}

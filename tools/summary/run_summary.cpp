@@ -1,0 +1,399 @@
+/*
+ * Summaries of per-frame rows without a truth, printed and as summary.json.
+ */
+#include "tools/summary/run_summary.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "interface/tresk_algo_identity.h"
+#include "interface/tresk_algo_version.h"
+
+namespace TreskTools {
+namespace {
+
+constexpr double MEDIAN_PERCENT = 50.0;
+constexpr double P95_PERCENT = 95.0;
+constexpr double ALL_PERCENT = 100.0;
+constexpr long long SUMMARY_FORMAT = 1; /* summary.json's layout; a reader checks it before it relies on a field */
+
+/* The trace's outcome names of a frame answered with the scene's stored offset (algo/frame_trace.cpp). */
+const char *const HELD_OUTCOMES[] = {"stored after refusal", "stored without matching"};
+
+bool IsHeld(const std::string &outcome)
+{
+    return std::find(std::begin(HELD_OUTCOMES), std::end(HELD_OUTCOMES), outcome) != std::end(HELD_OUTCOMES);
+}
+
+/* The rows of each run, runs in the order the rows first name them. */
+std::vector<std::vector<const FrameRow *>> RowsByRun(const std::vector<FrameRow> &rows)
+{
+    std::vector<std::vector<const FrameRow *>> runs;
+    std::map<std::string, size_t> index;
+    for (const FrameRow &row : rows) {
+        const auto found = index.find(row.run);
+        if (found == index.end()) {
+            index[row.run] = runs.size();
+            runs.push_back({&row});
+        } else {
+            runs[found->second].push_back(&row);
+        }
+    }
+    return runs;
+}
+
+bool WithinBand(const FrameRow &row, const FrameRow &last)
+{
+    return row.valid && std::llabs(static_cast<long long>(row.offsetX) - last.offsetX) <= SETTLING_BAND_SENSOR_PX &&
+           std::llabs(static_cast<long long>(row.offsetY) - last.offsetY) <= SETTLING_BAND_SENSOR_PX;
+}
+
+RunSettling SettlingOf(const std::vector<const FrameRow *> &rows)
+{
+    RunSettling settling;
+    settling.run = rows.front()->run;
+    settling.frames = static_cast<int>(rows.size());
+    const FrameRow &last = *rows.back();
+    if (!last.valid) {
+        return settling;
+    }
+    size_t first = rows.size() - 1;
+    while (first > 0 && WithinBand(*rows[first - 1], last)) {
+        --first;
+    }
+    settling.settled = true;
+    settling.settlingFrame = rows[first]->frame;
+    settling.settlingPosition = static_cast<int>(first);
+    return settling;
+}
+
+/* Frame-to-frame distances of the reported offset between consecutive valid frames of one run. */
+void AddJumps(const std::vector<const FrameRow *> &rows, std::vector<double> &jumps)
+{
+    for (size_t i = 1; i < rows.size(); ++i) {
+        const FrameRow &a = *rows[i - 1];
+        const FrameRow &b = *rows[i];
+        if (a.valid && b.valid) {
+            jumps.push_back(
+                std::hypot(static_cast<double>(b.offsetX) - a.offsetX, static_cast<double>(b.offsetY) - a.offsetY));
+        }
+    }
+}
+
+/* A run passed when it has a settled frame and every settled frame passed; judged when its frames carry a verdict. */
+void JudgeRun(const std::vector<const FrameRow *> &rows, TruthFigures &truth)
+{
+    bool judged = false;
+    bool passed = true;
+    int settled = 0;
+    for (const FrameRow *row : rows) {
+        judged = judged || row->pass >= 0;
+        settled += row->settled ? 1 : 0;
+        passed = passed && (!row->settled || row->pass == 1);
+    }
+    truth.judgedRuns += judged ? 1 : 0;
+    truth.passedRuns += (judged && passed && settled > 0) ? 1 : 0;
+}
+
+std::vector<RefusalCount> CountRefusals(const std::vector<FrameRow> &rows)
+{
+    std::map<std::pair<std::string, std::string>, int> counts;
+    for (const FrameRow &row : rows) {
+        if (!row.refusal.empty()) {
+            ++counts[{row.refusal, row.deciding.name}];
+        }
+    }
+    std::vector<RefusalCount> refusals;
+    for (const auto &entry : counts) {
+        refusals.push_back({entry.first.first, entry.first.second, entry.second});
+    }
+    std::stable_sort(refusals.begin(), refusals.end(),
+                     [](const RefusalCount &a, const RefusalCount &b) { return a.frames > b.frames; });
+    return refusals;
+}
+
+void CountFrames(const std::vector<FrameRow> &rows, TraceSummary &s, std::vector<double> &micros)
+{
+    for (const FrameRow &row : rows) {
+        ++s.frames;
+        s.valid += row.valid ? 1 : 0;
+        s.held += IsHeld(row.outcome) ? 1 : 0;
+        s.truth.present = s.truth.present || row.hasTruth;
+        if (!row.outcome.empty()) {
+            ++s.outcomeFrames;
+            ++s.outcomes[row.outcome];
+        }
+        if (row.ransacMicros >= 0) {
+            micros.push_back(static_cast<double>(row.ransacMicros));
+        }
+    }
+}
+
+std::string Percent(int part, int whole)
+{
+    char text[32] = "-";
+    if (whole > 0) {
+        std::snprintf(text, sizeof(text), "%.1f %%", ALL_PERCENT * part / whole);
+    }
+    return text;
+}
+
+/* The settling frame of one run, or how many of several runs settled and after how many frames the slowest did. */
+std::string SettlingText(const std::vector<RunSettling> &runs)
+{
+    if (runs.size() == 1) {
+        return runs[0].settled ? "settling frame " + std::to_string(runs[0].settlingFrame) + " (after " +
+                                     std::to_string(runs[0].settlingPosition) + " frames)"
+                               : "not settled";
+    }
+    int settled = 0;
+    int slowest = -1;
+    for (const RunSettling &r : runs) {
+        settled += r.settled ? 1 : 0;
+        slowest = r.settled ? std::max(slowest, r.settlingPosition) : slowest;
+    }
+    return "settled runs " + std::to_string(settled) + " of " + std::to_string(runs.size()) +
+           (slowest >= 0 ? " (the slowest after " + std::to_string(slowest) + " frames)" : "");
+}
+
+std::string CountsText(const TraceSummary &s)
+{
+    std::string text;
+    for (const auto &entry : s.outcomes) {
+        text += (text.empty() ? "" : ", ") + entry.first + " " + std::to_string(entry.second);
+    }
+    text = "outcomes " + (text.empty() ? std::string("not recorded") : text) + "; refusals ";
+    for (size_t i = 0; i < s.refusals.size(); ++i) {
+        const RefusalCount &r = s.refusals[i];
+        text += (i == 0 ? "" : ", ") + r.refusal + (r.check.empty() ? "" : " (" + r.check + ")") + " " +
+                std::to_string(r.frames);
+    }
+    return text + (s.refusals.empty() ? "none" : "");
+}
+
+JsonValue Rate(int part, int whole)
+{
+    return whole > 0 ? JsonValue::Number(static_cast<double>(part) / whole) : JsonValue();
+}
+
+void ContextJson(const SummaryContext &context, const std::string &scope, JsonValue &j)
+{
+    j.Set("summary_format", JsonValue::Integer(SUMMARY_FORMAT));
+    j.Set("tool", JsonValue::String(context.tool));
+    j.Set("version", JsonValue::String(TRESK_ALGO_VERSION_STRING));
+    j.Set("identity", JsonValue::String(TreskAlgoIdentity()));
+    JsonValue command = JsonValue::Array();
+    for (const std::string &word : context.commandLine) {
+        command.Add(JsonValue::String(word));
+    }
+    j.Set("command_line", command);
+    j.Set("scope", JsonValue::String(scope));
+    JsonValue assumed = JsonValue::Object();
+    for (const AssumedOption &a : context.assumed) {
+        JsonValue option = JsonValue::Object();
+        option.Set("value", JsonValue::String(a.value));
+        option.Set("how", JsonValue::String(a.how));
+        assumed.Set(a.name, option);
+    }
+    j.Set("assumed", assumed);
+}
+
+/* Frames before the settling frame: its one run's, or the most of several; null when a run did not settle. */
+JsonValue SettlingPositionJson(const std::vector<RunSettling> &runs)
+{
+    int slowest = -1;
+    for (const RunSettling &r : runs) {
+        if (!r.settled) {
+            return JsonValue();
+        }
+        slowest = std::max(slowest, r.settlingPosition);
+    }
+    return slowest >= 0 ? JsonValue::Integer(slowest) : JsonValue();
+}
+
+JsonValue RunsJson(const std::vector<RunSettling> &runs)
+{
+    JsonValue list = JsonValue::Array();
+    for (const RunSettling &r : runs) {
+        JsonValue run = JsonValue::Object();
+        run.Set("run", JsonValue::String(r.run));
+        run.Set("frames", JsonValue::Integer(r.frames));
+        run.Set("settling_frame", r.settled ? JsonValue::Integer(r.settlingFrame) : JsonValue());
+        run.Set("settling_position", r.settled ? JsonValue::Integer(r.settlingPosition) : JsonValue());
+        list.Add(run);
+    }
+    return list;
+}
+
+JsonValue CountsJson(const TraceSummary &s)
+{
+    JsonValue outcomes = JsonValue::Object();
+    for (const auto &entry : s.outcomes) {
+        outcomes.Set(entry.first, JsonValue::Integer(entry.second));
+    }
+    return outcomes;
+}
+
+JsonValue RefusalsJson(const std::vector<RefusalCount> &refusals)
+{
+    JsonValue list = JsonValue::Array();
+    for (const RefusalCount &r : refusals) {
+        JsonValue refusal = JsonValue::Object();
+        refusal.Set("refusal", JsonValue::String(r.refusal));
+        refusal.Set("check", r.check.empty() ? JsonValue() : JsonValue::String(r.check));
+        refusal.Set("frames", JsonValue::Integer(r.frames));
+        list.Add(refusal);
+    }
+    return list;
+}
+
+JsonValue TruthJson(const TruthFigures &truth)
+{
+    if (!truth.present) {
+        return JsonValue();
+    }
+    JsonValue j = JsonValue::Object();
+    j.Set("settled_frames", JsonValue::Integer(truth.errors.settled));
+    j.Set("with_offset", JsonValue::Integer(truth.errors.withOffset));
+    const bool any = truth.errors.settled > 0;
+    j.Set("median_error_sensor_px", any ? JsonValue::Number(truth.errors.median) : JsonValue());
+    j.Set("max_error_sensor_px", any ? JsonValue::Number(truth.errors.max) : JsonValue());
+    j.Set("tolerance_sensor_px", JsonValue::Number(truth.tolerance));
+    j.Set("runs_judged", JsonValue::Integer(truth.judgedRuns));
+    j.Set("runs_passed", JsonValue::Integer(truth.passedRuns));
+    const bool judged = truth.judgedRuns > 0;
+    j.Set("verdict", judged ? JsonValue::String(truth.passedRuns == truth.judgedRuns ? "PASS" : "FAIL") : JsonValue());
+    return j;
+}
+
+} // namespace
+
+double Percentile(std::vector<double> values, double p)
+{
+    if (values.empty()) {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    std::sort(values.begin(), values.end());
+    const double rank = p / ALL_PERCENT * static_cast<double>(values.size() - 1);
+    const size_t below = static_cast<size_t>(std::floor(rank));
+    const size_t above = std::min(below + 1, values.size() - 1);
+    const double fraction = rank - static_cast<double>(below);
+    return values[below] + (values[above] - values[below]) * fraction;
+}
+
+Percentiles PercentilesOf(const std::vector<double> &values)
+{
+    Percentiles p;
+    p.count = static_cast<int>(values.size());
+    p.p50 = Percentile(values, MEDIAN_PERCENT);
+    p.p95 = Percentile(values, P95_PERCENT);
+    p.max = Percentile(values, ALL_PERCENT);
+    return p;
+}
+
+JsonValue PercentilesJson(const Percentiles &p)
+{
+    JsonValue j = JsonValue::Object();
+    j.Set("count", JsonValue::Integer(p.count));
+    j.Set("p50", JsonValue::Number(p.p50));
+    j.Set("p95", JsonValue::Number(p.p95));
+    j.Set("max", JsonValue::Number(p.max));
+    return j;
+}
+
+std::string FigureText(double value, int decimals)
+{
+    char text[32] = "-";
+    if (!std::isnan(value)) {
+        std::snprintf(text, sizeof(text), "%.*f", decimals, value);
+    }
+    return text;
+}
+
+TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
+{
+    TraceSummary s;
+    std::vector<double> micros;
+    CountFrames(rows, s, micros);
+    s.ransacMicros = PercentilesOf(micros);
+    s.refusals = CountRefusals(rows);
+    std::vector<double> jumps;
+    for (const std::vector<const FrameRow *> &run : RowsByRun(rows)) {
+        s.runs.push_back(SettlingOf(run));
+        AddJumps(run, jumps);
+        JudgeRun(run, s.truth);
+    }
+    s.jumps = PercentilesOf(jumps);
+    if (s.truth.present) {
+        s.truth.errors = Summarise(rows);
+    }
+    return s;
+}
+
+void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSummary &s)
+{
+    std::fprintf(out,
+                 "%s: %d frames, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
+                 "max %s us\n",
+                 label.c_str(), s.frames, Percent(s.valid, s.frames).c_str(), Percent(s.held, s.outcomeFrames).c_str(),
+                 SettlingText(s.runs).c_str(), FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
+                 FigureText(s.ransacMicros.p50, 0).c_str(), FigureText(s.ransacMicros.p95, 0).c_str(),
+                 FigureText(s.ransacMicros.max, 0).c_str());
+    std::fprintf(out, "%s: %s\n", label.c_str(), CountsText(s).c_str());
+}
+
+JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &s)
+{
+    JsonValue j = JsonValue::Object();
+    ContextJson(context, scope, j);
+    AddFigures(s, j);
+    return j;
+}
+
+JsonValue FiguresJson(const TraceSummary &s)
+{
+    JsonValue j = JsonValue::Object();
+    AddFigures(s, j);
+    return j;
+}
+
+void AddFigures(const TraceSummary &s, JsonValue &j)
+{
+    j.Set("runs", RunsJson(s.runs));
+    j.Set("frames", JsonValue::Integer(s.frames));
+    j.Set("valid_frames", JsonValue::Integer(s.valid));
+    j.Set("valid_rate", Rate(s.valid, s.frames));
+    j.Set("held_frames", JsonValue::Integer(s.held));
+    j.Set("held_rate", Rate(s.held, s.outcomeFrames));
+    j.Set("outcomes", CountsJson(s));
+    j.Set("refusals", RefusalsJson(s.refusals));
+    j.Set("settling_band_sensor_px", JsonValue::Integer(SETTLING_BAND_SENSOR_PX));
+    const bool one = s.runs.size() == 1 && s.runs[0].settled;
+    j.Set("settling_frame", one ? JsonValue::Integer(s.runs[0].settlingFrame) : JsonValue());
+    j.Set("settling_position", SettlingPositionJson(s.runs));
+    j.Set("offset_jump_sensor_px", PercentilesJson(s.jumps));
+    j.Set("ransac_time_us", PercentilesJson(s.ransacMicros));
+    j.Set("truth", TruthJson(s.truth));
+}
+
+bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
+                      const TraceSummary &summary)
+{
+    const std::string path = dir + "/summary.json";
+    if (!WriteJsonFile(path, SummaryJson(context, scope, summary))) {
+        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> CommandLineOf(int argc, char **argv)
+{
+    return std::vector<std::string>(argv, argv + argc);
+}
+
+} // namespace TreskTools
