@@ -10,20 +10,19 @@
 #define ALGO_TRESK_ALGO_H
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
 
 #include "algo/frame_trace.h"
+#include "algo/ransac_stage.h"
 #include "base/camera_ids.h"
 #include "base/tuning.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
-#include "interface/tresk_algo_api.h"
+#include "interface/tresk_matcher.h"
 #include "offset/crop_offset.h"
 #include "pairs/orb_info.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

@@ -15,6 +15,7 @@ set(TRESK_PUBLIC_HEADERS
     interface/tresk_algo_api.h
     interface/tresk_algo_identity.h
     interface/tresk_algo_version.h
+    interface/tresk_matcher.h
 )
 set(TRESK_EXPORTED_TARGETS tresk_algo)
 set(TRESK_PC_FILES tresk_algo)

@@ -69,7 +69,7 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
     /* The table's reason comes from the trace; the summary needs no truth; the replay does not make up a zoom. */
-    {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: host points ", ""},
+    {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: lone candidate points ", ""},
     {"sh", "cp -r $T/dump $T/noargs && rm $T/noargs/*.args && $REPLAY $T/noargs --out $T/r6 --quiet", 0,
      "\nmain-tele-building-soft1: 3 frames, valid 100.0 %, held 0.0 %, settling frame ", ""},
     {"sh",
