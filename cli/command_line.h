@@ -102,7 +102,6 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
 /* The usage text --help prints, exit codes included. */
 std::string UsageText(const ToolInfo &tool);
 
-
 } // namespace TreskCli
 
 #endif // CLI_COMMAND_LINE_H
