@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "interface/tresk_algo_identity.h"
 #include "tools/replay/worker_pool.h"
 #include "tools/runner/log_collector.h"
 
@@ -84,6 +85,7 @@ const TreskCli::ToolInfo TOOL = {
     "--compare-with are not the runs replayed.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
     "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
+    TreskAlgoIdentity,
 };
 
 void ReadModes(const TreskCli::ParsedArgs &args, RecordOptions &r)

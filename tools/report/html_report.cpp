@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "cli/command_line.h"
+#include "interface/tresk_algo_identity.h"
 #include "tools/output/output_dir.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_page_assets.h"
@@ -227,7 +227,7 @@ std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vecto
 
 ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
-    return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
+    return {TreskAlgoIdentity(), CommandLineText(argc, argv)};
 }
 
 bool IsRunReportFile(const std::string &path)

@@ -28,7 +28,7 @@ namespace TreskTools {
 
 /* What made the pages: the library version and the command line. */
 struct ToolStamp {
-    std::string version;     /* "tresk_algo 1.0.0" */
+    std::string version;     /* the library's identity, "tresk_algo 1.1.0-dev commit ... tuning ..." */
     std::string commandLine; /* each word as a shell reads it back; empty: not known */
 };
 

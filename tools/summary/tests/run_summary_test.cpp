@@ -127,6 +127,7 @@ const char *const PYTHON_READER =
     "import json, sys\n"
     "s = json.load(open(sys.argv[1]))\n"
     "assert s['summary_format'] == 1\n"
+    "assert s['identity'].startswith('tresk_algo ' + s['version'] + ' commit ')\n"
     "print(s['tool'], s['scope'], s['frames'], s['held_frames'], '%.3f' % s['valid_rate'])\n"
     "for r in s['refusals']: print(r['refusal'], '|', r['check'], '|', r['frames'])\n"
     "for r in s['runs']: print(r['run'], r['settling_frame'])\n"
