@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The command line of every tool (tresk-sim, tresk-replay, tresk_golden_dump, tresk_fuzz_seeds): one table of
  * option descriptions per tool, one parser, the same conventions everywhere.

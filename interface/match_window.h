@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's window function (library tresk_host): the part of a camera's sensor that its matching image must show.
  *

@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Fails unless the shared library's exported (global, defined) dynamic symbols of our own are exactly Start, Process
 # and Stop in the version node TRESK_ALGO_1.0 and TreskAlgoIdentity in TRESK_ALGO_1.1, each its default version
 # (@@), with the two nodes themselves; GNU unique (u) and indirect (i) symbols are global too and count. Only the

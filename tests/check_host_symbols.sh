@@ -1,4 +1,6 @@
 #!/bin/sh
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Fails unless the host's window library defines exactly one strong global symbol, HalCamera::MatchWindowFor, with
 # hidden visibility: the helpers it shares with the library are local, so a host's own symbols of the same names
 # cannot meet them, and a HAL's shared library that links the archive does not export MatchWindowFor. Weak

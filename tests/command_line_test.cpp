@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The tools' command-line conventions, as a table of command lines and what each must do.
  */

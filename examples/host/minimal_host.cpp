@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A minimal camera-HAL host of libtresk_algo: the loaded library's identity, Start, one Process per preview frame
  * with a matcher callback, the answer read from out.calib.item[cropId], Stop; the match windows the host's matching

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The HTML report of a run: a page with its styles and scripts inline, and its frames' drill-down files in the
  * folder beside it (html_frame_files.h, written while the run goes on), that opens from disk in any browser without

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
  * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and

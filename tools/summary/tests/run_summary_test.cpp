@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Summaries of rows without a truth: percentiles, held and valid counts by the trace's outcome names, refusals by
  * deciding check, offset jumps and the settling frame per run, run verdicts with a truth, and summary.json as
