@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Classification of a camera pair into its scene id and crop id (the physical id of the wider camera).
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Parameter log and dumps as the algorithm object writes them, with its dump switch and the frame's results.
  */

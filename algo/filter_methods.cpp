@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The filter chain and the RANSAC stage as the algorithm object runs them, on the frame's matching-image size and
  * module layout. Each may write the member records, so each forgets how far they are known to be zero.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Per-frame control: refuses what cannot be handled, keeps the per-scene histories consistent with the camera
  * combination, decides whether to match, and writes the answer into FovParamOut.

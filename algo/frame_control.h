@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Rules of the per-frame control that the algorithm object applies: the item of the answer that the frame does not
  * measure.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Filling the frame trace's outcome from the stages' records, and the names tools print.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The frame trace: one plain record per frame holding what every stage decided, filled as the frame runs.
  *

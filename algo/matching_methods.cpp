@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The matching pass as the algorithm object runs it: the plan of the pass, the matcher's call, the RANSAC stage
  * when the host asks for the software result, and the dump.

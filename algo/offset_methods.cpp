@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Validation, centre shift and offset history as the algorithm object runs them on the current frame's members.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * RANSAC match stage: converts the host rows, thins large sets with the filter chain, keeps the inliers of the
  * estimator's homography.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * RANSAC match stage: the host's keypoint rows of one frame become a verified set of pairs and a homography. The
  * object runs it after the matcher; it composes the row conversion (pairs/), the filter chain (match/) and the

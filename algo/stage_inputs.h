@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What each stage reads, gathered from the algorithm object's members for the current frame.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The one algorithm object, on top of the stages: it keeps the state that lasts from frame to frame, and each of its
  * methods gathers the members a stage reads (match/, ransac/, offset/, diag/), calls it and stores the record it

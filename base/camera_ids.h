@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Physical camera ids and the scene ids of the camera pairs, shared by the library, its tests and its tools.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One comparison a rule made: what it compared (a stable name), the value, the limit, how they were compared and
  * whether the value passed. Stages record the checks they evaluate so that a tool can say which check decided a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's keypoint coordinates: unsigned fixed point with 7 fractional bits, 1/128 of a matching-image pixel.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The library's one log label (LOG_CORE, domain 0xD002BA1, tag "TreskAlgo") and shorthands for its three levels.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Every threshold and limit of the library's rules, grouped by the stage that reads it.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The table of tuning settings: one entry per field of the tuning record, with the range each may take.
  */

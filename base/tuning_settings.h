@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The table of every tuning value by name, for code that runs the library with a changed tuning record (the tools'
  * what-if replay, tuning files, the build's generator of a shipped tuning): the dotted name a command line and a

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Replaced global operator new and delete: every allocation of the binary, the library's objects included (they
  * are linked in statically), passes through here and is counted.

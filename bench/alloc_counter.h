@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Heap allocations of the benchmark binary, counted by its replaced global operator new.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The benchmark cases of tresk_bench and what they share. Every case is registered under a name of the form
  * "Group/what/case..." that the table reporter reads back; times are in microseconds.

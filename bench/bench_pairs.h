@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The benchmarks' pair sets and host frames, drawn by the shared synthetic generator (testkit/synthetic_pairs.h):
  * inliers follow its truth homography with uniform noise of standard deviation 0.7 pixel per axis, outliers lie

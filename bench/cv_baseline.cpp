@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * cv::findHomography calls with the estimator's budget, threshold and confidence.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The estimator beside the lower-bound loops and cv::findHomography, on the same synthetic pairs.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Whole frames through the exported Process, and the two halves of its RANSAC stage (filter chain, estimator) on
  * the same frame, beside cv::findHomography on the same rows.

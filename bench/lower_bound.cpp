@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Bare projection-and-count loops, the floor the estimator's scoring pass is measured against. Built with the
  * library's flags (GCC or Clang: the vector loop uses their vector extensions, as the library does).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The work no homography RANSAC over N pairs can avoid: project every first point through one model (one division
  * per point) and count the pairs within the threshold. Built with exactly the library's compile flags.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The median run of each case, and the text of a figure.
  */
@@ -44,6 +46,9 @@ void MedianReporter::ReportRuns(const std::vector<Run> &runs)
                 runs_[name] = run;
             }
             continue;
+        }
+        if (!run.error_occurred) {
+            repetitions_[name].push_back(run.GetAdjustedRealTime());
         }
         /* A single run stands for its case until the median of the repetitions arrives. */
         const auto stored = runs_.find(name);

@@ -1,6 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
- * The runs of one benchmark invocation by case, the median of the repetitions when there are several, for the
- * reporters that print their Markdown tables when the run ends (table_reporter.h, replay_table.h).
+ * The runs of one benchmark invocation by case, the median of the repetitions when there are several and the time of
+ * every repetition, for the reporters that print their Markdown tables when the run ends (table_reporter.h,
+ * replay_table.h).
  */
 #ifndef BENCH_MEDIAN_REPORTER_H
 #define BENCH_MEDIAN_REPORTER_H
@@ -35,6 +38,7 @@ protected:
     bool AllMeasured(const std::vector<std::string> &names) const;
 
     std::map<std::string, Run> runs_;
+    std::map<std::string, std::vector<double>> repetitions_; /* real time of each repetition, microseconds */
     int cpus_ = 0;
     double mhz_ = 0.0;
 };

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk_replay_bench: the replay of a folder of recordings, before (the full replay, pages and pictures) and after
  * (--summary-only, and a sweep), in frames per second per core, and the pieces that limit the summary mode.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The Markdown tables of tresk_replay_bench: the replay of a folder of recordings in frames per second per core,
  * before (the full replay) and after (the summary mode and a sweep); what limits the summary mode, piece by piece;

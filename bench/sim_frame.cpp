@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The simulator's frame for the benchmarks: the middle of tresk-sim's main-tele sweep on the building photograph,
  * built by the simulator's own frame builder and matched once by its ORB matcher.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * An ordinary frame from the host simulator: the main and tele cameras look at the building photograph in the
  * middle of their switch range, and the simulator's ORB matcher fills the rows once.

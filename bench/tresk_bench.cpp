@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk_bench: the estimator, the lower-bound loops, cv::findHomography and whole frames in one binary, so that
  * the ratios come from one run on one machine.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Worst-case frame through the exported Start / Process / Stop, timed with the steady clock; no library beyond the
  * C++ standard one, so it builds for and runs on the device as it is.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Parsing and checking of the tools' command lines, and their usage text.
  */
@@ -279,12 +281,6 @@ std::vector<std::string> ParsedArgs::All(const std::string &name) const
     return it == every_.end() ? std::vector<std::string>() : it->second;
 }
 
-std::string LibraryVersion()
-{
-    return std::to_string(TRESK_ALGO_VERSION_MAJOR) + "." + std::to_string(TRESK_ALGO_VERSION_MINOR) + "." +
-           std::to_string(TRESK_ALGO_VERSION_PATCH);
-}
-
 std::string UsageText(const ToolInfo &tool)
 {
     std::string text = std::string("usage: ") + tool.name + (tool.synopsis[0] != '\0' ? " " : "") + tool.synopsis +
@@ -295,7 +291,7 @@ std::string UsageText(const ToolInfo &tool)
         text += OptionLine(left, OptionHelp(o));
     }
     text += OptionLine("-h, --help", "this text");
-    text += OptionLine("--version", "the library's version");
+    text += OptionLine("--version", "the library's identity: version, commit, tuning");
     text += tool.notes;
     text += tool.exitCodes != nullptr ? tool.exitCodes
                                       : "exit codes: 0 success, 1 a result outside its tolerance or a --compare "
@@ -313,7 +309,8 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
             std::fputs(UsageText(tool).c_str(), out);
             return result;
         case Step::VERSION:
-            std::fprintf(out, "%s: tresk_algo %s\n", tool.name, LibraryVersion().c_str());
+            std::fprintf(out, "%s: %s\n", tool.name,
+                         tool.identity != nullptr ? tool.identity() : "tresk_algo " TRESK_ALGO_VERSION_STRING);
             return result;
         case Step::FAIL:
             break;

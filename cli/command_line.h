@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The command line of every tool (tresk-sim, tresk-replay, tresk_golden_dump, tresk_fuzz_seeds): one table of
  * option descriptions per tool, one parser, the same conventions everywhere.
@@ -59,6 +61,9 @@ struct ToolInfo {
     const char *positionalName = ""; /* "DIR", for the message when it is missing */
     const char *notes = "";          /* after the option list, before the exit codes */
     const char *exitCodes = nullptr; /* the tool's own exit-code line; null: the shared one (0, 1, 2, 3) */
+    /* What --version prints after the name: TreskAlgoIdentity in a program that links the library (version, commit,
+     * tuning); null: "tresk_algo" and the headers' version, for a program built without the library. */
+    const char *(*identity)() = nullptr;
 };
 
 /* The options given, each already checked against its description. */
@@ -98,9 +103,6 @@ ParseResult ParseCommandLine(const ToolInfo &tool, int argc, const char *const *
 
 /* The usage text --help prints, exit codes included. */
 std::string UsageText(const ToolInfo &tool);
-
-/* "1.0.0", the library's version. */
-std::string LibraryVersion();
 
 } // namespace TreskCli
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Text from files and command lines, made fit to quote in a message: characters that print as nothing or move the
  * cursor are written as escapes, so that "retMatrix:\r" never looks like "retMatrix:".

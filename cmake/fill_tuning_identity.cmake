@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Build step of a build with a tuning file: the package files, which configure wrote with placeholders for the
 # tuning's name and hash, get those that tresk-tuning-header wrote (cmake/shipped_tuning.cmake).
 # Usage: cmake -DIDENTITY=<script setting TRESK_TUNING_NAME and _HASH> -DFILES=<in;out;in;out...>

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Install rules: the shared library with its SONAME links, the static host window library, the public headers under
 # include/tresk_algo/interface/, a CMake package (find_package(tresk_algo) gives tresk_algo::tresk_algo and
 # tresk_algo::tresk_host) and pkg-config files.
@@ -11,6 +13,7 @@ set(TRESK_PACKAGE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/tresk_algo)
 set(TRESK_PUBLIC_HEADERS
     interface/fov_param.h
     interface/tresk_algo_api.h
+    interface/tresk_algo_identity.h
     interface/tresk_algo_version.h
     interface/tresk_matcher.h
 )
@@ -38,12 +41,10 @@ install(TARGETS ${TRESK_EXPORTED_TARGETS} EXPORT tresk_algo_targets
     INCLUDES DESTINATION ${TRESK_INCLUDE_ROOT}
 )
 # The installed library is stripped; where the build has debug information, it is kept in a file beside it
-# (cmake/strip_library.cmake.in).
+# (cmake/strip_library.cmake.in). The install script decides by the configuration it installs, so a multi-config
+# build ("Ninja Multi-Config", cmake --install --config RelWithDebInfo) keeps it as a single-config build does.
 set(TRESK_LIBRARY_FILE libtresk_algo.so.${PROJECT_VERSION})
-set(TRESK_SPLIT_DEBUG OFF)
-if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Debug)$")
-    set(TRESK_SPLIT_DEBUG ON)
-endif()
+set(TRESK_DEBUG_CONFIGS "RelWithDebInfo|Debug")
 if(CMAKE_OBJCOPY AND CMAKE_STRIP)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/strip_library.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/strip_library.cmake
         @ONLY)
@@ -65,8 +66,9 @@ set(TRESK_FILLED_FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tresk_algo-config.cmake.in
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake${TRESK_PACKAGE_STAGE} INSTALL_DESTINATION ${TRESK_PACKAGE_DIR})
 # Records and behaviour may change with the major version only (the SONAME carries it), so any 1.x satisfies 1.0.
+# The package's version is the whole text ("1.1.0-dev" between releases); CMake compares its numbers.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake
-    COMPATIBILITY SameMajorVersion)
+    VERSION ${TRESK_VERSION_TEXT} COMPATIBILITY SameMajorVersion)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake
     ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake DESTINATION ${TRESK_PACKAGE_DIR})
 # The package probes the standard library of the project that finds it with the same code as this build did.
@@ -74,6 +76,12 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/standard_library.cmake DESTINATION ${TRE
     RENAME tresk_algo-standard-library.cmake)
 
 # The pkg-config files find the prefix from their own place, so an install with --prefix elsewhere stays usable.
+# They carry the flags a host compiles and links with: C++17 and, for a libc++ build, -stdlib=libc++ (the matcher
+# is a std::function, so the host must use the library's standard library; the headers refuse another one).
+set(TRESK_PC_STDLIB_FLAGS "")
+if(TRESK_BUILT_STDLIB_NAME STREQUAL "libc++")
+    set(TRESK_PC_STDLIB_FLAGS " -stdlib=libc++")
+endif()
 file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" TRESK_PC_TO_PREFIX "${TRESK_PC_TO_PREFIX}")
 foreach(pc ${TRESK_PC_FILES})
@@ -100,5 +108,7 @@ if(TRESK_TUNING_IDENTITY)
     add_dependencies(tresk_algo tresk_tuning_packages)
 endif()
 
-# The licence and the change log with the compatibility policy travel with the package.
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The licence, its notice with the copyright holder, and the change log with the compatibility policy travel with the
+# package.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/NOTICE ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # The tuning the library ships. Without TRESK_TUNING_FILE: the defaults (DEFAULT_TUNING), named "default" with the
 # hash that base/tuning.h records. With it: tresk-tuning-header turns the file, at build time, into
 # base/tuning_from_file.h of the generated headers, which the library (and the host's window library) compile in as

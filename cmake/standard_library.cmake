@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Which C++ standard library the C++ compiler of this project uses (with its CMAKE_CXX_FLAGS), for the build of the
 # library and, installed with the package, for the projects that use it: the matcher crosses the interface as a
 # std::function, so the library and its host must use the same one.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Dumps of one matching pass: the two matching images, byte for byte with their row padding, and a text file with
  * the host matcher's matrices and rows, the software homography and the filtered and verified pairs.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Diagnostics of one frame while the dump switch is on: the parameter log lines, the two matching images and the
  * match-result text file in the dump directory.

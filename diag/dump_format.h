@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The format of the dump files, in one place for the writer (diag/), the tools' reader and the fuzzer's seed
  * script: the prefixes of the three file names of a frame and the entries of the match-result text, in their order.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Parameter log: three Info lines describing the frame's input record while the dump switch is on.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Exported entry points: the module pointer and the three calls of the host camera HAL.
  *

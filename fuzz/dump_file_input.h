@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One fuzzer input as a dump-reader file: the first byte picks the kind, the rest is the file.
  *   0: a file name (up to the first newline), then the bytes of the image it names: name parsing and the

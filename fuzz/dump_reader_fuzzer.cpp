@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * libFuzzer target over every file kind the replay's dump reader parses (see dump_file_input.h for the input
  * layout). The reader must reject anything malformed with a message, never crash, read past a buffer or allocate

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 """Writes the dump reader fuzzer's seed corpus from one simulator run's dumps.
 
 Usage: fuzz/make_dump_seeds.py DUMP_ROOT FRAMES_CSV OUT_DIR

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Writes the committed seed corpus of the Process fuzzer: realistic frame sequences in the format of fuzz_input.h.
  * Usage: tresk_fuzz_seeds DIR (--help for the conventions every tool shares)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * libFuzzer target: turns its bytes into Start / Process / Stop sequences (format in fuzz_input.h) and runs them
  * under AddressSanitizer and UndefinedBehaviorSanitizer. Every matching image is allocated with exactly the byte

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * libFuzzer target over the tuning file reader. Any text must be read or refused with a message naming the file and
  * a line, never crash; a file it reads must write back (the writer) to a text that reads to the same bits.

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 """Runs a program built for the build machine, for a GN action (GN actions run Python scripts).
 
 Usage: run_host_program.py PROGRAM [ARGUMENTS...]; PROGRAM is a path from the build directory, where GN runs

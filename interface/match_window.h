@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's window function (library tresk_host): the part of a camera's sensor that its matching image must show.
  *
  * The host renders each camera's matching image from this window, so that a keypoint at matching-image pixel
  * (x, y) lies at sensor pixel (left + x * width / dmapWidth, top + y * height / dmapHeight) of that camera. The
  * function is compiled from the same source as the library's matching pass, so it cannot drift from it. It is the
- * one global symbol of the archive; the helpers it shares with the library are local to it.
+ * one global symbol of the archive, with hidden visibility: a HAL's shared library that links it does not export it,
+ * and the helpers it shares with the library are local to the archive.
  */
 #ifndef INTERFACE_MATCH_WINDOW_H
 #define INTERFACE_MATCH_WINDOW_H
@@ -38,8 +41,7 @@ namespace HalCamera {
  *   (Process then matches with the previous frame's window). A crop only a pixel or two below zero on both axes
  *   scales to 0, not below, and gives a window of 0 x 0 at the aligned centre.
  */
-__attribute__((visibility("default"))) ScalerCropRegion MatchWindowFor(const CamParam &cam, int32_t previewWidth,
-                                                                       int32_t previewHeight);
+ScalerCropRegion MatchWindowFor(const CamParam &cam, int32_t previewWidth, int32_t previewHeight);
 
 } // namespace HalCamera
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's feature matcher as Process receives it, and as the library's frame code keeps and calls it.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Match filter chain: border, descriptor-distance and disparity filters with data-driven cut-offs.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Match windows: the part of a camera's crop region, in that camera's sensor pixels, that its matching image shows.
  *

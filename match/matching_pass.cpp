@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Matching pass: crop and reference camera, match windows, centre limits, host matcher call.
  *

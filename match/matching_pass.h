@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Matching pass rules besides the windows (match/match_window.h): the choice of crop and reference camera, the crop
  * window's centre, its limits, the values handed to the host matcher, and the matcher's call.

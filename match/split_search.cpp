@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Split search over sorted lists of doubles, over counted whole numbers and over radix-sorted fixed-point steps.
  */

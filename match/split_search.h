@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Split search of the filter chain: the between-class variance (Otsu) search over a list in ascending order,
  * evaluated only at a few fixed split fractions, and the value at the winning split.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Frame offset from the chosen homography and the per-scene offset history; the smoothing of that history is in
  * offset/smoothing.h.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Plausibility of a homography between the two matching images, and the shift of the image centre under it.
  *

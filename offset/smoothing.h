@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The smoothed crop offset of one scene's history: the newest candidate while it is alone, if it passes the test
  * against the calibration and the host's point count; afterwards the mean of the candidates that agree with the

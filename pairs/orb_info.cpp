@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Match record helpers: clearing (whole, or the pairs a record may hold) and conversion of the host's fixed-point
  * rows.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The model of one RANSAC iteration: a usable sample (sample_draw.cpp) and its exact fit, the 8 x 9 elimination with
  * partial pivoting, through the split system (split_fit.cpp) whenever that can vouch for its result.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The model of the four-point homography RANSAC: fixed-seed draws, the sample check and the exact fit of a sample.
  *

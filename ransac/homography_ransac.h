@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Deterministic four-point homography RANSAC over an OrbInfo record, double precision, no heap use.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The four-lane inlier kernel: the scoring passes of score_pass.h in AVX2 vectors, on x86-64 processors that have
  * them (the dispatch in inlier_kernels.cpp checks). AVX2 without FMA: the target adds wider registers, never a fused

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Inlier kernels of the homography RANSAC and their run-time dispatch: one pair at a time, two-lane vectors (SSE2 on
  * x86-64, NEON on aarch64) and four-lane AVX2 vectors on x86-64 processors that have them.

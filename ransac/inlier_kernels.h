@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Inlier kernels of the homography RANSAC: the scoring pass that counts the pairs a model reprojects within a
  * threshold, and its dispatch onto scalar, two-lane and four-lane code chosen at run time.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Vector types of the estimator: two double lanes map onto SSE2 and NEON registers, four onto AVX registers.
  *

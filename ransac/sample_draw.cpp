@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The draws of the homography RANSAC and the check of a drawn sample: fixed-seed indices, four pairwise different
  * pairs per sample, the orientation and collinearity tests, all in the two lanes of a sample.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One minimal sample of the homography RANSAC in vector lanes, as the draws (sample_draw.cpp), the exact fit
  * (homography_model.cpp) and its shortcut (split_fit.cpp) pass it on: lane 0 holds a first point's coordinate, lane 1

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The scoring passes of the inlier kernels (inlier_kernels.cpp, inlier_kernel_avx2.cpp): one pair at a time, and
  * blocks of two or four lanes, each counting, marking verdict bits or blending a byte mask. Internal to the

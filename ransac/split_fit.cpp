@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The shortcut of the exact fit: the 8 x 9 system of a sample split into the two 4 x 6 systems it consists of, solved
  * in the two lanes of one vector.

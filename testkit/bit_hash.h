@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Exact-bit helpers of the golden checks: the hex of a value's bits and a 64-bit FNV-1a hash of bytes.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Host records for tests and benchmarks: the identity and translation matrices, a camera with a centred crop, and a
  * camera-switch frame as the host passes it to Process.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Probes around the library as the host sees it: captured log lines, a scoped environment variable (the host
  * parameter stand-in reads the environment), a host matcher that records its calls, and a temporary directory.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The synthetic pair generator of the tests, the golden dump, the fuzzer and the benchmarks: host rows whose second
  * points follow a known homography, with a chosen number of wrong matches, from a fixed seed.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A worst-case frame (1600 rows, filter chain, the whole iteration budget) on a thread with a 64 KB stack: it must
  * fit, and it must give the same bits as on the main thread.

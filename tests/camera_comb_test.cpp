@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Classification of the camera pair into scene id and crop id, in both orders, with and without macro mode.
  */

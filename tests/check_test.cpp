@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The check record: the text of a relation and of its negation, and the lists of checks a rule fills, with their
  * first failed check and their bound.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The tools' command-line conventions, as a table of command lines and what each must do.
  */
@@ -9,6 +11,8 @@
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "interface/tresk_algo_identity.h"
+#include "interface/tresk_algo_version.h"
 
 using namespace TreskCli;
 
@@ -117,6 +121,14 @@ const Case CASES[] = {
     {{"--combo", "all\xef\xbb\xbf"}, EXIT_USAGE, "", "--combo: \"all\\ufeff\" is not accepted", "", ""},
     {{"--out\t"}, EXIT_USAGE, "", "tool: unknown option --out\\t\n", "", ""},
 };
+
+TEST(CommandLineTest, VersionPrintsTheLibrarysIdentityOrWithoutTheLibraryTheHeadersVersion)
+{
+    ToolInfo linked = TOOL;
+    linked.identity = TreskAlgoIdentity;
+    EXPECT_EQ(Parse(linked, {"--version"}).out, std::string("tool: ") + TreskAlgoIdentity() + "\n");
+    EXPECT_EQ(Parse(TOOL, {"--version"}).out, "tool: tresk_algo " TRESK_ALGO_VERSION_STRING "\n");
+}
 
 TEST(CommandLineTest, EachCommandLineRunsOrExitsAsTheConventionsSay)
 {

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Frame offset (homography choice, scaling to sensor pixels, history append) and the smoothed crop offset (lone
  * candidate against the calibration, agreement averaging, stored offset).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The descriptor filter sorts lists of whole-number distances below 1024 by counting and all other lists by
  * comparison; both must choose the same cut. A list scaled by 2^-11 is no longer whole, goes the comparison way, and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Diagnostics: the parameter log lines, the dump file names, the image and match-result files, the dump directory
  * and the failure paths, all in a temporary directory.

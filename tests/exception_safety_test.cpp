@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Exceptions through the exported Process, as a host that catches them meets them: an allocation that fails at
  * any point of a frame (std::bad_alloc) and a matcher that throws. After each, the host goes on: the next frames are

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Per-frame control: the decision of which frames are refused, matched or answered from the stored offset, the
  * emptying of the other scenes' histories, and the answer written into FovParamOut.

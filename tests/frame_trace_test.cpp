@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The frame trace: the outcome of a frame, the check that decided it with its value and limit, the RANSAC stage's
  * path, threshold and iterations, and a changed tuning record reaching the rules.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Homography RANSAC estimator: fixed-seed sampling, the sample check, the budget update, the inlier test, the
  * search loop's acceptance rule and guards, and recovery of a known homography among outliers.

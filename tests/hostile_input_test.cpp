@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Hostile frames through the exported Process: counts past the row table, non-finite and huge matrices and zoom
  * factors, sizes and regions at the int32 limits, broken matching images, unknown camera ids, odd calibration counts

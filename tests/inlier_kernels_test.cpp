@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The estimator's scoring kernels (one pair at a time, two-lane and four-lane vectors) give the same verdicts bit
  * for bit: same counts, same mask bytes, for ordinary and degenerate models and for every count modulo the lane

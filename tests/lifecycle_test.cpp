@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Exported entry points and the algorithm object's lifecycle: Start, Process, Stop, constructor, destructor and the
  * debug switches read by InitAlgo.

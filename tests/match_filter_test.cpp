@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Match filter chain: the split search, the border, descriptor and disparity filters, and the whole chain with its
  * summary line. Coordinates are matching-image pixels of a 640 x 480 image.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Plausibility of a homography (scale terms, point counts, macro and aperture rules, own-preview corrections) and
  * the centre shift it implies.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's window function against the library: on random camera geometries MatchWindowFor gives exactly the
  * windows that Process logs and matches for the crop and the reference camera.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Matching pass: match windows, crop and reference camera, own-preview choice, centre offsets and their limits,
  * zoom ratio, the matcher call with its failures, and when the RANSAC stage runs.

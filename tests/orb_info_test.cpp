@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Match record: conversion of the host's 1/128-pixel rows, the row limit, clearing and stable compaction.
  */

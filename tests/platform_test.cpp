@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Host stand-ins: log line format and level filter, system parameters from the environment, bounded memory and
  * formatting functions.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Golden results of the estimator and of the whole RANSAC stage: the bits of the nine homography values, the inlier
  * mask and the compacted pairs for fixed inputs. Any change of a result, for example by a faster projection loop

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * RANSAC match stage: path choice on the converted and the filtered pair counts, the threshold of each path, the
  * compaction of the verified pairs and the stage's log lines, run through the real filter chain.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Boundary records at run time: the library leaves every reserved byte of FovParamIn and bytes 1 to 3 of
  * FovParamOut as the host put them, on refused frames, stored-offset frames and frames that run the matcher.

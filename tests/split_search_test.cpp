@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The filters' split searches count whole-number distances and radix-sort fixed-point displacements instead of
  * sorting copies of doubles, and add their sums in integers. Each must return the very bits MaxVarianceSplit returns

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The shared pair generator's promises that the golden rows and the benchmarks rely on: the outlier count, an even
  * spread that keeps any prefix's outlier share within one row, and inliers within the noise of the truth.

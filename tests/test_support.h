@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The unit tests' fixtures: captured log lines, scoped environment, matcher probe and the main-tele frame (in
  * testkit/, shared with the golden dump, the tools, the fuzzer and the benchmarks), the case namer and printer, and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Every field of a frame trace as text, one "name value" line each, for tests that compare a whole trace with its
  * expected lines: a field the library stops filling shows as the line that changed.

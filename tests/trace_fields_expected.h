@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The expected fields of the frame traces of frame_trace_test.cpp's field table, as TraceFields writes them. When a
  * change of the trace is intended, the failing test writes the new entry to paste here.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The tuning record: every default is the value the rules used as constants, of the type they compared it in, and
  * the table of settings names every field once with a range that its setter enforces.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Tuning values as text: the shortest text of a value in its field's own type, the decimal numbers that the command
  * line and tuning files take, and what a setting accepts. Shared by the tools' --set and --list-settings, the tuning

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-tuning-diff: which tuning values two tuning files set differently, each beside its default.
  */

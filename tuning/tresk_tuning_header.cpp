@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-tuning-header: the build's generator of the shipped tuning. Reads a tuning file and writes the header the
  * library compiles in (base/tuning_from_file.h) and, optionally, the CMake script that names the tuning in the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Tuning files: a set of tuning values to review, version, diff, replay (tresk-replay --tuning) and ship (the build's
  * TRESK_TUNING_FILE), in YAML, read and written with yaml-cpp.

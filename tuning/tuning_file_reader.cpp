@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The tuning file reader: the YAML tree of the file checked key by key against the format and the table of settings.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The tuning file writer: yaml-cpp's emitter, with the values in their shortest text and a comment on each change.
  */

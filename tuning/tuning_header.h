@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The header a build with a tuning file compiles into the library (base/tuning_from_file.h): the file's values as a
  * constexpr record, its short name and its hash. Written at build time by tresk-tuning-header; no file is read and

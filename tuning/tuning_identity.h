@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What names a tuning: its short name, and a hash of its values that stays the same however a file writes them
  * (order, comments, digits). The build's packages and a tool's pages name a tuning by the two.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A YAML document as a small tree with the line of every node, built from yaml-cpp's parse events: the tuning file
  * reader needs each key's line and every key of a map, duplicates included, which yaml-cpp's own nodes do not keep.

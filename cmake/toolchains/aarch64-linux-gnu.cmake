@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Cross build for the device's 64-bit Arm processor with Debian's aarch64-linux-gnu GCC. Binaries run on the build
 # machine under qemu-aarch64 with the cross sysroot, so CTest and test discovery work unchanged.
 set(CMAKE_SYSTEM_NAME Linux)

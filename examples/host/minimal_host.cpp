@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
- * A minimal camera-HAL host of libtresk_algo: Start, one Process per preview frame with a matcher callback, the
- * answer read from out.calib.item[cropId], Stop; the match windows the host's matching images must show come from
- * MatchWindowFor (libtresk_host).
+ * A minimal camera-HAL host of libtresk_algo: the loaded library's identity, Start, one Process per preview frame
+ * with a matcher callback, the answer read from out.calib.item[cropId], Stop; the match windows the host's matching
+ * images must show come from MatchWindowFor (libtresk_host).
  *
  * The scene is a main (physical id 0, 4000 x 3000) to tele (2, 3264 x 2448) switch at zoom 3.0 to 3.4. A real host
  * runs its feature matcher on the two matching images; this one writes synthetic pairs instead: a grid of points in
@@ -18,6 +20,7 @@
 #include "interface/fov_param.h"
 #include "interface/match_window.h"
 #include "interface/tresk_algo_api.h"
+#include "interface/tresk_algo_identity.h"
 #include "interface/tresk_algo_version.h"
 
 namespace {
@@ -131,7 +134,9 @@ void PrintMatchWindows(const FovParamIn &in)
 
 int main()
 {
-    std::printf("tresk_algo %d.%d.%d\n", TRESK_ALGO_VERSION_MAJOR, TRESK_ALGO_VERSION_MINOR, TRESK_ALGO_VERSION_PATCH);
+    /* The headers' version, and the identity of the library that was loaded (a device log line would carry it). */
+    std::printf("built against tresk_algo %s\n", TRESK_ALGO_VERSION_STRING);
+    std::printf("loaded %s\n", TreskAlgoIdentity());
     std::vector<uint8_t> mainImage(DMAP_WIDTH * DMAP_HEIGHT);
     std::vector<uint8_t> teleImage(DMAP_WIDTH * DMAP_HEIGHT);
     auto in = std::make_unique<FovParamIn>(); /* 32 KB: on the heap, zeroed */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Host stand-in for the platform's bounds-checking memory and formatting functions.
  *

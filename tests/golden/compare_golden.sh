@@ -1,4 +1,6 @@
 #!/bin/bash
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 # Runs the golden dump and fails unless its output equals the committed expected file byte for byte.
 # Usage: compare_golden.sh <expected file> [emulator and its options] <tresk_golden_dump>
 set -euo pipefail

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Cross-architecture golden dump: runs fixed inputs through the estimator, the match window, the centre shift, the
  * split search and full Start / Process / Stop sequences, and prints every result bit-exactly (doubles and floats as

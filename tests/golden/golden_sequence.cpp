@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Start / Process / Stop sequences of the golden dump: synthetic frames through the exported entry points, a
  * matcher that writes fixed rows and matrices, dumps into a temporary directory, every answer printed.

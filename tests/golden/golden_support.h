@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Helpers of the golden dump: bit-exact printing and the log echo (rows, hashes and hex come from testkit/).
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Pinned results of tests/ransac_golden_test.cpp: the bits of the nine homography values, the number of kept pairs
  * and FNV-1a hashes. Regenerate only for an intended change of results; the test prints the actual records.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Generator of match pairs from a known homography, with outliers, for the estimator and stage tests.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Comma-separated text as RFC 4180 has it: a field holding a comma, a quote or a line break is quoted, with its quotes
  * doubled; a record ends at "\n" or "\r\n" (a lone "\r" is part of a field). frames_csv.h gives the records of

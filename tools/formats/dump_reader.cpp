@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Dump file names, the match-result text and the raw images, with errors that name the file and the line.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The per-frame row both tools fill from the frame trace, the table they print of it and its error summary against
  * a known truth. frames_csv.h stores the rows; run_summary.h summarises them without a truth.

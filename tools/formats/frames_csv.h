@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * frames.csv: the per-frame rows of a run, machine-readable, for comparing runs and for a tuning engineer's own
  * scripts.

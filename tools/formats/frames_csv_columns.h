@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The columns of frames.csv (frames_csv.h), in the order they are written: each one's name, whether files of the first
  * format have it, and how a row's field is written into it and read back from it.

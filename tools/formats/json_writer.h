@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A small JSON writer for the tools' machine-readable output (summary.json): a value tree built in order and
  * written indented, standard library only.

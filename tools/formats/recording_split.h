@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A folder tree of dump files, as a device leaves them, split into runs: each run is one Start ... Stop of the
  * replay, one camera pair of one session of one process.

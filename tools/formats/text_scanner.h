@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Reading numbers and fixed text out of one line of a file the tools did not write themselves, without sscanf: every
  * integer is range-checked before it is stored, and nothing is read past the end of the line.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Directories the tools write into. A tool never mixes its new files with old ones: a target that holds anything is
  * refused, unless the user passes --force, and then only the files this tool writes there are removed first.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One line of progress while a long run prints no per-frame table (--quiet), so that minutes without output do not
  * look like a hang.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What a replay sets on its frames because the dumps do not record it: each option's value and how it came about
  * (given, its default, or inferred frame by frame), as summary.json lists them.

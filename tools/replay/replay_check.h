@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The end-to-end check of a replay against the simulator run that wrote its dumps (--compare FRAMES.csv), by the
  * frame trace's fields in the order a frame decides them: the RANSAC stage's path, the software homography (bit for

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What a replay is set beside: a what-if's rows with the default tuning, and the other output of --compare-with.
  * Their differences frame by frame are printed, written into summary.json and shown on the run's page.

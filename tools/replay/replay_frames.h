@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The replay of one run's dumped frames: each frame's FovParamIn rebuilt from its files and the options, run through
  * Process with a matcher that plays back the recorded rows and matrices, as one Start ... Stop.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One run of tresk-replay, as a job of its own process: its frames replayed (twice for a what-if: with the default
  * and with the changed tuning), its table and summaries printed, its folder written (report.html, summary.json,

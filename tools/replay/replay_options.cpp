@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The options of tresk-replay and how they are read.
  */
@@ -7,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "interface/tresk_algo_identity.h"
 #include "tools/replay/worker_pool.h"
 #include "tools/runner/log_collector.h"
 
@@ -92,6 +95,7 @@ const TreskCli::ToolInfo TOOL = {
     "against the offset jumps (the error with a truth) and the command that replays a point with its pages.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
     "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
+    TreskAlgoIdentity,
 };
 
 void ReadModes(const TreskCli::ParsedArgs &args, RecordOptions &r)

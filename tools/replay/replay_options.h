@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-replay's command line: its options and their defaults, read into the settings every run's job replays with.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The parent's side of the replay's jobs: each run's output printed in run order whatever the order the runs end in,
  * their reports gathered into what the runs gave together, the progress line kept up to date.

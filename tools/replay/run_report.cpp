@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The run report as text: "key SIZE", a line break, then SIZE bytes and a line break, item after item.
  */

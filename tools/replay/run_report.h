@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What one run's job hands back to the parent process: its title, verdicts, the files it could not read, what it
  * assumed and its rows, as one text that any message, line breaks included, survives.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What a sweep gives beside the runs' output folder: each point's summary printed, and OUT/sweep.json (every point's
  * figures as summary.json names them), OUT/sweep.csv (one row a point) and OUT/sweep.html (sweep plots and table).

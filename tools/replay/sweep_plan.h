@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A sweep of tresk-replay over tuning values: --sweep NAME=FROM:TO:STEP steps one setting of the tuning record from
  * FROM to TO (a curve of points); a second --sweep makes a grid of every pair of values. Each point is the replay's

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The work of a sweep: every run replayed with every point's tuning and with the baseline's, from memory, in
  * child processes (worker_pool.h), --jobs at a time. A job is one run and a share of the tunings; it reads and

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-replay: runs a folder tree of the library's dump files through Process again, with a matcher that plays
  * back the recorded rows and matrices, and prints the simulator's table, summaries and reports for it.

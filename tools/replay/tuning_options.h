@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The replay's tuning on the command line: --tuning FILE loads a tuning file (tuning/tuning_file.h), --set
  * NAME=VALUE changes one value on top of it, --list-settings prints the table of every value (base/tuning_settings.h)

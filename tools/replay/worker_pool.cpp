@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Child processes for jobs: fork, in-memory files for their output, a pipe for progress, waitpid for their end.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Jobs run in child processes, a few at a time, for work that uses the library: it has one instance per process
  * (gTreskAlgo, the dump counter and the log sink are process-wide), so two runs can only replay at the same time in

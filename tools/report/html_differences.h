@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The run page's sections for a run set beside a baseline (a what-if beside the default tuning, a replay beside
  * another output): the summary of differences and a table of every frame with outcome, offset and deciding check on

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The drill-down of a run's frames, in files beside the run's page, so that the page itself stays small however
  * long the run: for each frame with a snapshot, in the folder frames/ of the run,

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Styles, the error trap, the drill-down markup and the index script of the HTML report, kept inline so that a page
  * opens from disk without any network access. The run page's script is in html_page_script.cpp.

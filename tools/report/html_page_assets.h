@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The inline styles, scripts and the drill-down markup of the HTML report pages.
  *

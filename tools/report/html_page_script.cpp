@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The run page's script: the plots' and the table's links to the drill-down, the loading of a frame's drill-down
  * files, and its drawing.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Writing of the HTML report pages.
  */
@@ -5,7 +7,7 @@
 
 #include <cstdio>
 
-#include "cli/command_line.h"
+#include "interface/tresk_algo_identity.h"
 #include "tools/output/output_dir.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_page_assets.h"
@@ -237,7 +239,7 @@ std::string PageStampHtml(const ToolStamp &stamp)
 
 ToolStamp ToolStampOf(int argc, const char *const *argv)
 {
-    return {"tresk_algo " + TreskCli::LibraryVersion(), CommandLineText(argc, argv)};
+    return {TreskAlgoIdentity(), CommandLineText(argc, argv)};
 }
 
 bool IsRunReportFile(const std::string &path)

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The HTML report of a run: a page with its styles and scripts inline, and its frames' drill-down files in the
  * folder beside it (html_frame_files.h, written while the run goes on), that opens from disk in any browser without
@@ -28,7 +30,7 @@ namespace TreskTools {
 
 /* What made the pages: the library version and the command line. */
 struct ToolStamp {
-    std::string version;     /* "tresk_algo 1.0.0" */
+    std::string version;     /* the library's identity, "tresk_algo 1.1.0-dev commit ... tuning ..." */
     std::string commandLine; /* each word as a shell reads it back; empty: not known */
 };
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The page of a sweep, sweep.html: what each point of the sweep gave, for choosing the values that ship.
  *

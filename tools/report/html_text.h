@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Text for the HTML report: escaping for HTML and for JSON inside a script element, numbers for JSON, and command
  * lines as a shell reads them back.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What the report's plots read of one frame: a record of its own with every value optional, so that a plot draws
  * what a run recorded and says what it did not, whatever else the frame's row carries. Offsets, truth and errors

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The colours of every report, HTML pages and PNG pictures alike: the eight-colour palette of Okabe and Ito
  * ("Color Universal Design", 2008), which readers with any of the common colour-vision deficiencies can tell apart.

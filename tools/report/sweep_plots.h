@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The plots of a sweep's page as inline SVG: a figure against the swept value (one name), a figure as a heat map
  * over the grid (two names), and the trade-off of two figures with the points that no other beats. The default

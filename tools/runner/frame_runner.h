@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Runs frames through the library's exported Start, Process and Stop and reads back what each frame did.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Collects the library's log lines in the tool, for display beside a frame's decision and for echoing.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host record's matching images and keypoint coordinates in the tools' own types, both ways: an 8-bit image laid
  * into rows of a stride as the host hands it over and seen back as an OpenCV image, and the rows' 1/128-pixel fixed

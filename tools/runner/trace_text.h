@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The frame trace as text for people: what decided a frame, with the check's value and limit, in the words the
  * tools print, write into frames.csv and show on the pages. Every tool that prints a decision goes through here,

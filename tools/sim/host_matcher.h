@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * A host feature matcher on OpenCV, as a camera HAL would hand it to the library.
  *

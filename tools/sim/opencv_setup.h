@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * OpenCV as both tools use it: its threads, and its own messages kept off the user's terminal unless asked for.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * One frame of the simulated host: both cameras' matching images rendered from the scene photograph and the record
  * the host hands to Process, pointing into them. tresk-sim builds every frame of its sweeps with it, and the

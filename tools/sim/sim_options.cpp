@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The options of tresk-sim and how they are read.
  */
@@ -9,6 +11,7 @@
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "interface/tresk_algo_identity.h"
 #include "tools/runner/log_collector.h"
 #include "tools/sim/opencv_setup.h"
 
@@ -47,6 +50,7 @@ const TreskCli::ToolInfo TOOL = {
     "exit codes: 0 success, 1 a result outside its tolerance or a run without a settled frame, 2 usage error or a\n"
     "non-empty OUT or DUMP (see --force), 3 a scene image that cannot be read, or OUT, DUMP or a report that cannot\n"
     "be written\n",
+    TreskAlgoIdentity,
 };
 
 /* Why `path` cannot be opened, in the user's terms; empty when it can. */

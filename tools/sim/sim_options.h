@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-sim's command line: its options and their defaults, and the scenes it names read as photographs.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk-sim: the library on the desk. Two simulated cameras look at a photograph; the reference camera's optical
  * centre is displaced by a known misalignment; every frame of a zoom sweep goes through Start, Process and Stop

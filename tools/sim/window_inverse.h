@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host's window function (MatchWindowFor, the library's own source), and its inverse for the replay.
  *

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Frame-by-frame differences between two sets of rows of the same recordings: a what-if replay against the replay
  * with the default tuning, or a replay against another output folder or frames.csv (a simulator run, a replay, another

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Summaries of per-frame rows without a truth, printed and as summary.json.
  */
@@ -10,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "interface/tresk_algo_identity.h"
 #include "interface/tresk_algo_version.h"
 
 namespace TreskTools {
@@ -200,9 +203,8 @@ void ContextJson(const SummaryContext &context, const std::string &scope, JsonVa
 {
     j.Set("summary_format", JsonValue::Integer(SUMMARY_FORMAT));
     j.Set("tool", JsonValue::String(context.tool));
-    j.Set("version",
-          JsonValue::String(std::to_string(TRESK_ALGO_VERSION_MAJOR) + "." + std::to_string(TRESK_ALGO_VERSION_MINOR) +
-                            "." + std::to_string(TRESK_ALGO_VERSION_PATCH)));
+    j.Set("version", JsonValue::String(TRESK_ALGO_VERSION_STRING));
+    j.Set("identity", JsonValue::String(TreskAlgoIdentity()));
     JsonValue command = JsonValue::Array();
     for (const std::string &word : context.commandLine) {
         command.Add(JsonValue::String(word));

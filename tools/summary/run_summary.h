@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * What a tuning engineer reads of a run without knowing the truth, from the per-frame rows: how many frames gave
  * an offset and how many held the stored one, the outcomes, which checks refused, how much the reported offset

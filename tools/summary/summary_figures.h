@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The figures of a summary one by one, by name, for the tables and plots that set many summaries side by side (the
  * points of a sweep): each with the name summary.json gives it, a label, its unit and how it is read from a summary.

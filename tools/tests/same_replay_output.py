@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: Apache-2.0
+# Copyright 2026 The tresk_algo Authors
 """Compares two tresk-replay outputs of the same recordings: the printed text and every frames.csv and summary.json.
 
 Usage: same_replay_output.py TEXT_A TEXT_B OUT_A OUT_B

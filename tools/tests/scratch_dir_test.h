@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The fixture of a tools test that writes files: a directory of its own, made before the test and removed after it,
  * so that runs of the suites at once never share a path; and what a Python script prints about a file written there,

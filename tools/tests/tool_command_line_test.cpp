@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The built tools against a table of command lines: exit code and a part of what each prints. The steps run in
  * order in one scratch directory, so later ones see what earlier ones wrote (a simulator dump, then its replay).

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Tuning values as text: the decimal numbers accepted, each value's shortest text in its field's own type, the
  * refusals, and the hash of the defaults that base/tuning.h records for the build's packages.

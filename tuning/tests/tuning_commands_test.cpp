@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The two tuning commands as a build and a person run them: tresk-tuning-diff's exit codes and output, and
  * tresk-tuning-header stopping on a refused file without writing a header.

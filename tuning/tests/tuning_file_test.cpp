@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Tuning files: what the reader accepts, every refusal with its file, line and accepted values, the writer's text
  * read back to the same bits, and the difference of two files.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The header a build generates from a tuning file: the record it compiles holds, field for field, the bits that
  * reading the same file gives (what a replay with --tuning runs with), and it is named by the file's name and hash.

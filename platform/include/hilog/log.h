@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Host stand-in for the platform log service: same names and shapes as the device's, so the library compiles
  * unchanged against either.

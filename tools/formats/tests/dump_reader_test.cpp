@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Reading back what the library's dump code writes: file names, the match-result text, and the errors for
  * malformed or truncated files.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * frames.csv: what is written reads back exactly (quoted text included), a file of the first format still reads,
  * and a damaged file is refused with its line and column.

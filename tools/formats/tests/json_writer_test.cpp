@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The JSON writer: escaping of every kind of text, numbers that read back exactly, the layout, and a round trip of
  * the written file through Python's json module, a reader the tuning engineers use.

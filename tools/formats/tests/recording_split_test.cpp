@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Splitting a folder tree of dump files into runs, from the names alone: the order of a folder's frames (across
  * midnight too), the rules that start a run, the gaps within one, and the names the runs get.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Output directories: a non-empty target is refused, one that cannot be created or written says why, and --force
  * removes only what the tool writes.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The progress line of a tool working through many runs: what it says, short enough for an 80-column terminal.
  */

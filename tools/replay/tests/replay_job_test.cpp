@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The report a run's process hands back: every field survives the trip, messages with line breaks included, and a
  * report cut short is refused rather than read as a run without frames. The one frame a pass keeps for the PNG.

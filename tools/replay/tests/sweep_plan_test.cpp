@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * --sweep NAME=FROM:TO:STEP: the values of a curve and the order of a grid's points, what each point sets, and
  * every refusal with what is accepted.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The sweep's work: how runs and points are cut into jobs, and that every point (and the default tuning) replays
  * frame for frame as the command it names, the what-if replay of tresk-replay --set with the point's values.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * --set NAME=VALUE, --tuning FILE and --list-settings: what is set, what is refused with the accepted range, a file
  * with --set on top, and the list.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Jobs in child processes: each job's output, result, exit code and progress reach the parent, and a child that
  * dies costs only its own job.

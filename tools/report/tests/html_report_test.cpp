@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The HTML report: escaping that keeps a log line from breaking the page, the command line as a shell reads it
  * back, the plots' record of a frame and its marks by outcome, a page whose rows link to their own drill-down and
@@ -14,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/command_line.h"
+#include "interface/tresk_algo_identity.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_report.h"
 #include "tools/report/html_text.h"
@@ -296,7 +298,7 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
     EXPECT_EQ(Occurrences(page, "\"file\":null"), 1U);
     EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
     EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
-    EXPECT_NE(page.find("tresk_algo " + TreskCli::LibraryVersion()), std::string::npos);
+    EXPECT_NE(page.find(TreskAlgoIdentity()), std::string::npos);
     EXPECT_NE(page.find("<code>tresk-replay &#39;&lt;dump&gt;&#39;</code>"), std::string::npos);
     EXPECT_EQ(Occurrences(page, "alert(1)"), 0U); /* log lines are in the drill-down files */
     EXPECT_EQ(Occurrences(page, "data:image"), 0U);

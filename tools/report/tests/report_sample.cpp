@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * tresk_report_sample: the HTML report of a long synthetic run, written in a second without running the library,
  * so that the test command can time how fast the page of a long run opens in a browser.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The rows' coordinates: 1/128-pixel fixed point, rounded to nearest and never negative.
  */

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The frame trace as the tools print it: a table of traces, each with the reason, outcome, refusal and matrix the
  * tools show for it, and the row the runner fills from a trace.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The host matcher keeps the host side of the contract: first points in the reference image, second points in
  * the crop image, whichever block is current; rows in 1/128 pixel; homographies mapping first onto second points.

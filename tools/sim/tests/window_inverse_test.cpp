@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The replay's inverse of the window function: for crops that follow the zoom on each simulated sensor, with and
  * without the pipeline's shift and for two preview shapes, the crop region found gives back the same window.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Differences between two sets of rows: what counts as a changed outcome, check and offset, how frames pair, the
  * summary and its JSON, and the refusal of a baseline whose runs or frames do not match.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Summaries of rows without a truth: percentiles, held and valid counts by the trace's outcome names, refusals by
  * deciding check, offset jumps and the settling frame per run, run verdicts with a truth, and summary.json as
@@ -154,6 +156,7 @@ const char *const PYTHON_READER =
     "import json, sys\n"
     "s = json.load(open(sys.argv[1]))\n"
     "assert s['summary_format'] == 1\n"
+    "assert s['identity'].startswith('tresk_algo ' + s['version'] + ' commit ')\n"
     "print(s['tool'], s['scope'], s['frames'], s['held_frames'], '%.3f' % s['valid_rate'])\n"
     "for r in s['refusals']: print(r['refusal'], '|', r['check'], '|', r['frames'])\n"
     "for r in s['runs']: print(r['run'], r['settling_frame'])\n"

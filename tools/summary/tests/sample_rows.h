@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * Rows as the summaries and the differences read them, for their tests: a frame of a run with its outcome, its
  * reported offset (crop sensor pixels) and what refused it.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: Apache-2.0
+// Copyright 2026 The tresk_algo Authors
 /*
  * The figures a sweep sets side by side, read from a summary, and the points no other beats on cost and gain.
  */
