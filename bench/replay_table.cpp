@@ -10,6 +10,7 @@ namespace {
 
 constexpr double MICROS_PER_SECOND = 1e6;
 constexpr double MICROS_PER_MILLI = 1e3;
+constexpr double PERCENT = 100.0;
 constexpr double GOAL_FRAMES_PER_SECOND = 2000.0; /* frame replays per second per core, summary mode */
 constexpr double GOAL_WORKER_MB = 100.0;          /* resident set of one worker on a 1000-frame recording */
 
@@ -29,6 +30,16 @@ double ReplayTableReporter::PerFrame(const std::string &name) const
     return (micros > 0.0 && frames > 0.0) ? micros / frames : -1.0;
 }
 
+void ReplayTableReporter::PrintRows(std::ostream &out, std::initializer_list<TableRow> rows,
+                                    const std::function<std::string(const char *name)> &cells) const
+{
+    for (const TableRow &r : rows) {
+        if (runs_.count(r.name) != 0) {
+            out << "| " << r.what << " | " << cells(r.name) << " |\n";
+        }
+    }
+}
+
 void ReplayTableReporter::PrintCommandTable(std::ostream &out) const
 {
     if (!AnyMeasured({REPLAY_FULL, REPLAY_SUMMARY, REPLAY_SWEEP})) {
@@ -39,21 +50,14 @@ void ReplayTableReporter::PrintCommandTable(std::ostream &out) const
            "process\n\n"
         << "| replay | processor s | frame replays | frame replays / s per core | against the full replay |\n"
         << "|---|---|---|---|---|\n";
-    const struct {
-        const char *name;
-        const char *what;
-    } rows[] = {
-        {REPLAY_FULL, "full replay: table, summaries, pages, PNG, drill-down files"},
-        {REPLAY_SUMMARY, "`--summary-only`"},
-        {REPLAY_SWEEP, "`--sweep` of 20 points, and the default tuning"},
-    };
-    for (const auto &r : rows) {
-        if (runs_.count(r.name) != 0) {
-            out << "| " << r.what << " | " << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " | "
-                << Fixed(Counter(r.name, "frames"), 0) << " | " << Fixed(Rate(r.name), 0) << " | "
-                << Ratio(Rate(r.name), full, 1) << " |\n";
-        }
-    }
+    PrintRows(out,
+              {{REPLAY_FULL, "full replay: table, summaries, pages, PNG, drill-down files"},
+               {REPLAY_SUMMARY, "`--summary-only`"},
+               {REPLAY_SWEEP, "`--sweep` of 20 points, and the default tuning"}},
+              [this, full](const char *name) {
+                  return Fixed(Time(name) / MICROS_PER_SECOND, 2) + " | " + Fixed(Counter(name, "frames"), 0) + " | " +
+                         Fixed(Rate(name), 0) + " | " + Ratio(Rate(name), full, 1);
+              });
 }
 
 void ReplayTableReporter::PrintPieceTable(std::ostream &out) const
@@ -65,23 +69,17 @@ void ReplayTableReporter::PrintPieceTable(std::ostream &out) const
     out << "\n### What limits the summary mode: each piece over the same folder, microseconds per frame\n\n"
         << "| piece | us per frame | frames / s per core, alone | share of the summary mode's time |\n"
         << "|---|---|---|---|\n";
-    const struct {
-        const char *name;
-        const char *what;
-    } rows[] = {
-        {PIECE_READ, "reading the files: each match-result text whole, the images' sizes"},
-        {PIECE_LOAD, "reading and parsing them (each run once)"},
-        {PIECE_REPLAY, "replaying from memory: each record rebuilt, `Process`, the row from the trace"},
-        {PIECE_PROCESS, "`Process` alone, on records built beforehand"},
-        {REPLAY_SUMMARY, "the summary mode's command, all of it"},
-    };
-    for (const auto &r : rows) {
-        if (runs_.count(r.name) != 0) {
-            const double us = PerFrame(r.name);
-            out << "| " << r.what << " | " << Fixed(us, 1) << " | " << Fixed(us > 0.0 ? MICROS_PER_SECOND / us : -1, 0)
-                << " | " << (whole > 0.0 && us > 0.0 ? Fixed(100.0 * us / whole, 0) + " %" : "-") << " |\n";
-        }
-    }
+    PrintRows(out,
+              {{PIECE_READ, "reading the files: each match-result text whole, the images' sizes"},
+               {PIECE_LOAD, "reading and parsing them (each run once)"},
+               {PIECE_REPLAY, "replaying from memory: each record rebuilt, `Process`, the row from the trace"},
+               {PIECE_PROCESS, "`Process` alone, on records built beforehand"},
+               {REPLAY_SUMMARY, "the summary mode's command, all of it"}},
+              [this, whole](const char *name) {
+                  const double us = PerFrame(name);
+                  return Fixed(us, 1) + " | " + Fixed(us > 0.0 ? MICROS_PER_SECOND / us : -1, 0) + " | " +
+                         (whole > 0.0 && us > 0.0 ? Fixed(PERCENT * us / whole, 0) + " %" : "-");
+              });
     if (runs_.count(PROCESS_START) != 0) {
         out << "\nStarting the program (`tresk-replay --version`: loading its libraries, OpenCV's among them) costs "
             << Fixed(Time(PROCESS_START) / MICROS_PER_MILLI, 1) << " ms of processor time once per command.\n";
@@ -95,20 +93,13 @@ void ReplayTableReporter::PrintMemoryTable(std::ostream &out) const
     }
     out << "\n### One recording of 1000 frames: the largest resident set of the replay's processes\n\n"
         << "| replay | MB | processor s |\n|---|---|---|\n";
-    const struct {
-        const char *name;
-        const char *what;
-    } rows[] = {
-        {MEMORY_FULL, "full replay"},
-        {MEMORY_SUMMARY, "`--summary-only`"},
-        {MEMORY_SWEEP, "`--sweep` of 20 points, and the default tuning"},
-    };
-    for (const auto &r : rows) {
-        if (runs_.count(r.name) != 0) {
-            out << "| " << r.what << " | " << Fixed(Counter(r.name, "max_rss_mb"), 1) << " | "
-                << Fixed(Time(r.name) / MICROS_PER_SECOND, 2) << " |\n";
-        }
-    }
+    PrintRows(out,
+              {{MEMORY_FULL, "full replay"},
+               {MEMORY_SUMMARY, "`--summary-only`"},
+               {MEMORY_SWEEP, "`--sweep` of 20 points, and the default tuning"}},
+              [this](const char *name) {
+                  return Fixed(Counter(name, "max_rss_mb"), 1) + " | " + Fixed(Time(name) / MICROS_PER_SECOND, 2);
+              });
     if (runs_.count(PROCESS_START) != 0) {
         out << "\nThe program alone (`tresk-replay --version`) is " << Fixed(Counter(PROCESS_START, "max_rss_mb"), 1)
             << " MB resident: its libraries, which every worker shares with it.\n";

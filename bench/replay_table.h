@@ -9,6 +9,8 @@
 #define BENCH_REPLAY_TABLE_H
 
 #include <cstddef>
+#include <functional>
+#include <initializer_list>
 #include <ostream>
 #include <string>
 
@@ -30,6 +32,12 @@ constexpr const char *MEMORY_SUMMARY = "Replay/memory/summary";
 constexpr const char *MEMORY_SWEEP = "Replay/memory/sweep";
 constexpr size_t SWEEP_TUNINGS = 21; /* the sweep's 20 points and the default tuning */
 
+/* A case of a table, and what its row says. */
+struct TableRow {
+    const char *name;
+    const char *what;
+};
+
 class ReplayTableReporter : public MedianReporter {
 public:
     void Finalize() override;
@@ -40,6 +48,9 @@ private:
     /* Microseconds per frame of a case. */
     double PerFrame(const std::string &name) const;
 
+    /* "| what | cells |" for each row whose case this run measured. */
+    void PrintRows(std::ostream &out, std::initializer_list<TableRow> rows,
+                   const std::function<std::string(const char *name)> &cells) const;
     void PrintCommandTable(std::ostream &out) const;
     void PrintPieceTable(std::ostream &out) const;
     void PrintMemoryTable(std::ostream &out) const;
