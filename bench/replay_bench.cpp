@@ -16,7 +16,9 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -62,7 +64,7 @@ struct CommandCost {
     double maxResidentMb = 0.0;
 };
 
-CommandCost RunCommand(const std::vector<std::string> &words)
+CommandCost SpawnAndWait(const std::vector<std::string> &words)
 {
     std::vector<char *> argv;
     for (const std::string &w : words) {
@@ -88,6 +90,95 @@ CommandCost RunCommand(const std::vector<std::string> &words)
                       static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / MICROS_PER_SECOND;
     cost.maxResidentMb = static_cast<double>(usage.ru_maxrss) * KIB / BYTES_PER_MB;
     return cost;
+}
+
+/*
+ * The process that starts the commands, forked before any case has grown this one: a command's peak resident set
+ * counts its parent's as it was at the exec (Linux keeps the larger of the two), so a small parent starts them.
+ * Requests are the command's words, each a length and its bytes after their count; the answer is a CommandCost.
+ */
+struct Launcher {
+    int request = -1;
+    int answer = -1;
+};
+
+Launcher gLauncher;
+
+bool WriteAll(int fd, const void *data, size_t size)
+{
+    const char *at = static_cast<const char *>(data);
+    while (size > 0) {
+        const ssize_t wrote = write(fd, at, size);
+        if (wrote <= 0) {
+            return false;
+        }
+        at += wrote;
+        size -= static_cast<size_t>(wrote);
+    }
+    return true;
+}
+
+bool ReadAll(int fd, void *data, size_t size)
+{
+    char *at = static_cast<char *>(data);
+    while (size > 0) {
+        const ssize_t got = read(fd, at, size);
+        if (got <= 0) {
+            return false;
+        }
+        at += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+/* In the launcher: one request after the other until the benchmark closes its end. */
+[[noreturn]] void ServeRequests(int request, int answer)
+{
+    for (uint32_t count = 0; ReadAll(request, &count, sizeof(count));) {
+        std::vector<std::string> words(count);
+        for (std::string &w : words) {
+            uint32_t size = 0;
+            w.resize(ReadAll(request, &size, sizeof(size)) ? size : 0);
+            (void)(w.empty() || ReadAll(request, &w[0], w.size()));
+        }
+        const CommandCost cost = SpawnAndWait(words);
+        (void)WriteAll(answer, &cost, sizeof(cost));
+    }
+    _exit(0);
+}
+
+bool StartLauncher()
+{
+    int request[2];
+    int answer[2];
+    if (pipe(request) != 0 || pipe(answer) != 0) {
+        return false;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        (void)close(request[1]);
+        (void)close(answer[0]);
+        ServeRequests(request[0], answer[1]);
+    }
+    (void)close(request[0]);
+    (void)close(answer[1]);
+    gLauncher = {request[1], answer[0]};
+    return pid > 0;
+}
+
+/* A command started by the launcher, and what it cost. */
+CommandCost RunCommand(const std::vector<std::string> &words)
+{
+    CommandCost cost;
+    const uint32_t count = static_cast<uint32_t>(words.size());
+    bool sent = WriteAll(gLauncher.request, &count, sizeof(count));
+    for (const std::string &w : words) {
+        const uint32_t size = static_cast<uint32_t>(w.size());
+        sent =
+            sent && WriteAll(gLauncher.request, &size, sizeof(size)) && WriteAll(gLauncher.request, w.data(), w.size());
+    }
+    return sent && ReadAll(gLauncher.answer, &cost, sizeof(cost)) ? cost : CommandCost();
 }
 
 size_t FramesOf(const RecordingTree &tree)
@@ -289,6 +380,10 @@ void RegisterCases(const RecordingTree &corpus)
 
 int main(int argc, char **argv)
 {
+    if (!StartLauncher()) {
+        std::perror("tresk_replay_bench: cannot start the launcher of the commands");
+        return 1;
+    }
     (void)setenv("TRESK_LOG_LEVEL", "E", 0);
     bool table = false;
     if (!TakePaths(argc, argv, table)) {

@@ -34,7 +34,6 @@ int SweepJob(const ReplayOptions &opt, const RecordedRun &run, size_t first, siz
     FrameRunner runner(opt.logLevel);
     WindowFunction windows;
     size_t done = 0;
-    std::string result;
     for (size_t t = first; t < end; ++t) {
         const HalCamera::Tuning tuning = PointTuning(opt.sweep, t);
         PassSetup setup {opt.record, opt.switches, &tuning, nullptr, -1, false, {}};
@@ -51,11 +50,13 @@ int SweepJob(const ReplayOptions &opt, const RecordedRun &run, size_t first, siz
         report.complete = report.unreadable.empty();
         report.assumed = pass.assumed;
         report.rows = std::move(pass.rows);
+        /* handed over tuning by tuning, so that the job never holds the text of more than one */
+        std::string result;
         PutItem(result, TUNING_ITEM, std::to_string(t));
         PutItem(result, REPORT_ITEM, EncodeRunReport(report));
+        channel.Result(result);
     }
     channel.Progress(done, true);
-    channel.Result(result);
     return TreskCli::EXIT_OK;
 }
 
