@@ -80,10 +80,26 @@ void ReplayTableReporter::PrintPieceTable(std::ostream &out) const
                   return Fixed(us, 1) + " | " + Fixed(us > 0.0 ? MICROS_PER_SECOND / us : -1, 0) + " | " +
                          (whole > 0.0 && us > 0.0 ? Fixed(PERCENT * us / whole, 0) + " %" : "-");
               });
-    if (runs_.count(PROCESS_START) != 0) {
-        out << "\nStarting the program (`tresk-replay --version`: loading its libraries, OpenCV's among them) costs "
-            << Fixed(Time(PROCESS_START) / MICROS_PER_MILLI, 1) << " ms of processor time once per command.\n";
+    PrintSummaryBudget(out);
+}
+
+/* The summary mode's time per frame taken apart: the program's start, parsing, replaying, and the rest. */
+void ReplayTableReporter::PrintSummaryBudget(std::ostream &out) const
+{
+    if (!AllMeasured({PROCESS_START, PIECE_LOAD, PIECE_REPLAY, REPLAY_SUMMARY})) {
+        return;
     }
+    const double whole = PerFrame(REPLAY_SUMMARY);
+    const double start = Time(PROCESS_START) / Counter(REPLAY_SUMMARY, "frames");
+    const double rest = whole - start - PerFrame(PIECE_LOAD) - PerFrame(PIECE_REPLAY);
+    out << "\nOf the summary mode's " << Fixed(whole, 0) << " us per frame, starting the program (`tresk-replay "
+        << "--version`: loading its libraries, OpenCV's among them, "
+        << Fixed(Time(PROCESS_START) / MICROS_PER_MILLI, 1) << " ms once per command) takes " << Fixed(start, 0)
+        << " us a frame on this folder, reading and parsing " << Fixed(PerFrame(PIECE_LOAD), 0)
+        << ", replaying from memory " << Fixed(PerFrame(PIECE_REPLAY), 0) << ", and the rest, " << Fixed(rest, 0)
+        << " (" << Fixed(PERCENT * rest / whole, 0)
+        << " %), goes to a process per run (its start and its pages), the files of each run and of the whole, and the "
+           "summaries.\n";
 }
 
 void ReplayTableReporter::PrintMemoryTable(std::ostream &out) const

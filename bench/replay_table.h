@@ -53,6 +53,7 @@ private:
                    const std::function<std::string(const char *name)> &cells) const;
     void PrintCommandTable(std::ostream &out) const;
     void PrintPieceTable(std::ostream &out) const;
+    void PrintSummaryBudget(std::ostream &out) const;
     void PrintMemoryTable(std::ostream &out) const;
     void PrintGoals(std::ostream &out) const;
 };
