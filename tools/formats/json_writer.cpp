@@ -3,6 +3,8 @@
  */
 #include "tools/formats/json_writer.h"
 
+#include "tools/formats/atomic_file.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -226,15 +228,9 @@ std::string JsonNumberText(double value)
     return text;
 }
 
-bool WriteJsonFile(const std::string &path, const JsonValue &value)
+bool WriteJsonFile(const std::string &path, const JsonValue &value, std::string &error)
 {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const std::string text = value.Text() + "\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileAtomically(path, value.Text() + "\n", error);
 }
 
 } // namespace TreskTools

@@ -54,8 +54,11 @@ std::string JsonQuoted(const std::string &text);
 /* The shortest decimal text that reads back to `value`; "null" for NaN and infinities. */
 std::string JsonNumberText(double value);
 
-/* Writes the value and a final line break; false when the file cannot be written. */
-bool WriteJsonFile(const std::string &path, const JsonValue &value);
+/*
+ * Writes the value and a final line break, whole or not at all (atomic_file.h); false when the file cannot be
+ * written, with `error` naming it and the reason.
+ */
+bool WriteJsonFile(const std::string &path, const JsonValue &value, std::string &error);
 
 } // namespace TreskTools
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cli/visible_text.h"
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/dump_reader.h"
 
 namespace TreskTools {
@@ -34,12 +35,13 @@ bool IsKind(const std::string &path, mode_t kind)
     return lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
 }
 
-/* Removes the files of `dir` that `owned` names; counts them. */
+/* Removes the files of `dir` that `owned` names, and what an unfinished write left there; counts them. */
 void RemoveOwned(const std::string &dir, const std::function<bool(const std::string &)> &owned, int &cleared)
 {
     for (const std::string &name : Entries(dir)) {
         const std::string path = dir + "/" + name;
-        if (owned(name) && IsKind(path, S_IFREG) && unlink(path.c_str()) == 0) {
+        const bool left = IsTemporaryFileName(name) || owned(name);
+        if (left && IsKind(path, S_IFREG) && unlink(path.c_str()) == 0) {
             ++cleared;
         }
     }
@@ -104,14 +106,12 @@ std::string AbsolutePath(const std::string &path)
     return absolute;
 }
 
-bool WriteTextFile(const std::string &path, const std::string &text)
+bool NoteWrite(const char *tool, bool written, const std::string &error)
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+    if (!written) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return (std::fclose(file) == 0) && written;
+    return written;
 }
 
 bool EndsWith(const std::string &text, const std::string &end)

@@ -47,8 +47,8 @@ bool MakeDirs(const std::string &dir);
 /* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
 std::string AbsolutePath(const std::string &path);
 
-/* Writes `text` into the file `path`, replacing it; false when it cannot be written completely. */
-bool WriteTextFile(const std::string &path, const std::string &text);
+/* `written`; when false, prints "TOOL: ERROR" on standard error first (ERROR names the file and the reason). */
+bool NoteWrite(const char *tool, bool written, const std::string &error);
 
 bool EndsWith(const std::string &text, const std::string &end);
 bool StartsWith(const std::string &text, const std::string &start);

@@ -3,7 +3,6 @@
  */
 #include "tools/replay/replay_job.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -137,21 +136,17 @@ bool WritePng(JobState &s)
         return true;
     }
     const std::string png = s.opt.outDir + "/replay-" + name + ".png";
-    if (snapshot != nullptr &&
-        !WriteReport(png, "replay of " + name, *snapshot, {{name, SeriesColour(0), s.main.rows}})) {
-        std::fprintf(stderr, "cannot write %s\n", png.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    return snapshot == nullptr ||
+           NoteWrite(ReplayTool().name,
+                     WriteReport(png, "replay of " + name, *snapshot, {{name, SeriesColour(0), s.main.rows}}, error),
+                     error);
 }
 
 bool WriteRunCsv(const std::string &path, const std::vector<FrameRow> &rows)
 {
-    if (WriteCsv(path, rows)) {
-        return true;
-    }
-    std::fprintf(stderr, "tresk-replay: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    std::string error;
+    return NoteWrite(ReplayTool().name, WriteCsv(path, rows, error), error);
 }
 
 /* The run's folder: report.html, summary.json, frames.csv (and frames-default.csv of a what-if), and its PNG. */
@@ -160,18 +155,17 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     const std::string dir = s.opt.outDir + "/" + s.run.name;
     bool written = WritePng(s);
     HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
-    written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
-                           BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
-                          s.files) &&
-              written;
-    written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
+    std::string error;
+    const bool page = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
+                                   BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
+                                  s.files, error);
+    written = NoteWrite(ReplayTool().name, page, error) && written;
+    (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
+    written = WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
         written = WriteRunCsv(dir + "/frames-default.csv", s.report.defaultRows) && written;
     }
-    if (!WriteJsonFile(dir + "/summary.json", json)) {
-        std::fprintf(stderr, "cannot write %s/summary.json: %s\n", dir.c_str(), std::strerror(errno));
-        written = false;
-    }
+    written = NoteWrite(ReplayTool().name, WriteJsonFile(dir + "/summary.json", json, error), error) && written;
     s.report.reported = written;
 }
 

@@ -6,7 +6,6 @@
  * in a process of its own (replay_job.h), several at a time, and this process prints their output in run order
  * (run_collector.h), so the output is the same for any number of jobs, then the summaries over all runs.
  */
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -159,17 +158,13 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     if (other != nullptr) {
         json.Set("comparison", ComparisonJson(*other, g.all, "all runs", true));
     }
-    bool written = true;
-    if (!WriteJsonFile(opt.outDir + "/summary.json", json)) {
-        std::fprintf(stderr, "cannot write %s/summary.json: %s\n", opt.outDir.c_str(), std::strerror(errno));
-        written = false;
-    }
+    std::string error;
+    bool written = NoteWrite(ReplayTool().name, WriteJsonFile(opt.outDir + "/summary.json", json, error), error);
     for (const auto &csv :
          {std::make_pair("frames.csv", &g.all), std::make_pair("frames-default.csv", &g.allDefault)}) {
-        if ((opt.WhatIf() || csv.second == &g.all) && !WriteCsv(opt.outDir + "/" + csv.first, *csv.second)) {
-            std::fprintf(stderr, "tresk-replay: cannot write %s/%s: %s\n", opt.outDir.c_str(), csv.first,
-                         std::strerror(errno));
-            written = false;
+        if (opt.WhatIf() || csv.second == &g.all) {
+            written = NoteWrite(ReplayTool().name, WriteCsv(opt.outDir + "/" + csv.first, *csv.second, error), error) &&
+                      written;
         }
     }
     return written;
@@ -215,7 +210,8 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     std::vector<std::string> unreadable = tree.problems;
     unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
     reports.SetUnreadable(unreadable);
-    g.reported = reports.WriteIndex() && g.reported;
+    std::string error;
+    g.reported = NoteWrite(ReplayTool().name, reports.WriteIndex(error), error) && g.reported;
     g.reported = WriteOverall(opt, g, other) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     PrintRecap(g, tree);

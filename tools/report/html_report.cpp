@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cli/command_line.h"
+#include "tools/formats/atomic_file.h"
 #include "tools/output/output_dir.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_page_assets.h"
@@ -241,15 +242,14 @@ std::string RunReportHtml(const HtmlRun &run, const std::vector<std::string> &st
     return RunPage(run, stamp, stems);
 }
 
-bool HtmlReports::Add(const HtmlRun &run, const FrameFileWriter &files)
+bool HtmlReports::Add(const HtmlRun &run, const FrameFileWriter &files, std::string &error)
 {
     const std::string path = outDir_ + "/" + run.name + "/report.html";
     if (!files.Ok()) {
-        std::fprintf(stderr, "cannot write the drill-down of %s: %s\n", path.c_str(), files.Error().c_str());
+        error = "not writing " + path + " without its drill-down: " + files.Error();
         return false;
     }
-    if (!WriteTextFile(path, RunPage(run, stamp_, files.Stems()))) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    if (!WriteFileAtomically(path, RunPage(run, stamp_, files.Stems()), error)) {
         return false;
     }
     AddEntry(run);
@@ -319,14 +319,14 @@ std::string HtmlReports::IndexRow(const Entry &e, bool differences)
            Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(e.title, "title") + "</tr>\n";
 }
 
-bool HtmlReports::WriteIndex() const
+bool HtmlReports::WriteIndex(std::string &error) const
 {
-    const std::string path = outDir_ + "/index.html";
-    if (!MakeDirs(outDir_) || !WriteTextFile(path, IndexHtml())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::string reason;
+    if (!MakeDirs(outDir_, reason)) {
+        error = "cannot write " + outDir_ + "/index.html: " + reason;
         return false;
     }
-    return true;
+    return WriteFileAtomically(outDir_ + "/index.html", IndexHtml(), error);
 }
 
 } // namespace TreskTools

@@ -59,16 +59,16 @@ public:
 
     /*
      * Writes the run's page, which loads the drill-down files `files` wrote into OUT/<run>/frames as the run went,
-     * and lists it in the index; false, with a message on standard error, when the page or one of those files
-     * cannot be written.
+     * and lists it in the index; false, with `error` naming the file and the reason, when the page or one of those
+     * files cannot be written.
      */
-    bool Add(const HtmlRun &run, const FrameFileWriter &files);
+    bool Add(const HtmlRun &run, const FrameFileWriter &files, std::string &error);
     /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
     void AddEntry(const HtmlRun &run);
     /* The files and folders of the whole replay that could not be read, listed at the end of the index. */
     void SetUnreadable(std::vector<std::string> unreadable) { unreadable_ = std::move(unreadable); }
-    /* Writes the index of the runs added so far; false, with a message, when it cannot be written. */
-    bool WriteIndex() const;
+    /* Writes the index of the runs added so far; false, with `error`, when it cannot be written. */
+    bool WriteIndex(std::string &error) const;
     std::string IndexHtml() const;
 
 private:

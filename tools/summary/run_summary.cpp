@@ -4,7 +4,6 @@
 #include "tools/summary/run_summary.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -381,14 +380,9 @@ void AddFigures(const TraceSummary &s, JsonValue &j)
 }
 
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
-                      const TraceSummary &summary)
+                      const TraceSummary &summary, std::string &error)
 {
-    const std::string path = dir + "/summary.json";
-    if (!WriteJsonFile(path, SummaryJson(context, scope, summary))) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
-    }
-    return true;
+    return WriteJsonFile(dir + "/summary.json", SummaryJson(context, scope, summary), error);
 }
 
 std::vector<std::string> CommandLineOf(int argc, char **argv)

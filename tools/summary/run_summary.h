@@ -109,9 +109,9 @@ JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, c
 JsonValue FiguresJson(const TraceSummary &summary);
 void AddFigures(const TraceSummary &summary, JsonValue &json);
 
-/* Writes the summary into DIR/summary.json; false, with a message on standard error, when it cannot be written. */
+/* Writes the summary into DIR/summary.json; false, with `error` naming the file and the reason, when it cannot. */
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
-                      const TraceSummary &summary);
+                      const TraceSummary &summary, std::string &error);
 
 /* The words of a command line, as summary.json records them. */
 std::vector<std::string> CommandLineOf(int argc, char **argv);

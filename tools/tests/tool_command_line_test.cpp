@@ -164,6 +164,27 @@ const Step UNWRITABLE_STEPS[] = {
      true},
 };
 
+/*
+ * A full disk: a 600 KB file system of its own (a tmpfs in a mount namespace) takes the first drill-down files and
+ * then no more. Every file either tool leaves is whole, none is left half written under its name, and every message
+ * about a file not written names it with the tool and the system's reason.
+ */
+const Step FULL_DISK_STEPS[] = {
+    {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sim", "--frames 3 --combo main-wide --soft 1 --out $T/simw --dump $T/dumpw --quiet", 0, "PASS", ""},
+    {"sh", "mkdir -p $T/mixed/phone $T/full && cp $T/dump/*/ORB_* $T/dumpw/*/ORB_* $T/mixed/phone/", 0, "", ""},
+    {"sh",
+     "unshare -rm sh -c 'mount -t tmpfs -o size=600k none $T/full && "
+     "$REPLAY $T/mixed --out $T/full/replay --quiet >/dev/null 2>$T/replay.err; echo replay rc=$?; "
+     "$SIM --frames 3 --combo main-tele --soft 1 --out $T/full/sim --quiet >/dev/null 2>$T/sim.err; echo sim rc=$?; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/whole_output_files.py $T/full'",
+     0, "replay rc=3\nsim rc=3\nwhole\n", ""},
+    {"sh",
+     "awk '/cannot write/ { n++; if ($0 !~ /^tresk-(replay|sim): .*cannot write .*: No space left on device$/) "
+     "{ print; bad++ } } END { print (n > 0 ? \"named\" : \"none\"), bad + 0 }' $T/replay.err $T/sim.err",
+     0, "named 0\n", ""},
+};
+
 std::string Replace(std::string text, const std::string &from, const std::string &to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
@@ -211,6 +232,17 @@ TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
     std::free(resolved);
     ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
     RunSteps(std::begin(STEPS), std::end(STEPS), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, AFullDiskLeavesOnlyWholeFilesAndSaysWhy)
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no mount namespace for a small file system of the test's own (unshare -rm)";
+    }
+    RunSteps(std::begin(FULL_DISK_STEPS), std::end(FULL_DISK_STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
 }
 

@@ -107,7 +107,8 @@ TEST_F(JsonFileTest, PythonReadsBackEveryStringAndNumberExactly)
         n.Add(JsonValue::Number(x));
     }
     root.Set("strings", s).Set("numbers", n);
-    ASSERT_TRUE(WriteJsonFile(Path("out.json"), root));
+    std::string error;
+    ASSERT_TRUE(WriteJsonFile(Path("out.json"), root, error)) << error;
     std::string printed;
     ASSERT_TRUE(PythonPrints(PYTHON_DUMP, "out.json", printed));
     std::istringstream back(printed);

@@ -397,8 +397,9 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
         files.Write(row.frame, MixedSnapshot(row));
     }
     HtmlReports reports(root_, "runs");
-    ASSERT_TRUE(reports.Add(run, files));
-    ASSERT_TRUE(reports.WriteIndex());
+    std::string error;
+    ASSERT_TRUE(reports.Add(run, files, error)) << error;
+    ASSERT_TRUE(reports.WriteIndex(error)) << error;
     EXPECT_TRUE(Exists("index.html"));
     EXPECT_TRUE(Exists("run<1>/report.html"));
     for (const char *stem : {"frame-10", "frame-14"}) {
@@ -452,10 +453,9 @@ TEST_F(HtmlFilesTest, AFrameFileThatCannotBeWrittenStopsTheDrillDownAndThePage)
     EXPECT_TRUE(Exists("run<1>/frames/frame-10-crop.jpg"));
     EXPECT_FALSE(Exists("run<1>/frames/frame-12.js"));
     HtmlReports reports(root_, "runs");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(reports.Add(run, files));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot write the drill-down of " + root_ + "/run<1>/report.html: " + files.Error() + "\n");
+    std::string error;
+    EXPECT_FALSE(reports.Add(run, files, error));
+    EXPECT_EQ(error, "not writing " + root_ + "/run<1>/report.html without its drill-down: " + files.Error());
     EXPECT_FALSE(Exists("run<1>/report.html"));
     EXPECT_EQ(Occurrences(reports.IndexHtml(), "report.html\">"), 0U); /* not listed */
 

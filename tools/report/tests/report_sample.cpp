@@ -142,5 +142,10 @@ int main(int argc, char **argv)
         files.Write(run.rows.back().frame, SampleSnapshot(run.rows.back(), i == frames / 2));
     }
     HtmlReports reports(outDir, "tresk_report_sample", ToolStampOf(argc, argv));
-    return reports.Add(run, files) && reports.WriteIndex() ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
+    std::string error;
+    if (!reports.Add(run, files, error) || !reports.WriteIndex(error)) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    return TreskCli::EXIT_OK;
 }

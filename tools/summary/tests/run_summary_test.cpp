@@ -143,7 +143,8 @@ TEST_F(SummaryFileTest, PythonReadsSummaryJson)
         GTEST_SKIP() << "no python3";
     }
     const SummaryContext context {"tresk-replay", {"tresk-replay", "dump dir"}, {{"zoom_factor", "1", "default"}}};
-    ASSERT_TRUE(WriteSummaryJson(root_, context, "all runs", SummariseTrace(TwoRuns())));
+    std::string error;
+    ASSERT_TRUE(WriteSummaryJson(root_, context, "all runs", SummariseTrace(TwoRuns()), error)) << error;
     std::string text;
     ASSERT_TRUE(PythonPrints(PYTHON_READER, "summary.json", text));
     EXPECT_EQ(text, "tresk-replay all runs 8 4 0.875\n"
