@@ -79,6 +79,17 @@ void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
     }
 }
 
+/* The directory's path step by step: its parents first, then the directory itself. */
+std::vector<std::string> PathSteps(const std::string &dir)
+{
+    std::vector<std::string> steps;
+    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+        steps.push_back(dir.substr(0, at));
+    }
+    steps.push_back(dir);
+    return steps;
+}
+
 /* Creates and removes a file in `dir`; false with the system's reason when the file cannot be created. */
 bool CanCreateFileIn(const std::string &dir, std::string &reason)
 {
@@ -124,13 +135,28 @@ bool StartsWith(const std::string &text, const std::string &start)
     return text.rfind(start, 0) == 0;
 }
 
+std::vector<std::string> MissingDirs(const std::string &dir)
+{
+    std::vector<std::string> missing;
+    for (const std::string &step : PathSteps(dir)) {
+        struct stat info {};
+        if (lstat(step.c_str(), &info) != 0) {
+            missing.push_back(step);
+        }
+    }
+    return missing;
+}
+
+void RemoveEmptyDirs(const std::vector<std::string> &dirs)
+{
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        (void)rmdir(it->c_str()); /* only succeeds when nothing is in it */
+    }
+}
+
 bool MakeDirs(const std::string &dir, std::string &reason)
 {
-    std::vector<std::string> steps; /* the parents first, then the directory itself */
-    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
-        steps.push_back(dir.substr(0, at));
-    }
-    steps.push_back(dir);
+    const std::vector<std::string> steps = PathSteps(dir);
     std::string failed;
     int failure = 0;
     for (const std::string &step : steps) {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace TreskTools {
 
@@ -43,6 +44,13 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
  */
 bool MakeDirs(const std::string &dir, std::string &reason);
 bool MakeDirs(const std::string &dir);
+
+/*
+ * The folders of `dir`'s path, parents first, that do not exist yet: what MakeDirs would create. After a later step
+ * fails, RemoveEmptyDirs takes back those that are still empty, deepest first, so a refused command leaves nothing.
+ */
+std::vector<std::string> MissingDirs(const std::string &dir);
+void RemoveEmptyDirs(const std::vector<std::string> &dirs);
 
 /* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
 std::string AbsolutePath(const std::string &path);

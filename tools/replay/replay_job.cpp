@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "tools/formats/count_text.h"
 #include "tools/formats/frames_csv.h"
 #include "tools/formats/json_writer.h"
 #include "tools/output/output_dir.h"
@@ -26,7 +27,7 @@ namespace {
 /* The heading of a run, what is not a frame in its folder, and the frame numbers missing between two frames. */
 void PrintHeading(const RecordedRun &run)
 {
-    std::printf("\n== replay %s: %zu frames, %s", run.name.c_str(), run.frames.size(),
+    std::printf("\n== replay %s: %s, %s", run.name.c_str(), Counted(run.frames.size(), "frame").c_str(),
                 PairName(run.cropId, run.refId).c_str());
     std::printf(run.start == RunStart::FOLDER ? "\n" : "; a new run: %s\n", RunStartText(run.start));
     if (!run.ignored.empty()) {
@@ -95,8 +96,8 @@ void ReplayRun(JobState &s)
     }
     r.complete = r.complete && r.unreadable.empty();
     if (!r.unreadable.empty()) {
-        std::printf("%s: %zu frames left out, %d of them unreadable (named at the end)\n", s.run.name.c_str(),
-                    s.run.frames.size() - s.main.rows.size(), s.main.unreadable);
+        std::printf("%s: %s left out, %d of them unreadable (named at the end)\n", s.run.name.c_str(),
+                    Counted(s.run.frames.size() - s.main.rows.size(), "frame").c_str(), s.main.unreadable);
     }
     r.rows = s.main.rows;
     r.defaultRows = s.byDefault.rows;
@@ -176,7 +177,7 @@ std::string TitleOf(const RecordedRun &run, size_t frames)
         title += " (" + PairName(run.cropId, run.refId) + " from " +
                  (run.frames.empty() ? std::string("-") : run.frames.front().stamp) + ")";
     }
-    return title + ": " + std::to_string(frames) + " frames";
+    return title + ": " + Counted(frames, "frame");
 }
 
 } // namespace

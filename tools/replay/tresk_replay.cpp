@@ -14,6 +14,7 @@
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "tools/formats/count_text.h"
 #include "tools/formats/dump_reader.h"
 #include "tools/formats/frames_csv.h"
 #include "tools/formats/json_writer.h"
@@ -136,8 +137,8 @@ void PrintRecap(const Gathered &g, const RecordingTree &tree)
     if (all.empty()) {
         return;
     }
-    std::fprintf(stderr, "\ntresk-replay: %zu files or folders could not be read or replayed (the rest was):\n",
-                 all.size());
+    std::fprintf(stderr, "\ntresk-replay: %s could not be read or replayed (the rest was):\n",
+                 Counted(all.size(), "file or folder", "files or folders").c_str());
     for (const std::string &u : all) {
         std::fprintf(stderr, "  %s\n", TreskCli::Visible(u).c_str());
     }
@@ -228,6 +229,10 @@ int main(int argc, char **argv)
         return parsed.exitCode;
     }
     if (args.Has("list-settings")) {
+        if (args.OptionCount() > 1 || !args.Positional().empty()) {
+            std::fprintf(stderr, "%s: --list-settings takes no other argument\n", ReplayTool().name);
+            return TreskCli::EXIT_USAGE;
+        }
         std::fputs(SettingsListText().c_str(), stdout);
         return TreskCli::EXIT_OK;
     }

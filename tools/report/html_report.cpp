@@ -7,6 +7,7 @@
 
 #include "cli/command_line.h"
 #include "tools/formats/atomic_file.h"
+#include "tools/formats/count_text.h"
 #include "tools/output/output_dir.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_page_assets.h"
@@ -162,7 +163,7 @@ std::string OverallText(const TraceSummary &t)
     for (const RunSettling &r : t.runs) {
         settled += r.settled ? 1 : 0;
     }
-    return "all runs: " + std::to_string(t.frames) + " frames, valid " + Share(t.valid, t.frames) + ", held " +
+    return "all runs: " + Counted(t.frames, "frame") + ", valid " + Share(t.valid, t.frames) + ", held " +
            Share(t.held, t.outcomeFrames) + ", " + std::to_string(settled) + " of " + std::to_string(t.runs.size()) +
            " runs settled";
 }

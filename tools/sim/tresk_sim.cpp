@@ -168,6 +168,7 @@ int PrepareOutputs(const SimOptions &opt)
         }};
     std::string error;
     int cleared = 0;
+    const std::vector<std::string> madeForOut = MissingDirs(opt.outDir);
     OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, outFiles, cleared, error);
     if (state == OutputDirState::READY && !opt.dumpDir.empty()) {
         state = PrepareOutputDir(opt.dumpDir, opt.force, dumpFiles, cleared, error);
@@ -175,6 +176,7 @@ int PrepareOutputs(const SimOptions &opt)
     if (state == OutputDirState::READY) {
         return TreskCli::EXIT_OK;
     }
+    RemoveEmptyDirs(madeForOut);
     std::fprintf(stderr, "tresk-sim: %s\n", error.c_str());
     return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
 }

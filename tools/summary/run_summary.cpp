@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "interface/tresk_algo_version.h"
+#include "tools/formats/count_text.h"
 
 namespace TreskTools {
 namespace {
@@ -145,7 +146,7 @@ std::string SettlingText(const std::vector<RunSettling> &runs)
 {
     if (runs.size() == 1) {
         return runs[0].settled ? "settling frame " + std::to_string(runs[0].settlingFrame) + " (after " +
-                                     std::to_string(runs[0].settlingPosition) + " frames)"
+                                     Counted(runs[0].settlingPosition, "frame") + ")"
                                : "not settled";
     }
     int settled = 0;
@@ -155,7 +156,7 @@ std::string SettlingText(const std::vector<RunSettling> &runs)
         slowest = r.settled ? std::max(slowest, r.settlingPosition) : slowest;
     }
     return "settled runs " + std::to_string(settled) + " of " + std::to_string(runs.size()) +
-           (slowest >= 0 ? " (the slowest after " + std::to_string(slowest) + " frames)" : "");
+           (slowest >= 0 ? " (the slowest after " + Counted(slowest, "frame") + ")" : "");
 }
 
 std::string CountsText(const TraceSummary &s)
@@ -336,10 +337,11 @@ TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
 void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSummary &s)
 {
     std::fprintf(out,
-                 "%s: %d frames, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
+                 "%s: %s, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
                  "max %s us\n",
-                 label.c_str(), s.frames, Percent(s.valid, s.frames).c_str(), Percent(s.held, s.outcomeFrames).c_str(),
-                 SettlingText(s.runs).c_str(), FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
+                 label.c_str(), Counted(s.frames, "frame").c_str(), Percent(s.valid, s.frames).c_str(),
+                 Percent(s.held, s.outcomeFrames).c_str(), SettlingText(s.runs).c_str(),
+                 FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
                  FigureText(s.ransacMicros.p50, 0).c_str(), FigureText(s.ransacMicros.p95, 0).c_str(),
                  FigureText(s.ransacMicros.max, 0).c_str());
     std::fprintf(out, "%s: %s\n", label.c_str(), CountsText(s).c_str());

@@ -91,11 +91,22 @@ const Step STEPS[] = {
      "cp -r $T/dump/main-tele-building-soft1 $T/dmg && truncate -s 100 $T/dmg/ORB_right*_0001_* && "
      "rm $T/dmg/ORB_*_0002_* && cp $T/dump/main-tele-building-soft1/ORB_*_0002_* $T/dmg/ && "
      "$REPLAY $T/dmg --out $T/r7 --quiet --frame 0 >$T/dmg.txt 2>&1; echo rc=$?; grep -c 'gap:' $T/dmg.txt; "
-     "grep -c 'ORB_right.*_0001_.*: truncated: 100 bytes' $T/dmg.txt",
-     0, "rc=3\n0\n1\n", ""},
+     "grep -c 'ORB_right.*_0001_.*: truncated: 100 bytes' $T/dmg.txt; "
+     "grep -c 'tresk-replay: 1 file or folder could not be read or replayed (the rest was):' $T/dmg.txt",
+     0, "rc=3\n0\n1\n1\n", ""},
     {"sh", "rm $T/dmg/ORB_*_0001_* && $REPLAY $T/dmg --out $T/r8 --quiet --frame 0", 0,
      "dmg: gap: no frame 1 between frames 0 and 2\n", ""},
     /* What-if: unknown names and values out of range are refused with what is accepted. */
+    /* A run of one frame and one file left out read as a person would write them. */
+    {"sh",
+     "mkdir $T/single && cp $T/dump/main-tele-building-soft1/ORB_*_0000_* $T/single/ && "
+     "$REPLAY $T/single --out $T/r9 >$T/single.txt && grep -c ' 1 frames\\b\\|: 1 frames' $T/single.txt; "
+     "grep -c 'single: 1 frame\\(,\\|$\\)' $T/single.txt",
+     0, "0\n2\n", ""},
+    /* --list-settings prints the settings alone: with anything else it is refused before any work. */
+    {"replay", "--list-settings $T/dump", 2, "", "tresk-replay: --list-settings takes no other argument\n", true, true},
+    {"replay", "--list-settings --jobs 2", 2, "", "tresk-replay: --list-settings takes no other argument\n", true,
+     true},
     {"replay", "--list-settings", 0,
      "\nransac.strict_threshold_px              3                     matching-image px", ""},
     {"replay", "$T/dump --out $T/w1 --set ransac.strict_threshold_px=5000", 2, "",
@@ -148,6 +159,7 @@ const Step UNCREATABLE_STEPS[] = {
      "tresk-sim: $T/file/out: cannot create the directory: Not a directory", true},
     {"sim", "--combo main-tele --out $T/w/sim1 --dump $T/file/dump", 3, "",
      "tresk-sim: $T/file/dump: cannot create the directory: Not a directory", true},
+    {"sh", "test ! -e $T/w/sim1 && echo left nothing", 0, "left nothing\n", ""}, /* the --out it had made */
     {"replay", "$T/dump --out $T/file/a/b", 3, "",
      "tresk-replay: $T/file/a/b: cannot create the directory: $T/file/a: Not a directory", true},
 };
