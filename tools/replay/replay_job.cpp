@@ -64,8 +64,13 @@ struct JobState {
 
 PassResult Pass(JobState &s, const HalCamera::Tuning *tuning, bool main)
 {
-    PassSetup setup {s.opt.record,   s.opt.switches,       tuning, main ? &s.files : nullptr,
-                     s.opt.pngFrame, main && !s.opt.quiet, {}};
+    PassSetup setup {s.opt.record,
+                     s.opt.switches,
+                     tuning,
+                     main ? &s.files : nullptr,
+                     PngFrameOf(s.opt.pngFrame, s.run),
+                     main && !s.opt.quiet,
+                     {}};
     setup.frameDone = [&s]() { s.channel.Progress(++s.framesDone); };
     return ReplayPass(s.run, setup, s.truth, s.runner, s.windows);
 }
@@ -131,9 +136,9 @@ bool WritePng(JobState &s)
     const std::string &name = s.run.name;
     const FrameSnapshot *snapshot = s.main.picked.present ? &s.main.picked : nullptr;
     if (snapshot == nullptr && !s.main.rows.empty()) {
-        std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", s.opt.pngFrame,
-                     name.c_str(), s.opt.pngFrame);
-        s.report.frameMissing = true;
+        /* the frame named exists, but its files could not be read: the run's recap names them */
+        std::fprintf(stderr, "tresk-replay: --frame %s: frame %d of %s could not be replayed: no PNG\n",
+                     s.opt.frameText.c_str(), s.opt.pngFrame.frame, name.c_str());
         return true;
     }
     const std::string png = s.opt.outDir + "/replay-" + name + ".png";

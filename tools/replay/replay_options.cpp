@@ -60,7 +60,8 @@ const TreskCli::ToolInfo TOOL = {
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
         {"out", ValueKind::TEXT, "DIR",
          "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
-        {"frame", ValueKind::INT, "N", "the frame number the PNG draws (the middle frame)", 0, INT32_MAX},
+        {"frame", ValueKind::TEXT, "N|RUN:N",
+         "the frame the PNGs draw: a dump counter, or a run's name and frame (the middle frame)"},
         {"force", ValueKind::FLAG, "", "write into a non-empty OUT, replacing this tool's files"},
         {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
@@ -74,8 +75,8 @@ const TreskCli::ToolInfo TOOL = {
     "Frames keep the numbers of their file names; missing numbers are reported as gaps, files that cannot be read\n"
     "are named at the end. On a terminal a progress line shows the runs done, frames per second and the time left.\n"
     "Exit code 3 also when a frame's files cannot be read (the other frames are still replayed) or a report cannot\n"
-    "be written; exit code 2 when --frame names a frame that a run does not have, or when the runs of --compare or\n"
-    "--compare-with are not the runs replayed.\n",
+    "be written; exit code 2, before any work, when --frame names no frame of the runs, or when the runs of\n"
+    "--compare or --compare-with are not the runs replayed.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
     "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
 };
@@ -109,7 +110,7 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.compareWith = args.Text("compare-with", "");
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
-    opt.pngFrame = args.Int("frame", -1);
+    opt.frameText = args.Text("frame", "");
     opt.jobs = static_cast<size_t>(args.Int("jobs", static_cast<int>(std::min<size_t>(ProcessorCount(), MAX_JOBS))));
     opt.sessionGapMs = static_cast<int64_t>(std::llround(args.Number("session-gap", 2.0) * MILLIS_PER_SECOND));
     for (const TreskCli::OptionInfo &option : TOOL.options) {
@@ -136,6 +137,10 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     ReadOutputs(args, opt);
     opt.tuning = HalCamera::DEFAULT_TUNING;
     std::string error;
+    if (!opt.frameText.empty() && !ParseFrameAddress(opt.frameText, opt.pngFrame, error)) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
     if (!ApplyTuningTexts(args.All("set"), opt.tuning, opt.changes, error)) {
         std::fprintf(stderr, "%s: --set %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;

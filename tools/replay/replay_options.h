@@ -11,6 +11,7 @@
 #include "base/tuning.h"
 #include "cli/command_line.h"
 #include "tools/formats/recording_split.h"
+#include "tools/replay/frame_address.h"
 #include "tools/replay/replay_frames.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/report/html_report.h"
@@ -29,7 +30,8 @@ struct ReplayOptions {
     std::string compareWith; /* --compare-with OTHER as given */
     char logLevel = 'E';
     bool quiet = false;
-    int pngFrame = -1;                 /* the frame number the PNG report draws; -1: the middle frame */
+    std::string frameText;             /* --frame as given */
+    FrameAddress pngFrame;             /* the frame the PNG reports draw; none: each run's middle frame */
     HalCamera::Tuning tuning {};       /* the tuning of the replay: DEFAULT_TUNING changed by --set */
     std::vector<TuningChange> changes; /* --set, in order; empty: no what-if */
     size_t jobs = 1;

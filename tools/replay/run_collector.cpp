@@ -92,7 +92,6 @@ void RunCollector::Gather(size_t job, const RunReport &r)
     g.complete = g.complete && r.complete;
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
-    g.frameMissing = g.frameMissing || r.frameMissing;
     reports_.AddEntry(
         {tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_), r.unreadable});
 }

@@ -32,7 +32,6 @@ struct Gathered {
     bool complete = true;
     bool pass = true;
     bool reported = true;
-    bool frameMissing = false;
 };
 
 /* The parent's side of the jobs: their output in run order, their reports gathered, the progress line. */

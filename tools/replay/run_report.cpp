@@ -70,8 +70,6 @@ bool Apply(const std::string &key, const std::string &value, RunReport &r, std::
         r.pass = flag;
     } else if (key == "reported") {
         r.reported = flag;
-    } else if (key == "frame_missing") {
-        r.frameMissing = flag;
     } else if (key == "unreadable") {
         r.unreadable.push_back(value);
     } else {
@@ -91,7 +89,6 @@ std::string EncodeRunReport(const RunReport &r)
     PutFlag(out, "complete", r.complete);
     PutFlag(out, "pass", r.pass);
     PutFlag(out, "reported", r.reported);
-    PutFlag(out, "frame_missing", r.frameMissing);
     for (const std::string &u : r.unreadable) {
         Put(out, "unreadable", u);
     }

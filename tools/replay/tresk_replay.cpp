@@ -171,14 +171,11 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     return written;
 }
 
-/* Unreadable input first, then a --frame the runs lack, then unwritten reports, then the verdict. */
+/* Unreadable input first, then unwritten reports, then the verdict. */
 int ExitCode(const Gathered &g, bool treeComplete, bool agrees)
 {
     if (!g.complete || !treeComplete) {
         return TreskCli::EXIT_UNREADABLE;
-    }
-    if (g.frameMissing) {
-        return TreskCli::EXIT_USAGE;
     }
     if (!g.reported) {
         return TreskCli::EXIT_UNWRITABLE;
@@ -246,6 +243,11 @@ int main(int argc, char **argv)
     RecordingTree tree;
     if (!FindRuns(args.Positional()[0], opt, tree)) {
         return TreskCli::EXIT_UNREADABLE;
+    }
+    const std::string frameProblem = FrameAddressProblem(opt.frameText, opt.pngFrame, tree);
+    if (!frameProblem.empty()) {
+        std::fprintf(stderr, "%s: %s\n", ReplayTool().name, frameProblem.c_str());
+        return TreskCli::EXIT_USAGE;
     }
     Comparison comparison;
     OtherRuns other;

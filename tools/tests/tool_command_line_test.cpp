@@ -2,6 +2,7 @@
  * The built tools against a table of command lines: exit code and a part of what each prints. The steps run in
  * order in one scratch directory, so later ones see what earlier ones wrote (a simulator dump, then its replay).
  */
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,7 +68,8 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r1 --quiet", 2, "", "$T/r1: directory is not empty"},
     {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
-    {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
+    {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "",
+     "tresk-replay: --frame 99: no run has frame 99 (main-tele-building-soft1: 0 to 2)\n", true, true},
     /* The table's reason comes from the trace; the summary needs no truth; the replay does not make up a zoom. */
     {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: host points ", ""},
     {"sh", "cp -r $T/dump $T/noargs && rm $T/noargs/*.args && $REPLAY $T/noargs --out $T/r6 --quiet", 0,
@@ -152,6 +154,33 @@ const Step STEPS[] = {
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
 };
 
+/*
+ * A device folder: one camera process dumped three sessions, so the dump counter goes on from run to run (0 to 2,
+ * 3 to 5, 6 to 8) and each run is named after its first frame's time. $RUN(pair) stands for a run's name.
+ */
+const Step DEVICE_FOLDER_STEPS[] = {
+    {"sim", "--frames 3 --combo all --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "mkdir $T/device && cp $T/dump/*/ORB_* $T/device/ && ls $T/device | grep -c '^ORB_res'", 0, "9\n", ""},
+    {"replay", "$T/device --out $T/r1 --quiet", 0, "; a new run: the camera pair changed\n", ""},
+    /* A frame is a dump counter within the folder, or a run's name and its frame; checked before any work. */
+    {"replay", "$T/device --out $T/f1 --frame 4 --quiet", 0, "device-main-wide-", "", false, true},
+    {"replay", "$T/device --out $T/f2 --frame 99 --quiet", 2, "",
+     "tresk-replay: --frame 99: no run has frame 99 ($RUN(main-tele): 0 to 2; $RUN(main-wide): 3 to 5; "
+     "$RUN(wide-tele): 6 to 8)\n",
+     true, true},
+    {"replay", "$T/device --out $T/f3 --frame $RUN(main-wide):4 --quiet", 0, "", "", false, true},
+    {"replay", "$T/device --out $T/f4 --frame $RUN(main-wide):1 --quiet", 2, "",
+     "tresk-replay: --frame $RUN(main-wide):1: $RUN(main-wide) has no frame 1 (it has 3 to 5)\n", true, true},
+    {"replay", "$T/device --out $T/f5 --frame phone:1 --quiet", 2, "",
+     "tresk-replay: --frame phone:1: no run is named phone (the runs: $RUN(main-tele), $RUN(main-wide), "
+     "$RUN(wide-tele))\n",
+     true, true},
+    {"replay", "$T/device --out $T/f6 --frame 4x --quiet", 2, "",
+     "tresk-replay: --frame 4x: not a frame (accepted: N, a dump counter, or RUN:N, a run's name and its frame)\n",
+     true, true},
+    {"sh", "ls $T | grep -c '^f[2456]$'", 1, "0\n", ""}, /* refused before its output folder was made */
+};
+
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
 const Step UNCREATABLE_STEPS[] = {
     {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
@@ -205,6 +234,29 @@ std::string Replace(std::string text, const std::string &from, const std::string
     return text;
 }
 
+/* $RUN(pair) in `text` as the name of the run of that camera pair in the replay output $T/r1, when there is one. */
+std::string RunNames(std::string text, const std::string &scratch)
+{
+    const std::string mark = "$RUN(";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t end = text.find(')', at);
+        const std::string pair = text.substr(at + mark.size(), end - at - mark.size());
+        DIR *dir = opendir((scratch + "/r1").c_str());
+        std::string name;
+        for (dirent *e = dir != nullptr ? readdir(dir) : nullptr; e != nullptr; e = readdir(dir)) {
+            const std::string entry = e->d_name;
+            if (e->d_type == DT_DIR && entry.find("-" + pair + "-") != std::string::npos) {
+                name = entry;
+            }
+        }
+        if (dir != nullptr) {
+            (void)closedir(dir);
+        }
+        text.replace(at, end + 1 - at, name);
+    }
+    return text;
+}
+
 std::string Slurp(const std::string &path)
 {
     std::ifstream file(path);
@@ -219,8 +271,9 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
     for (const Step *s = begin; s != end; ++s) {
         const std::string kind = s->tool;
         const std::string tool = kind == "sim" ? TRESK_SIM_PATH : (kind == "replay" ? TRESK_REPLAY_PATH : "");
-        const std::string args =
-            Replace(Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH), "$REPLAY", TRESK_REPLAY_PATH);
+        const std::string args = RunNames(
+            Replace(Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH), "$REPLAY", TRESK_REPLAY_PATH),
+            scratch);
         const std::string run = tool.empty() ? "(" + args + ")" : prefix + tool + " " + args;
         const std::string command = run + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
         const int status = std::system(command.c_str());
@@ -228,8 +281,10 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
         EXPECT_EQ(WEXITSTATUS(status), s->exitCode) << command;
         const std::string out = Slurp(scratch + "/stdout.txt");
         const std::string err = Slurp(scratch + "/stderr.txt");
-        EXPECT_NE(out.find(Replace(s->stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
-        const std::string wanted = Replace(s->stderrPart, "$T", scratch);
+        EXPECT_NE(out.find(RunNames(Replace(s->stdoutPart, "$T", scratch), scratch)), std::string::npos)
+            << command << "\n"
+            << out;
+        const std::string wanted = RunNames(Replace(s->stderrPart, "$T", scratch), scratch);
         EXPECT_TRUE(s->wholeStderr ? err == wanted : err.find(wanted) != std::string::npos) << command << "\n" << err;
         EXPECT_TRUE(!s->noWork || out.empty()) << command << ": work done before the refusal\n" << out;
     }
@@ -255,6 +310,14 @@ TEST(ToolCommandLineTest, AFullDiskLeavesOnlyWholeFilesAndSaysWhy)
         GTEST_SKIP() << "no mount namespace for a small file system of the test's own (unshare -rm)";
     }
     RunSteps(std::begin(FULL_DISK_STEPS), std::end(FULL_DISK_STEPS), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, ADeviceFolderOfSeveralSessions)
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    RunSteps(std::begin(DEVICE_FOLDER_STEPS), std::end(DEVICE_FOLDER_STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
 }
 
