@@ -162,9 +162,10 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     bool written = WritePng(s);
     HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
     std::string error;
-    const bool page = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
-                                   BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
-                                  s.files, error);
+    const bool page =
+        reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
+                     BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable, s.report.warnings},
+                    s.files, error);
     written = NoteWrite(ReplayTool().name, page, error) && written;
     (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
     written = WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
@@ -194,9 +195,14 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), files, other, RunTruth(), 0,
                 {},  {},  {}};
     std::string argsError;
-    s.truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
+    std::string argsWarning;
+    s.truth = TruthOfRun(run, opt.hasTruth ? &opt.truth : nullptr, argsError, argsWarning);
     if (!argsError.empty()) {
         s.report.unreadable.push_back(argsError);
+    }
+    if (!argsWarning.empty()) {
+        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, argsWarning.c_str());
+        s.report.warnings.push_back(argsWarning);
     }
     s.report.tolerance = s.truth.tolerance;
     PrintHeading(run);

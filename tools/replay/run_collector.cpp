@@ -88,12 +88,13 @@ void RunCollector::Gather(size_t job, const RunReport &r)
             g.unreadable.push_back(u);
         }
     }
+    g.warnings.insert(g.warnings.end(), r.warnings.begin(), r.warnings.end());
     g.assumed.Add(r.assumed);
     g.complete = g.complete && r.complete;
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
-    reports_.AddEntry(
-        {tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_), r.unreadable});
+    reports_.AddEntry({tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_),
+                       r.unreadable, r.warnings});
 }
 
 } // namespace TreskTools

@@ -28,6 +28,7 @@ struct Gathered {
     std::vector<FrameRow> all;
     std::vector<FrameRow> allDefault;
     std::vector<std::string> unreadable; /* each file once, in run order */
+    std::vector<std::string> warnings;   /* the runs', in run order */
     FrameAssumptions assumed;
     bool complete = true;
     bool pass = true;

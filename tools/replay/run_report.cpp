@@ -72,6 +72,8 @@ bool Apply(const std::string &key, const std::string &value, RunReport &r, std::
         r.reported = flag;
     } else if (key == "unreadable") {
         r.unreadable.push_back(value);
+    } else if (key == "warning") {
+        r.warnings.push_back(value);
     } else {
         error = "run report: unknown item " + key;
         return false;
@@ -91,6 +93,9 @@ std::string EncodeRunReport(const RunReport &r)
     PutFlag(out, "reported", r.reported);
     for (const std::string &u : r.unreadable) {
         Put(out, "unreadable", u);
+    }
+    for (const std::string &w : r.warnings) {
+        Put(out, "warning", w);
     }
     const FrameAssumptions &a = r.assumed;
     Put(out, "assumed",

@@ -52,6 +52,23 @@ bool FindRuns(const std::string &dir, const ReplayOptions &opt, RecordingTree &t
     return true;
 }
 
+/* A warning for each run that repeats another's session (a folder copied twice): both are replayed and counted. */
+std::vector<std::string> SessionWarnings(const RecordingTree &tree)
+{
+    std::vector<std::string> warnings;
+    for (const SameSession &same : SameSessions(tree)) {
+        const RecordedRun &a = tree.runs[same.first];
+        const RecordedRun &b = tree.runs[same.second];
+        warnings.push_back(TreskCli::Visible(a.name) + " and " + TreskCli::Visible(b.name) +
+                           " hold the same session (" + PairName(a.cropId, a.refId) + ", " +
+                           Counted(a.frames.size(), "frame") + " from " +
+                           (a.frames.empty() ? std::string("-") : ClockText(a.frames.front().stamp)) +
+                           "): each is replayed and counted");
+        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, warnings.back().c_str());
+    }
+    return warnings;
+}
+
 std::vector<RunFrames> FramesOfRuns(const RecordingTree &tree)
 {
     std::vector<RunFrames> runs;
@@ -200,6 +217,7 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
 
 int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
 {
+    const std::vector<std::string> warnings = SessionWarnings(tree);
     HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
     RunCollector collector(opt, tree, comparison, other, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
@@ -208,6 +226,7 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     std::vector<std::string> unreadable = tree.problems;
     unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
     reports.SetUnreadable(unreadable);
+    reports.AddWarnings(warnings);
     std::string error;
     g.reported = NoteWrite(ReplayTool().name, reports.WriteIndex(error), error) && g.reported;
     g.reported = WriteOverall(opt, g, other) && g.reported;

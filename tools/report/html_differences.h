@@ -33,6 +33,8 @@ std::string DifferenceCountText(const std::string &run, const std::vector<FrameR
 
 /* A section "unreadable" listing each file with its reason; empty without any. */
 std::string UnreadableHtml(const std::vector<std::string> &unreadable);
+/* A section "warnings" listing each; empty without any. */
+std::string WarningsHtml(const std::vector<std::string> &warnings);
 
 } // namespace TreskTools
 

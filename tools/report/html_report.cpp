@@ -198,8 +198,8 @@ std::string Body(const HtmlRun &run, const ToolStamp &stamp, const std::vector<R
         out += std::string("<p class=\"summary") + (Verdict(s, run.tolerance) == "FAIL" ? " fail" : "") + "\">" +
                EscapeHtml(SummaryText(s, run.tolerance)) + "</p>\n";
     }
-    out += "<pre id=\"page-errors\" hidden></pre>\n" + UnreadableHtml(run.unreadable) + Plots(run, frames) +
-           PAGE_DRILL_DOWN +
+    out += "<pre id=\"page-errors\" hidden></pre>\n" + WarningsHtml(run.warnings) + UnreadableHtml(run.unreadable) +
+           Plots(run, frames) + PAGE_DRILL_DOWN +
            "<section id=\"table\">\n<h2>Frames</h2>\n<div class=\"table-box\">\n<table id=\"frames\">\n" + TABLE_HEAD +
            "<tbody>\n";
     for (size_t i = 0; i < run.rows.size(); ++i) {
@@ -268,10 +268,16 @@ void HtmlReports::AddEntry(const HtmlRun &run)
                  SummariseTrace(run.rows),
                  {}};
     allRows_.insert(allRows_.end(), run.rows.begin(), run.rows.end());
+    warnings_.insert(warnings_.end(), run.warnings.begin(), run.warnings.end());
     for (const HtmlBaseline &b : run.baselines) {
         entry.differences.push_back(b.changedLabel + ": " + DifferenceCountText(run.name, run.rows, b));
     }
     entries_.push_back(entry);
+}
+
+void HtmlReports::AddWarnings(const std::vector<std::string> &warnings)
+{
+    warnings_.insert(warnings_.begin(), warnings.begin(), warnings.end());
 }
 
 std::string HtmlReports::IndexHtml() const
@@ -283,7 +289,8 @@ std::string HtmlReports::IndexHtml() const
     std::string out =
         Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" + EscapeHtml(title_) +
         "</h1>\n" + StampHtml(stamp_) + "<p class=\"summary\">" + EscapeHtml(OverallText(SummariseTrace(allRows_))) +
-        "</p>\n" + "<pre id=\"page-errors\" hidden></pre>\n<div class=\"table-box\">\n<table id=\"frames\">\n" +
+        "</p>\n" + "<pre id=\"page-errors\" hidden></pre>\n" + WarningsHtml(warnings_) +
+        "<div class=\"table-box\">\n<table id=\"frames\">\n" +
         "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>" + TRACE_HEAD +
         (differences ? "<th>differences</th>" : "") +
         "<th>frames</th><th>tolerance</th><th>settled</th><th>with offset</th><th>what ran</th></tr></thead>\n"

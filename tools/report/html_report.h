@@ -41,6 +41,7 @@ struct HtmlRun {
     std::vector<FrameRow> rows;
     std::vector<HtmlBaseline> baselines; /* what the run is set beside: a what-if's default tuning, another output */
     std::vector<std::string> unreadable; /* the run's files that could not be read or replayed, with the reason */
+    std::vector<std::string> warnings;   /* what the reader should know to trust the figures (a truth left out) */
 };
 
 /* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
@@ -67,6 +68,8 @@ public:
     void AddEntry(const HtmlRun &run);
     /* The files and folders of the whole replay that could not be read, listed at the end of the index. */
     void SetUnreadable(std::vector<std::string> unreadable) { unreadable_ = std::move(unreadable); }
+    /* Warnings about the whole replay (a session met twice), listed before the runs' own in the index. */
+    void AddWarnings(const std::vector<std::string> &warnings);
     /* Writes the index of the runs added so far; false, with `error`, when it cannot be written. */
     bool WriteIndex(std::string &error) const;
     std::string IndexHtml() const;
@@ -91,6 +94,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<FrameRow> allRows_; /* every run's, for the line over all runs */
     std::vector<std::string> unreadable_;
+    std::vector<std::string> warnings_; /* the replay's, then each run's */
 };
 
 } // namespace TreskTools

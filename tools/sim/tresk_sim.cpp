@@ -215,7 +215,7 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
             snapshot = std::move(r.picked);
         }
         std::string error;
-        const HtmlRun page {run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, {}, {}};
+        const HtmlRun page {run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, {}, {}, {}};
         outcome.written = NoteWrite(TOOL_NAME, reports.Add(page, files, error), error) && outcome.written;
         const std::string dir = opt.outDir + "/" + run;
         (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */

@@ -105,6 +105,15 @@ const Step STEPS[] = {
      "$REPLAY $T/single --out $T/r9 >$T/single.txt && grep -c ' 1 frames\\b\\|: 1 frames' $T/single.txt; "
      "grep -c 'single: 1 frame\\(,\\|$\\)' $T/single.txt",
      0, "0\n2\n", ""},
+    /* A RUN.args of another camera pair than its dumps: its truth is not theirs; replayed without, and said so. */
+    {"sh",
+     "cp -r $T/dump $T/wrong && printf -- '--truth 37,-22\\n--combo main-wide\\n' "
+     ">$T/wrong/main-tele-building-soft1.args && $REPLAY $T/wrong --out $T/r10 --quiet >$T/wrong.txt 2>&1; "
+     "echo rc=$?; grep -c '^tresk-replay: warning: .*/wrong/main-tele-building-soft1.args: --combo main-wide, but "
+     "its dump files are of main-tele: replayed without its truth and tolerance$' $T/wrong.txt; "
+     "grep -c 'PASS\\|FAIL' $T/wrong.txt; grep -c 'replayed without its truth' "
+     "$T/r10/main-tele-building-soft1/report.html $T/r10/index.html",
+     0, "rc=0\n1\n0\n$T/r10/main-tele-building-soft1/report.html:1\n$T/r10/index.html:1\n", ""},
     /* --list-settings prints the settings alone: with anything else it is refused before any work. */
     {"replay", "--list-settings $T/dump", 2, "", "tresk-replay: --list-settings takes no other argument\n", true, true},
     {"replay", "--list-settings --jobs 2", 2, "", "tresk-replay: --list-settings takes no other argument\n", true,
@@ -179,6 +188,16 @@ const Step DEVICE_FOLDER_STEPS[] = {
      "tresk-replay: --frame 4x: not a frame (accepted: N, a dump counter, or RUN:N, a run's name and its frame)\n",
      true, true},
     {"sh", "ls $T | grep -c '^f[2456]$'", 1, "0\n", ""}, /* refused before its output folder was made */
+    /* The same session copied into two folders is replayed twice, and said so, naming both. */
+    {"sh",
+     "mkdir -p $T/copies/phone $T/copies/backup && cp $T/device/* $T/copies/phone/ && "
+     "cp $T/device/*_000[345]_* $T/copies/backup/",
+     0, "", ""},
+    {"sh",
+     "$REPLAY $T/copies --out $T/d1 --quiet >/dev/null 2>$T/copies.txt; echo rc=$?; "
+     "grep -c '^tresk-replay: warning: backup and phone-main-wide-.* hold the same session (main-wide, 3 frames "
+     "from .*): each is replayed and counted$' $T/copies.txt; grep -c 'hold the same session' $T/d1/index.html",
+     0, "rc=0\n1\n1\n", ""},
 };
 
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
