@@ -87,7 +87,8 @@ std::string FrameJson(const FrameRow &row, const ReportFrame &f, const std::stri
 const char *const TABLE_HEAD =
     "<thead><tr><th class=\"frame\">frame</th><th>zoom</th><th title=\"crop sensor px\">offset</th>"
     "<th title=\"crop sensor px\">error</th><th class=\"outcome\">outcome</th><th class=\"reason\">reason</th>"
-    "<th title=\"crop sensor px\">truth</th><th>valid</th><th title=\"homography the offset came from\">matrix</th>"
+    "<th title=\"crop sensor px\">raw</th><th title=\"crop sensor px\">truth</th><th>valid</th><th title=\"homography "
+    "the offset came from\">matrix</th>"
     "<th>scene</th><th title=\"host rows\">rows</th><th title=\"pairs kept by the filter chain\">filter</th>"
     "<th title=\"RANSAC inliers\">RANSAC</th><th title=\"host inliers\">host</th></tr></thead>\n";
 
@@ -97,13 +98,15 @@ std::string TableRow(const FrameRow &r, const ReportFrame &f)
     const std::string offset = r.valid ? "(" + std::to_string(r.offsetX) + ", " + std::to_string(r.offsetY) + ")" : "-";
     const std::string truth =
         r.hasTruth ? "(" + Fixed(r.truthX, 1) + ", " + Fixed(r.truthY, 1) + ")" : std::string("-");
+    const std::string raw = r.hasRaw ? "(" + std::to_string(r.rawX) + ", " + std::to_string(r.rawY) + ")" : "-";
     return "<tr data-index=\"" + std::to_string(f.index) + "\" data-frame=\"" + frame + "\" class=\"k-" +
            OutcomeKindName(f.kind) + (r.valid ? "" : " failed") + "\"><td class=\"num frame\"><a href=\"#frame-" +
            frame + "\">" + frame + "</a></td>" + Cell(Fixed(r.zoom, 2), "num") + Cell(offset, "num") +
            Cell(f.error ? Fixed(*f.error, 1) : "-", "num") + Cell(r.outcome, "outcome") +
-           Cell(r.reason.empty() ? "-" : r.reason, "reason") + Cell(truth, "num") + Cell(r.valid ? "1" : "0", "num") +
-           Cell(r.matrix) + Cell(r.scene) + Cell(std::to_string(r.rows), "num") + Cell(Count(r.filtered), "num") +
-           Cell(Count(r.ransaced), "num") + Cell(std::to_string(r.hostInliers), "num") + "</tr>\n";
+           Cell(r.reason.empty() ? "-" : r.reason, "reason") + Cell(raw, "num") + Cell(truth, "num") +
+           Cell(r.valid ? "1" : "0", "num") + Cell(r.matrix) + Cell(r.scene) + Cell(std::to_string(r.rows), "num") +
+           Cell(Count(r.filtered), "num") + Cell(Count(r.ransaced), "num") +
+           Cell(std::to_string(r.hostInliers), "num") + "</tr>\n";
 }
 
 std::string Verdict(const RunSummary &s, double tolerance)

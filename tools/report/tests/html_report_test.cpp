@@ -223,9 +223,17 @@ TEST(OffsetPlotTest, EveryFrameHasOneClickableMarkOfItsOutcome)
         EXPECT_EQ(Occurrences(OffsetPlotSvg(frames, axisX, HUGE_VAL), "class=\"band\""), 0U);
     }
     frames[1].raw = SensorOffset {40.5, -20.0}; /* a refused frame's candidate is drawn beside its missing offset */
-    const std::string svg = OffsetPlotSvg(frames, true, 6.0);
-    EXPECT_EQ(Occurrences(svg, "<path class=\"raw\" data-index=\"1\""), 1U);
-    EXPECT_EQ(Occurrences(svg, "class=\"raw\""), 1U);
+    /* A candidate on the offset itself would hide in its mark (a cross over a dot): drawn only where it differs. */
+    frames[0].raw = SensorOffset {36.0, -21.0};
+    frames[2].raw = SensorOffset {39.0, -21.0};
+    const std::string x = OffsetPlotSvg(frames, true, 6.0);
+    const std::string y = OffsetPlotSvg(frames, false, 6.0);
+    EXPECT_EQ(Occurrences(x, "<path class=\"raw\" data-index=\"1\""), 1U);
+    EXPECT_EQ(Occurrences(x, "<path class=\"raw\" data-index=\"2\""), 1U);
+    EXPECT_EQ(Occurrences(x, "class=\"raw\""), 2U);
+    EXPECT_EQ(Occurrences(y, "class=\"raw\""), 1U); /* frame 12's candidate is on its offset's y */
+    EXPECT_NE(PlotLegendHtml(true, true).find("raw candidate before smoothing, where it differs from the offset"),
+              std::string::npos);
 }
 
 TEST(OffsetPlotTest, ErrorPlotsMarkFramesThatHaveTheAxisValue)
@@ -251,6 +259,9 @@ HtmlRun MixedRun()
     run.tolerance = 1.0; /* below the errors of 1.5: the run fails */
     run.rows = MixedRows();
     run.rows[2].reason = "calcOffset finish: </td></tr><tr><td>";
+    run.rows[1].hasRaw = true; /* a refused frame's candidate */
+    run.rows[1].rawX = 40;
+    run.rows[1].rawY = -20;
     return run;
 }
 
@@ -294,6 +305,8 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
         EXPECT_EQ(Occurrences(page, "\"file\":\"frame-" + frame + "\""), &row == &run.rows.back() ? 0U : 1U);
     }
     EXPECT_EQ(Occurrences(page, "\"file\":null"), 1U);
+    EXPECT_EQ(Occurrences(page, "<th title=\"crop sensor px\">raw</th>"), 1U); /* the candidate before smoothing */
+    EXPECT_EQ(Occurrences(page, "<td class=\"num\">(40, -20)</td>"), 1U);
     EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
     EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
     EXPECT_NE(page.find("tresk_algo " + TreskCli::LibraryVersion()), std::string::npos);
