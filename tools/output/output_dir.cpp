@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "cli/visible_text.h"
@@ -40,7 +41,7 @@ void RemoveOwned(const std::string &dir, const std::function<bool(const std::str
 {
     for (const std::string &name : Entries(dir)) {
         const std::string path = dir + "/" + name;
-        const bool left = IsTemporaryFileName(name) || owned(name);
+        const bool left = IsTemporaryFileName(name) || name == INCOMPLETE_FILE || owned(name);
         if (left && IsKind(path, S_IFREG) && unlink(path.c_str()) == 0) {
             ++cleared;
         }
@@ -115,6 +116,42 @@ std::string AbsolutePath(const std::string &path)
     const std::string absolute = resolved;
     std::free(resolved);
     return absolute;
+}
+
+bool MarkIncomplete(const std::string &dir, const std::string &why, std::string &error)
+{
+    return WriteFileAtomically(dir + "/" + INCOMPLETE_FILE,
+                               why +
+                                   "\nThis folder is incomplete: a tool's output is missing from it, or only a part is "
+                                   "there. Run the tool again with --force to replace it.\n",
+                               error);
+}
+
+void ClearIncomplete(const std::string &dir)
+{
+    (void)unlink((dir + "/" + INCOMPLETE_FILE).c_str());
+}
+
+std::string IncompleteReason(const std::string &dir)
+{
+    std::ifstream file(dir + "/" + INCOMPLETE_FILE);
+    if (!file) {
+        return "";
+    }
+    std::string line;
+    return std::getline(file, line) && !line.empty() ? line : "an earlier run did not finish";
+}
+
+void RemoveTemporaryFiles(const std::string &dir, int depth)
+{
+    for (const std::string &name : Entries(dir)) {
+        const std::string path = dir + "/" + name;
+        if (IsTemporaryFileName(name) && IsKind(path, S_IFREG)) {
+            (void)unlink(path.c_str());
+        } else if (depth > 0 && IsKind(path, S_IFDIR)) {
+            RemoveTemporaryFiles(path, depth - 1);
+        }
+    }
 }
 
 bool NoteWrite(const char *tool, bool written, const std::string &error)
@@ -193,6 +230,11 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
     if (S_ISDIR(info.st_mode) && !ListEntries(dir, names)) {
         error = shown + ": cannot read the directory: " + std::strerror(errno);
         return OutputDirState::UNUSABLE;
+    }
+    const std::string incomplete = IncompleteReason(dir);
+    if (!incomplete.empty() && !force) {
+        error = shown + ": incomplete: " + incomplete + "; --force replaces its files";
+        return OutputDirState::NOT_EMPTY;
     }
     if (!names.empty() && !force) {
         error = shown + ": directory is not empty; --force replaces the files this tool writes there";

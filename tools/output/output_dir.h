@@ -52,6 +52,20 @@ bool MakeDirs(const std::string &dir);
 std::vector<std::string> MissingDirs(const std::string &dir);
 void RemoveEmptyDirs(const std::vector<std::string> &dirs);
 
+/*
+ * The file that marks an output folder incomplete: written before a tool's first output, rewritten with the signal
+ * when the tool is stopped, removed once everything is written. PrepareOutputDir refuses a folder that holds it
+ * without --force, quoting its first line.
+ */
+constexpr const char *INCOMPLETE_FILE = "incomplete.txt";
+bool MarkIncomplete(const std::string &dir, const std::string &why, std::string &error);
+void ClearIncomplete(const std::string &dir);
+/* Why `dir` is incomplete (the marker's first line); empty when it is not marked. */
+std::string IncompleteReason(const std::string &dir);
+
+/* Removes what unfinished writes left in `dir` and in the folders below it, down to `depth` levels. */
+void RemoveTemporaryFiles(const std::string &dir, int depth);
+
 /* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
 std::string AbsolutePath(const std::string &path);
 

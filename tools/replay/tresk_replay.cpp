@@ -20,6 +20,7 @@
 #include "tools/formats/json_writer.h"
 #include "tools/formats/recording_split.h"
 #include "tools/output/output_dir.h"
+#include "tools/output/stop_signals.h"
 #include "tools/replay/assumed_options.h"
 #include "tools/replay/replay_check.h"
 #include "tools/replay/replay_differences.h"
@@ -35,6 +36,8 @@
 using namespace TreskTools;
 
 namespace {
+
+constexpr int OUT_DEPTH = 2; /* OUT/<run>/frames: the folders below OUT that hold the replay's files */
 
 /* The runs below DIR; false, with the message printed, when DIR is not a folder of dump files. */
 bool FindRuns(const std::string &dir, const ReplayOptions &opt, RecordingTree &tree)
@@ -207,12 +210,29 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
     callbacks.run = [&](size_t job, JobChannel &channel) { return ReplayJob(opt, tree.runs[job], other, channel); };
     callbacks.progress = [&](size_t job, size_t frames) { collector.Progress(job, frames); };
     callbacks.done = [&](size_t job, JobOutput &output) { collector.Done(job, output); };
+    callbacks.stop = []() { return StopSignal() != 0; };
     std::string error;
-    if (!RunJobs(tree.runs.size(), opt.jobs, callbacks, error)) {
+    if (!RunJobs(tree.runs.size(), opt.jobs, callbacks, error) && StopSignal() == 0) {
         std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
         return false;
     }
     return true;
+}
+
+/* A stopped replay: its workers have ended; OUT says why it is incomplete, and the tool ends by the signal. */
+[[noreturn]] void EndStopped(const ReplayOptions &opt)
+{
+    const int sig = StopSignal();
+    RemoveTemporaryFiles(opt.outDir, OUT_DEPTH);
+    std::string error;
+    (void)NoteWrite(
+        ReplayTool().name,
+        MarkIncomplete(opt.outDir,
+                       "the replay writing into it was stopped by " + SignalText(sig) + " before it finished", error),
+        error);
+    std::fprintf(stderr, "\n%s: stopped by %s: %s is incomplete\n", ReplayTool().name, SignalText(sig).c_str(),
+                 opt.outDir.c_str());
+    EndBySignal(sig);
 }
 
 int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
@@ -221,6 +241,9 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
     RunCollector collector(opt, tree, comparison, other, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
+    if (StopSignal() != 0) {
+        EndStopped(opt);
+    }
     Gathered &g = collector.Result();
     g.complete = g.complete && ran;
     std::vector<std::string> unreadable = tree.problems;
@@ -232,6 +255,10 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     g.reported = WriteOverall(opt, g, other) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     PrintRecap(g, tree);
+    if (StopSignal() != 0) {
+        EndStopped(opt);
+    }
+    ClearIncomplete(opt.outDir);
     return ExitCode(g, tree.problems.empty(), agrees);
 }
 
@@ -277,6 +304,13 @@ int main(int argc, char **argv)
     const int outState = PrepareOut(opt);
     if (outState != TreskCli::EXIT_OK) {
         return outState;
+    }
+    CatchStopSignals();
+    std::string error;
+    if (!NoteWrite(ReplayTool().name,
+                   MarkIncomplete(opt.outDir, "a replay is writing into it, or was stopped before it finished", error),
+                   error)) {
+        return TreskCli::EXIT_UNWRITABLE;
     }
     return Replay(opt, tree, comparison, opt.compareWith.empty() ? nullptr : &other);
 }

@@ -200,6 +200,29 @@ const Step DEVICE_FOLDER_STEPS[] = {
      0, "rc=0\n1\n1\n", ""},
 };
 
+/*
+ * A replay stopped by a signal: its workers stop with it, nothing is written after the tool has exited, and the
+ * folder says it is incomplete, so that a later replay into it (and a merge) says so instead of mixing output.
+ */
+const Step SIGNAL_STEPS[] = {
+    {"sim", "--frames 20 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "for c in 1 2 3 4 5 6; do mkdir -p $T/many/c$c && cp $T/dump/*/ORB_* $T/many/c$c/; done", 0, "", ""},
+    {"sh",
+     "for sig in TERM INT; do env --default-signal=INT $REPLAY $T/many --out $T/$sig --quiet --jobs 2 >/dev/null "
+     "2>&1 & pid=$!; for i in $(seq 1000); do test -e $T/$sig/c3/frames/frame-3.js && break; sleep 0.01; done; "
+     "kill -$sig $pid; wait $pid; echo $sig rc=$?; find $T/$sig -type f -printf '%p %s\\n' | sort >$T/before; "
+     "sleep 1; find $T/$sig -type f -printf '%p %s\\n' | sort >$T/after; cmp -s $T/before $T/after && echo still; "
+     "test -e $T/$sig/index.html -o -e $T/$sig/summary.json || echo no index or summary; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/whole_output_files.py $T/$sig; done",
+     0, "TERM rc=143\nstill\nno index or summary\nwhole\nINT rc=130\nstill\nno index or summary\nwhole\n", ""},
+    {"replay", "$T/many --out $T/TERM --quiet", 2, "",
+     "tresk-replay: $T/TERM: incomplete: the replay writing into it was stopped by signal 15 (Terminated) before it "
+     "finished; --force replaces its files\n",
+     true, true},
+    {"replay", "$T/many --out $T/TERM --quiet --force", 0, "", ""},
+    {"sh", "test -e $T/TERM/incomplete.txt || echo complete", 0, "complete\n", ""},
+};
+
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
 const Step UNCREATABLE_STEPS[] = {
     {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
@@ -337,6 +360,14 @@ TEST(ToolCommandLineTest, ADeviceFolderOfSeveralSessions)
     const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
     ASSERT_FALSE(scratch.empty());
     RunSteps(std::begin(DEVICE_FOLDER_STEPS), std::end(DEVICE_FOLDER_STEPS), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, AReplayStoppedByASignalStopsWritingAndSaysItIsIncomplete)
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    RunSteps(std::begin(SIGNAL_STEPS), std::end(SIGNAL_STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
 }
 
