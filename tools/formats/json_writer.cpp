@@ -13,7 +13,8 @@
 namespace TreskTools {
 namespace {
 
-constexpr int MAX_DOUBLE_DIGITS = 17; /* always enough for a double to read back exactly */
+constexpr int MAX_DOUBLE_DIGITS = 17;      /* always enough for a double to read back exactly */
+constexpr double MAX_WHOLE_IN_FULL = 1e15; /* whole numbers below it in magnitude are written with all their digits */
 constexpr int INDENT = 2;
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
 const char *const REPLACEMENT_CHARACTER = "\\ufffd";
@@ -219,6 +220,10 @@ std::string JsonNumberText(double value)
         return "-0.0"; /* "-0" reads as the integer 0 in most readers */
     }
     char text[40];
+    if (std::fabs(value) < MAX_WHOLE_IN_FULL && value == std::floor(value)) {
+        std::snprintf(text, sizeof(text), "%.0f", value); /* a count or a setting reads as written: 600, not 6e+02 */
+        return text;
+    }
     for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
         std::snprintf(text, sizeof(text), "%.*g", digits, value);
         if (std::strtod(text, nullptr) == value) {

@@ -31,6 +31,8 @@ public:
     /* Appends a member to an object; members keep the order they were set in. */
     JsonValue &Set(const std::string &key, JsonValue value);
 
+    bool IsNull() const { return kind_ == Kind::NUL; }
+
     /* The value as indented JSON text (two spaces a level), without a final line break. */
     std::string Text() const;
 

@@ -4,6 +4,7 @@
 #include "tools/replay/replay_differences.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "tools/summary/run_diff.h"
@@ -11,8 +12,35 @@
 
 namespace TreskTools {
 
+namespace {
+
+/* Each changed value as numbers, as the what-if and the tuning name them. */
+JsonValue SettingsJson(const std::vector<TuningChange> &changes)
+{
+    JsonValue settings = JsonValue::Array();
+    for (const TuningChange &c : changes) {
+        JsonValue setting = JsonValue::Object();
+        setting.Set("name", JsonValue::String(c.name));
+        setting.Set("value", JsonValue::Number(std::strtod(c.value.c_str(), nullptr)));
+        setting.Set("default", JsonValue::Number(std::strtod(c.defaultValue.c_str(), nullptr)));
+        setting.Set("unit", JsonValue::String(c.unit));
+        settings.Add(setting);
+    }
+    return settings;
+}
+
+} // namespace
+
+JsonValue TuningJson(const std::vector<TuningChange> &changes)
+{
+    JsonValue tuning = JsonValue::Object();
+    tuning.Set("settings", SettingsJson(changes));
+    return tuning;
+}
+
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
-                     const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet)
+                     const std::vector<FrameRow> &defaultRows, const std::vector<RunInfo> &runs,
+                     const std::string &label, bool quiet)
 {
     const std::vector<RunDiff> diffs = DiffRuns(defaultRows, rows);
     const DiffSummary summary = SummariseDiffs(diffs);
@@ -20,32 +48,23 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
     if (!quiet) {
         PrintDiffFrames(stdout, diffs);
     }
-    JsonValue settings = JsonValue::Array();
-    for (const TuningChange &c : opt.changes) {
-        JsonValue setting = JsonValue::Object();
-        setting.Set("name", JsonValue::String(c.name));
-        setting.Set("value", JsonValue::String(c.value));
-        setting.Set("default", JsonValue::String(c.defaultValue));
-        setting.Set("unit", JsonValue::String(c.unit));
-        settings.Add(setting);
-    }
     JsonValue j = JsonValue::Object();
-    j.Set("settings", settings);
-    j.Set("default_tuning", FiguresJson(SummariseTrace(defaultRows)));
+    j.Set("settings", SettingsJson(opt.changes));
+    j.Set("default_tuning", FiguresJson(defaultRows, runs));
     j.Set("differences", DiffJson("default tuning", summary));
     return j;
 }
 
-JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
-                         bool quiet)
+JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
+                         const std::string &label, bool quiet)
 {
     std::vector<FrameRow> theirs;
-    std::set<std::string> runs;
+    std::set<std::string> names;
     for (const FrameRow &r : rows) {
-        runs.insert(r.run);
+        names.insert(r.run);
     }
     for (const FrameRow &r : other.rows) {
-        if (runs.count(r.run) != 0) {
+        if (names.count(r.run) != 0) {
             theirs.push_back(r);
         }
     }
@@ -57,7 +76,8 @@ JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &ro
     }
     JsonValue j = JsonValue::Object();
     j.Set("other", JsonValue::String(other.name));
-    j.Set("other_figures", FiguresJson(SummariseTrace(theirs)));
+    j.Set("baseline", other.baseline);
+    j.Set("other_figures", FiguresJson(theirs, runs));
     j.Set("differences", DiffJson(other.name, summary));
     return j;
 }

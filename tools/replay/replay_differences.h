@@ -19,6 +19,7 @@ namespace TreskTools {
 struct OtherRuns {
     std::string name; /* the frames.csv read */
     std::vector<FrameRow> rows;
+    JsonValue baseline; /* who wrote it (summary.json's "source"), from the summary.json beside it */
 };
 
 /*
@@ -26,9 +27,13 @@ struct OtherRuns {
  * (each differing frame too, unless `quiet`) and returned as summary.json's "what_if" and "comparison".
  */
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
-                     const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet);
-JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
-                         bool quiet);
+                     const std::vector<FrameRow> &defaultRows, const std::vector<RunInfo> &runs,
+                     const std::string &label, bool quiet);
+JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
+                         const std::string &label, bool quiet);
+
+/* summary.json's "tuning": the values --set changed, each with its default and unit (numbers). */
+JsonValue TuningJson(const std::vector<TuningChange> &changes);
 
 /* What a run's page sets it beside: the default tuning of a what-if, the other output of --compare-with. */
 std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vector<FrameRow> &defaultRows,

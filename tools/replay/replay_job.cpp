@@ -110,7 +110,7 @@ void ReplayRun(JobState &s)
 }
 
 /* The run's summaries; a what-if's and a comparison's differences, each as summary.json's member. */
-void SummariseRun(JobState &s, const OtherRuns *other, JsonValue &json)
+void SummariseRun(JobState &s, const OtherRuns *other, const std::vector<RunInfo> &runs, JsonValue &json)
 {
     const ReplayOptions &opt = s.opt;
     const std::string &name = s.run.name;
@@ -123,10 +123,10 @@ void SummariseRun(JobState &s, const OtherRuns *other, JsonValue &json)
     PrintTraceSummary(stdout, name, SummariseTrace(r.rows));
     if (opt.WhatIf()) {
         PrintTraceSummary(stdout, name + ", default tuning", SummariseTrace(r.defaultRows));
-        json.Set("what_if", WhatIfJson(opt, r.rows, r.defaultRows, name, opt.quiet));
+        json.Set("what_if", WhatIfJson(opt, r.rows, r.defaultRows, runs, name, opt.quiet));
     }
     if (other != nullptr) {
-        json.Set("comparison", ComparisonJson(*other, r.rows, name, opt.quiet));
+        json.Set("comparison", ComparisonJson(*other, r.rows, runs, name, opt.quiet));
     }
 }
 
@@ -208,15 +208,31 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     PrintHeading(run);
     ReplayRun(s);
     s.report.title = TitleOf(run, s.report.rows.size());
-    const SummaryContext context {"tresk-replay", opt.commandLine, AssumedOptions(opt, s.report.assumed)};
-    TraceSummary summary = SummariseTrace(s.report.rows);
-    summary.truth.tolerance = s.truth.tolerance;
-    JsonValue json = SummaryJson(context, "run", summary);
-    SummariseRun(s, other, json);
+    SummaryContext context;
+    context.tool = ReplayTool().name;
+    context.commandLine = opt.commandLine;
+    context.assumed = AssumedOptions(opt, s.report.assumed);
+    context.runs = {RunInfoOf(run, s.report.title, s.truth.tolerance)};
+    context.tuning = TuningJson(opt.changes);
+    context.warnings = s.report.warnings;
+    JsonValue json = SummaryJson(context, "run", s.report.rows);
+    SummariseRun(s, other, context.runs, json);
     WriteRunFiles(s, json);
     (void)std::fflush(nullptr);
     channel.Result(EncodeRunReport(s.report));
     return TreskCli::EXIT_OK;
+}
+
+RunInfo RunInfoOf(const RecordedRun &run, const std::string &title, double tolerance)
+{
+    RunInfo info;
+    info.run = run.name;
+    info.cameraPair = PairName(run.cropId, run.refId);
+    info.sourceFolder = run.dir;
+    info.startTime = run.frames.empty() ? "" : ClockText(run.frames.front().stamp);
+    info.title = title;
+    info.tolerance = tolerance;
+    return info;
 }
 
 bool IsReplayRunFile(const std::string &name)

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/replay/replay_job.h"
+
 namespace TreskTools {
 namespace {
 
@@ -89,6 +91,7 @@ void RunCollector::Gather(size_t job, const RunReport &r)
         }
     }
     g.warnings.insert(g.warnings.end(), r.warnings.begin(), r.warnings.end());
+    g.runs.push_back(RunInfoOf(tree_.runs[job], r.title, r.tolerance));
     g.assumed.Add(r.assumed);
     g.complete = g.complete && r.complete;
     g.pass = g.pass && r.pass;

@@ -29,6 +29,7 @@ struct Gathered {
     std::vector<FrameRow> allDefault;
     std::vector<std::string> unreadable; /* each file once, in run order */
     std::vector<std::string> warnings;   /* the runs', in run order */
+    std::vector<RunInfo> runs;           /* which recording each run is */
     FrameAssumptions assumed;
     bool complete = true;
     bool pass = true;

@@ -27,6 +27,7 @@
 #include "tools/replay/replay_job.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_collector.h"
+#include "tools/replay/summary_reader.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/replay/worker_pool.h"
 #include "tools/report/html_report.h"
@@ -93,6 +94,17 @@ std::string OtherCsv(const std::string &other)
                                                                                           : other + "/frames.csv";
 }
 
+/* Who wrote the CSV of --compare-with, from the summary.json beside it (null members without one). */
+JsonValue BaselineSource(const std::string &csv)
+{
+    const size_t slash = csv.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : csv.substr(0, slash);
+    SummaryFile summary;
+    std::string ignored;
+    const bool read = ReadSummaryFile(folder + "/summary.json", summary, ignored);
+    return SourceJson(folder, read ? &summary : nullptr);
+}
+
 /* False, with the message printed, when the baseline's runs are not the runs about to be replayed. */
 bool Paired(const std::vector<RunFrames> &runs, const std::vector<FrameRow> &baseline, const std::string &name)
 {
@@ -120,6 +132,7 @@ int LoadBaselines(const ReplayOptions &opt, const RecordingTree &tree, Compariso
             std::fprintf(stderr, "tresk-replay: --compare-with: %s\n", error.c_str());
             return TreskCli::EXIT_UNREADABLE;
         }
+        other.baseline = BaselineSource(other.name);
     }
     const std::vector<RunFrames> runs = FramesOfRuns(tree);
     const bool paired = (opt.compare.empty() || Paired(runs, comparison.Rows(), opt.compare)) &&
@@ -164,20 +177,30 @@ void PrintRecap(const Gathered &g, const RecordingTree &tree)
     }
 }
 
-/* The summaries over all runs, printed and in OUT/summary.json, and OUT/frames.csv; false when one is not written. */
-bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *other)
+/*
+ * The summaries over all runs, printed and in OUT/summary.json, and OUT/frames.csv; false when one is not written.
+ * `warnings`: the replay's own, before the runs'.
+ */
+bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *other,
+                  const std::vector<std::string> &warnings)
 {
-    const TraceSummary overall = SummariseTrace(g.all);
     std::printf("\n");
-    PrintTraceSummary(stdout, "all runs", overall);
-    const SummaryContext context {ReplayTool().name, opt.commandLine, AssumedOptions(opt, g.assumed)};
-    JsonValue json = SummaryJson(context, "all runs", overall);
+    PrintTraceSummary(stdout, "all runs", SummariseTrace(g.all));
+    SummaryContext context;
+    context.tool = ReplayTool().name;
+    context.commandLine = opt.commandLine;
+    context.assumed = AssumedOptions(opt, g.assumed);
+    context.runs = g.runs;
+    context.tuning = TuningJson(opt.changes);
+    context.warnings = warnings;
+    context.warnings.insert(context.warnings.end(), g.warnings.begin(), g.warnings.end());
+    JsonValue json = SummaryJson(context, "all runs", g.all);
     if (opt.WhatIf()) {
         PrintTraceSummary(stdout, "all runs, default tuning", SummariseTrace(g.allDefault));
-        json.Set("what_if", WhatIfJson(opt, g.all, g.allDefault, "all runs", true));
+        json.Set("what_if", WhatIfJson(opt, g.all, g.allDefault, g.runs, "all runs", true));
     }
     if (other != nullptr) {
-        json.Set("comparison", ComparisonJson(*other, g.all, "all runs", true));
+        json.Set("comparison", ComparisonJson(*other, g.all, g.runs, "all runs", true));
     }
     std::string error;
     bool written = NoteWrite(ReplayTool().name, WriteJsonFile(opt.outDir + "/summary.json", json, error), error);
@@ -252,7 +275,7 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     reports.AddWarnings(warnings);
     std::string error;
     g.reported = NoteWrite(ReplayTool().name, reports.WriteIndex(error), error) && g.reported;
-    g.reported = WriteOverall(opt, g, other) && g.reported;
+    g.reported = WriteOverall(opt, g, other, warnings) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     PrintRecap(g, tree);
     if (StopSignal() != 0) {

@@ -50,8 +50,9 @@ struct RunResult {
 
 /* What all runs together gave. */
 struct SimOutcome {
-    bool pass = true;    /* every run within its tolerance */
-    bool written = true; /* every report, RUN.args and frames.csv was written */
+    bool pass = true;          /* every run within its tolerance */
+    bool written = true;       /* every report, RUN.args and frames.csv was written */
+    std::vector<RunInfo> runs; /* which run each was, for summary.json */
 };
 
 std::string RunName(const Combination &comb, const Scene &scene, int soft)
@@ -219,8 +220,12 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         outcome.written = NoteWrite(TOOL_NAME, reports.Add(page, files, error), error) && outcome.written;
         const std::string dir = opt.outDir + "/" + run;
         (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
+        SummaryContext context = opt.summary;
+        context.runs = {
+            {run, comb.name, opt.dumpDir.empty() ? "" : RunSwitches(opt, run).dumpDir, "", page.title, comb.tolerance}};
+        outcome.runs.push_back(context.runs.front());
         outcome.written =
-            NoteWrite(TOOL_NAME, WriteSummaryJson(dir, opt.summary, "run", trace, error), error) && outcome.written;
+            NoteWrite(TOOL_NAME, WriteSummaryJson(dir, context, "run", r.rows, error), error) && outcome.written;
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
         all.insert(all.end(), r.rows.begin(), r.rows.end());
     }
@@ -279,9 +284,10 @@ int main(int argc, char **argv)
     PrintCombinationSummaries(opt, all);
     const TraceSummary overall = SummariseTrace(all);
     PrintTraceSummary(stdout, "all runs", overall);
+    SummaryContext context = opt.summary;
+    context.runs = outcome.runs;
     outcome.written =
-        NoteWrite(TOOL_NAME, WriteSummaryJson(opt.outDir, opt.summary, "all runs", overall, error), error) &&
-        outcome.written;
+        NoteWrite(TOOL_NAME, WriteSummaryJson(opt.outDir, context, "all runs", all, error), error) && outcome.written;
     outcome.written = NoteWrite(TOOL_NAME, WriteCsv(opt.outDir + "/frames.csv", all, error), error) && outcome.written;
     std::printf("\n");
     if (!outcome.written) {

@@ -161,6 +161,16 @@ const Step STEPS[] = {
      0, "same\n", ""},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
+    /* Every summary written above follows the schema: simulator, replay, what-if, comparison, two sessions. */
+    {"sh",
+     "python3 " TRESK_TOOLS_TEST_DIR "/summary_schema.py " TRESK_SUMMARY_SCHEMA
+     " $T/sim $T/r1 $T/r6 $T/w2 $T/c1 $T/c2 $T/m1 $T/r10",
+     0, "valid 17\n", ""},
+    /* A comparison records who wrote its baseline, from the summary.json beside the CSV. */
+    {"sh",
+     "python3 -c \"import json; b = json.load(open('$T/c1/summary.json'))['comparison']['baseline']; "
+     "print(b['folder'], b['tool'], b['command_line'][1:3], b['version'] is not None)\"",
+     0, "$T/sim tresk-sim ['--frames', '3'] True\n", ""},
 };
 
 /*

@@ -43,8 +43,19 @@ TEST(JsonWriterTest, StringsAreEscapedAndAlwaysValidUtf8)
 TEST(JsonWriterTest, NumbersAreShortExactAndNeverInvalid)
 {
     const std::pair<double, const char *> cases[] = {
-        {0.0, "0"},        {-0.0, "-0.0"},     {1.0, "1"},       {0.1, "0.1"},  {1.0 / 3.0, "0.3333333333333333"},
-        {1e300, "1e+300"}, {5e-324, "5e-324"}, {-22.5, "-22.5"}, {NAN, "null"}, {-HUGE_VAL, "null"},
+        {0.0, "0"},
+        {-0.0, "-0.0"},
+        {1.0, "1"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e300, "1e+300"},
+        {5e-324, "5e-324"},
+        {-22.5, "-22.5"},
+        {NAN, "null"},
+        {-HUGE_VAL, "null"},
+        {600.0, "600"},
+        {-2500.0, "-2500"},
+        {123456789.0, "123456789"}, /* whole numbers in full, not 6e+02 */
     };
     for (const auto &c : cases) {
         EXPECT_EQ(JsonNumberText(c.first), c.second) << c.first;
