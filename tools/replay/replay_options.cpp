@@ -58,6 +58,7 @@ const TreskCli::ToolInfo TOOL = {
         {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
+        {"shard", ValueKind::TEXT, "K/N", "replay share K of N of the runs, for a job array (see --merge)"},
         {"out", ValueKind::TEXT, "DIR",
          "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
         {"frame", ValueKind::TEXT, "N|RUN:N",
@@ -137,6 +138,10 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     ReadOutputs(args, opt);
     opt.tuning = HalCamera::DEFAULT_TUNING;
     std::string error;
+    if (args.Has("shard") && !ParseShard(args.Text("shard", ""), opt.shard, error)) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
     if (!opt.frameText.empty() && !ParseFrameAddress(opt.frameText, opt.pngFrame, error)) {
         std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;

@@ -13,6 +13,7 @@
 #include "tools/formats/recording_split.h"
 #include "tools/replay/frame_address.h"
 #include "tools/replay/replay_frames.h"
+#include "tools/replay/replay_shard.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/report/html_report.h"
 #include "tools/runner/frame_runner.h"
@@ -39,6 +40,7 @@ struct ReplayOptions {
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
     std::vector<std::string> commandLine;
     ToolStamp stamp; /* the version and command line the pages show */
+    Shard shard;     /* --shard K/N; index 0: the whole tree */
 
     bool WhatIf() const { return !changes.empty(); }
 };

@@ -6,6 +6,7 @@
  * in a process of its own (replay_job.h), several at a time, and this process prints their output in run order
  * (run_collector.h), so the output is the same for any number of jobs, then the summaries over all runs.
  */
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -56,11 +57,17 @@ bool FindRuns(const std::string &dir, const ReplayOptions &opt, RecordingTree &t
     return true;
 }
 
-/* A warning for each run that repeats another's session (a folder copied twice): both are replayed and counted. */
-std::vector<std::string> SessionWarnings(const RecordingTree &tree)
+/*
+ * A warning for each run that repeats another's session (a folder copied twice): both are replayed and counted. Of
+ * a share, those whose later run it replays, so that the shares together warn as one replay of the whole tree.
+ */
+std::vector<std::string> SessionWarnings(const RecordingTree &tree, const std::vector<size_t> &share)
 {
     std::vector<std::string> warnings;
     for (const SameSession &same : SameSessions(tree)) {
+        if (std::find(share.begin(), share.end(), same.second) == share.end()) {
+            continue;
+        }
         const RecordedRun &a = tree.runs[same.first];
         const RecordedRun &b = tree.runs[same.second];
         warnings.push_back(TreskCli::Visible(a.name) + " and " + TreskCli::Visible(b.name) +
@@ -71,6 +78,40 @@ std::vector<std::string> SessionWarnings(const RecordingTree &tree)
         std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, warnings.back().c_str());
     }
     return warnings;
+}
+
+/* What this replay replays: the tree, or the share --shard names; its "shard" member; the session warnings. */
+struct Plan {
+    RecordingTree tree;
+    JsonValue shard;
+    std::vector<std::string> warnings;
+};
+
+Plan PlanOf(const ReplayOptions &opt, const RecordingTree &whole)
+{
+    Plan plan;
+    std::vector<size_t> share;
+    for (size_t i = 0; i < whole.runs.size(); ++i) {
+        share.push_back(i);
+    }
+    plan.tree.problems = whole.problems;
+    if (opt.shard.index > 0) {
+        share = ShareOfRuns(whole, opt.shard);
+        plan.shard = ShardJson(opt.shard, whole, share);
+        size_t frames = 0;
+        size_t all = 0;
+        for (size_t i = 0; i < whole.runs.size(); ++i) {
+            all += whole.runs[i].frames.size();
+            frames += std::find(share.begin(), share.end(), i) != share.end() ? whole.runs[i].frames.size() : 0;
+        }
+        std::printf("tresk-replay: share %d of %d: %zu of %s, %zu of %s\n", opt.shard.index, opt.shard.count,
+                    share.size(), Counted(whole.runs.size(), "run").c_str(), frames, Counted(all, "frame").c_str());
+    }
+    for (size_t i : share) {
+        plan.tree.runs.push_back(whole.runs[i]);
+    }
+    plan.warnings = SessionWarnings(whole, share);
+    return plan;
 }
 
 std::vector<RunFrames> FramesOfRuns(const RecordingTree &tree)
@@ -181,9 +222,9 @@ void PrintRecap(const Gathered &g, const RecordingTree &tree)
  * The summaries over all runs, printed and in OUT/summary.json, and OUT/frames.csv; false when one is not written.
  * `warnings`: the replay's own, before the runs'.
  */
-bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *other,
-                  const std::vector<std::string> &warnings)
+bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *other, const Plan &plan)
 {
+    const std::vector<std::string> &warnings = plan.warnings;
     std::printf("\n");
     PrintTraceSummary(stdout, "all runs", SummariseTrace(g.all));
     SummaryContext context;
@@ -193,6 +234,7 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     context.runs = g.runs;
     context.tuning = TuningJson(opt.changes);
     context.warnings = warnings;
+    context.shard = plan.shard;
     context.warnings.insert(context.warnings.end(), g.warnings.begin(), g.warnings.end());
     JsonValue json = SummaryJson(context, "all runs", g.all);
     if (opt.WhatIf()) {
@@ -258,9 +300,9 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
     EndBySignal(sig);
 }
 
-int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comparison, const OtherRuns *other)
+int Replay(const ReplayOptions &opt, const Plan &plan, Comparison &comparison, const OtherRuns *other)
 {
-    const std::vector<std::string> warnings = SessionWarnings(tree);
+    const RecordingTree &tree = plan.tree;
     HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
     RunCollector collector(opt, tree, comparison, other, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
@@ -272,10 +314,10 @@ int Replay(const ReplayOptions &opt, const RecordingTree &tree, Comparison &comp
     std::vector<std::string> unreadable = tree.problems;
     unreadable.insert(unreadable.end(), g.unreadable.begin(), g.unreadable.end());
     reports.SetUnreadable(unreadable);
-    reports.AddWarnings(warnings);
+    reports.AddWarnings(plan.warnings);
     std::string error;
     g.reported = NoteWrite(ReplayTool().name, reports.WriteIndex(error), error) && g.reported;
-    g.reported = WriteOverall(opt, g, other, warnings) && g.reported;
+    g.reported = WriteOverall(opt, g, other, plan) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
     PrintRecap(g, tree);
     if (StopSignal() != 0) {
@@ -318,9 +360,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s: %s\n", ReplayTool().name, frameProblem.c_str());
         return TreskCli::EXIT_USAGE;
     }
+    const Plan plan = PlanOf(opt, tree);
     Comparison comparison;
     OtherRuns other;
-    const int baselines = LoadBaselines(opt, tree, comparison, other);
+    const int baselines = LoadBaselines(opt, plan.tree, comparison, other);
     if (baselines != TreskCli::EXIT_OK) {
         return baselines;
     }
@@ -335,5 +378,5 @@ int main(int argc, char **argv)
                    error)) {
         return TreskCli::EXIT_UNWRITABLE;
     }
-    return Replay(opt, tree, comparison, opt.compareWith.empty() ? nullptr : &other);
+    return Replay(opt, plan, comparison, opt.compareWith.empty() ? nullptr : &other);
 }
