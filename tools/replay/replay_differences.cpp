@@ -87,8 +87,8 @@ std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vecto
 {
     std::vector<HtmlBaseline> baselines;
     if (opt.WhatIf()) {
-        baselines.push_back(
-            {"What-if " + ChangesText(opt.changes) + " beside the default tuning", "default", "what-if", defaultRows});
+        baselines.push_back({"What-if " + ChangesText(opt.changes) + " beside the default tuning", DEFAULT_TUNING_LABEL,
+                             "what-if", defaultRows});
     }
     if (other != nullptr) {
         baselines.push_back({"This replay beside " + other->name, "other", "replay", other->rows});

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
@@ -163,9 +164,7 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
     std::string error;
     const bool page =
-        reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
-                     BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable, s.report.warnings},
-                    s.files, error);
+        reports.Add(PageOf(s.run, s.report, BaselinesOf(s.opt, s.report.defaultRows, s.other)), s.files, error);
     written = NoteWrite(ReplayTool().name, page, error) && written;
     (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
     written = WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
@@ -221,6 +220,21 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     (void)std::fflush(nullptr);
     channel.Result(EncodeRunReport(s.report));
     return TreskCli::EXIT_OK;
+}
+
+HtmlRun PageOf(const RecordedRun &run, const RunReport &report, std::vector<HtmlBaseline> baselines)
+{
+    HtmlRun page;
+    page.name = run.name;
+    page.title = report.title;
+    page.tolerance = report.tolerance;
+    page.rows = report.rows;
+    page.baselines = std::move(baselines);
+    page.unreadable = report.unreadable;
+    page.warnings = report.warnings;
+    page.cameraPair = PairName(run.cropId, run.refId);
+    page.sourceFolder = run.dir;
+    return page;
 }
 
 RunInfo RunInfoOf(const RecordedRun &run, const std::string &title, double tolerance)

@@ -96,8 +96,7 @@ void RunCollector::Gather(size_t job, const RunReport &r)
     g.complete = g.complete && r.complete;
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
-    reports_.AddEntry({tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_),
-                       r.unreadable, r.warnings});
+    reports_.AddEntry(PageOf(tree_.runs[job], r, BaselinesOf(opt_, r.defaultRows, other_)));
 }
 
 } // namespace TreskTools

@@ -13,6 +13,9 @@
 
 namespace TreskTools {
 
+/* The baseline label of a what-if's default tuning: the index sets its figures beside the changed tuning's. */
+constexpr const char *DEFAULT_TUNING_LABEL = "default";
+
 struct HtmlBaseline {
     std::string heading;        /* "What-if ransac.strict_threshold_px=1 beside the default tuning" */
     std::string baselineLabel;  /* column prefix of the baseline: "default", "other" */

@@ -11,6 +11,7 @@
 #include "tools/output/output_dir.h"
 #include "tools/report/html_frame_files.h"
 #include "tools/report/html_page_assets.h"
+#include "tools/report/html_parts.h"
 #include "tools/report/html_text.h"
 #include "tools/report/plot_svg.h"
 #include "tools/report/report_frames.h"
@@ -21,41 +22,9 @@ namespace {
 
 constexpr int SENSOR_DECIMALS = 2; /* sensor pixels of truth, raw offset and error */
 
-/*
- * The page reaches no network: inline styles and scripts, and images and scripts only from files (its drill-down
- * files beside it) or data URIs.
- */
-const char *const CONTENT_POLICY = "default-src 'none'; img-src 'self' file: data:; style-src 'unsafe-inline'; "
-                                   "script-src 'unsafe-inline' 'self' file:";
-
-std::string Head(const std::string &title)
-{
-    return std::string("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta http-equiv=\"Content-Security-Policy\" content=\"") +
-           CONTENT_POLICY + "\">\n<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-           EscapeHtml(title) + "</title>\n<style>" + PageStyle() + "</style>\n<script>" + PAGE_ERROR_TRAP +
-           "</script>\n</head>\n";
-}
-
-std::string Fixed(double value, int decimals)
-{
-    if (!std::isfinite(value)) {
-        return value > 0 ? "inf" : "-";
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", decimals, value);
-    return text;
-}
-
 std::string Count(int value)
 {
     return value < 0 ? "-" : std::to_string(value);
-}
-
-std::string Cell(const std::string &text, const char *cls = nullptr)
-{
-    return std::string("<td") + (cls != nullptr ? std::string(" class=\"") + cls + "\"" : "") + ">" + EscapeHtml(text) +
-           "</td>";
 }
 
 std::string Pair(double x, double y, int decimals)
@@ -109,14 +78,6 @@ std::string TableRow(const FrameRow &r, const ReportFrame &f)
            Cell(std::to_string(r.hostInliers), "num") + "</tr>\n";
 }
 
-std::string Verdict(const RunSummary &s, double tolerance)
-{
-    if (!std::isfinite(tolerance)) {
-        return "";
-    }
-    return s.settled > 0 && s.max <= tolerance ? "PASS" : "FAIL";
-}
-
 std::string SummaryText(const RunSummary &s, double tolerance)
 {
     std::string text = "settled frames " + std::to_string(s.settled) + ", with offset " + std::to_string(s.withOffset) +
@@ -127,48 +88,9 @@ std::string SummaryText(const RunSummary &s, double tolerance)
     return text;
 }
 
-std::string StampHtml(const ToolStamp &stamp)
-{
-    if (stamp.version.empty() && stamp.commandLine.empty()) {
-        return "";
-    }
-    return "<p class=\"stamp\">" + EscapeHtml(stamp.version) +
-           (stamp.commandLine.empty() ? "" : ", command line: <code>" + EscapeHtml(stamp.commandLine) + "</code>") +
-           "</p>\n";
-}
-
 bool HasTruth(const std::vector<FrameRow> &rows)
 {
     return !rows.empty() && rows.front().hasTruth;
-}
-
-/* What the index tells of a run without a truth: valid and held shares, settling frame, p95 of the jumps. */
-const char *const TRACE_HEAD = "<th>valid</th><th>held</th><th title=\"first frame from which the offset stays put\">"
-                               "settles at</th><th title=\"p95 of the frame-to-frame jumps, crop sensor px\">jumps "
-                               "p95</th>";
-
-std::string Share(int part, int whole)
-{
-    return whole > 0 ? Fixed(100.0 * part / whole, 1) + " %" : "-";
-}
-
-std::string TraceCells(const TraceSummary &t)
-{
-    const bool settled = t.runs.size() == 1 && t.runs[0].settled;
-    return Cell(Share(t.valid, t.frames), "num") + Cell(Share(t.held, t.outcomeFrames), "num") +
-           Cell(settled ? std::to_string(t.runs[0].settlingFrame) : "-", "num") + Cell(Fixed(t.jumps.p95, 1), "num");
-}
-
-/* "all runs: 2400 frames, valid 98.5 %, held 1.5 %, 97 of 100 runs settled" */
-std::string OverallText(const TraceSummary &t)
-{
-    int settled = 0;
-    for (const RunSettling &r : t.runs) {
-        settled += r.settled ? 1 : 0;
-    }
-    return "all runs: " + Counted(t.frames, "frame") + ", valid " + Share(t.valid, t.frames) + ", held " +
-           Share(t.held, t.outcomeFrames) + ", " + std::to_string(settled) + " of " + std::to_string(t.runs.size()) +
-           " runs settled";
 }
 
 std::string Plots(const HtmlRun &run, const std::vector<ReportFrame> &frames)
@@ -224,7 +146,7 @@ std::string Data(const HtmlRun &run, const std::vector<ReportFrame> &frames, con
 std::string RunPage(const HtmlRun &run, const ToolStamp &stamp, const std::vector<std::string> &stems)
 {
     const std::vector<ReportFrame> frames = ReportFramesOf(run.rows);
-    return Head(run.name) + Body(run, stamp, frames) + Data(run, frames, stems) + "<script>" + PAGE_SCRIPT +
+    return PageHead(run.name) + Body(run, stamp, frames) + Data(run, frames, stems) + "<script>" + PAGE_SCRIPT +
            "</script>\n</body>\n</html>\n";
 }
 
@@ -262,14 +184,23 @@ bool HtmlReports::Add(const HtmlRun &run, const FrameFileWriter &files, std::str
 
 void HtmlReports::AddEntry(const HtmlRun &run)
 {
-    Entry entry {run.name,
-                 run.title,
-                 run.tolerance,
-                 static_cast<int>(run.rows.size()),
-                 HasTruth(run.rows),
-                 Summarise(run.rows),
-                 SummariseTrace(run.rows),
-                 {}};
+    Entry entry;
+    entry.name = run.name;
+    entry.title = run.title;
+    entry.link = run.link.empty() ? run.name + "/report.html" : run.link;
+    entry.cameraPair = run.cameraPair;
+    entry.sourceFolder = run.sourceFolder;
+    entry.tolerance = run.tolerance;
+    entry.frames = static_cast<int>(run.rows.size());
+    entry.truth = HasTruth(run.rows);
+    entry.summary = Summarise(run.rows);
+    entry.trace = SummariseTrace(run.rows);
+    for (const HtmlBaseline &b : run.baselines) {
+        if (b.baselineLabel == DEFAULT_TUNING_LABEL) {
+            entry.whatIf = true;
+            entry.byDefault = SummariseTrace(b.rows);
+        }
+    }
     allRows_.insert(allRows_.end(), run.rows.begin(), run.rows.end());
     warnings_.insert(warnings_.end(), run.warnings.begin(), run.warnings.end());
     for (const HtmlBaseline &b : run.baselines) {
@@ -281,53 +212,6 @@ void HtmlReports::AddEntry(const HtmlRun &run)
 void HtmlReports::AddWarnings(const std::vector<std::string> &warnings)
 {
     warnings_.insert(warnings_.begin(), warnings.begin(), warnings.end());
-}
-
-std::string HtmlReports::IndexHtml() const
-{
-    bool differences = false;
-    for (const Entry &e : entries_) {
-        differences = differences || !e.differences.empty();
-    }
-    std::string out =
-        Head(title_) + "<body data-runs=\"" + std::to_string(entries_.size()) + "\">\n<h1>" + EscapeHtml(title_) +
-        "</h1>\n" + StampHtml(stamp_) + "<p class=\"summary\">" + EscapeHtml(OverallText(SummariseTrace(allRows_))) +
-        "</p>\n" + "<pre id=\"page-errors\" hidden></pre>\n" + WarningsHtml(warnings_) +
-        "<div class=\"table-box\">\n<table id=\"frames\">\n" +
-        "<thead><tr><th>run</th><th>verdict</th><th>median error</th><th>max error</th>" + TRACE_HEAD +
-        (differences ? "<th>differences</th>" : "") +
-        "<th>frames</th><th>tolerance</th><th>settled</th><th>with offset</th><th>what ran</th></tr></thead>\n"
-        "<tbody>\n";
-    for (const Entry &e : entries_) {
-        out += IndexRow(e, differences);
-    }
-    return out +
-           "</tbody>\n</table>\n</div>\n<p class=\"subtitle\">offsets and errors in crop camera sensor pixels</p>\n" +
-           UnreadableHtml(unreadable_) + "<script>" + INDEX_SCRIPT + "</script>\n</body>\n</html>\n";
-}
-
-std::string HtmlReports::IndexRow(const Entry &e, bool differences)
-{
-    const std::string verdict = Verdict(e.summary, e.tolerance);
-    const auto settled = [&e](const std::string &text) { return e.truth ? text : std::string("-"); };
-    std::string out = std::string("<tr") + (verdict == "FAIL" ? " class=\"failed\"" : "") + "><td><a href=\"" +
-                      EscapeHtml(e.name) + "/report.html\">" + EscapeHtml(e.name) + "</a></td>" +
-                      Cell(verdict.empty() ? "-" : verdict, verdict == "FAIL" ? "verdict fail" : "verdict") +
-                      Cell(settled(Fixed(e.summary.median, 2)), "num") + Cell(settled(Fixed(e.summary.max, 2)), "num") +
-                      TraceCells(e.trace);
-    if (differences) {
-        std::string text;
-        for (const std::string &d : e.differences) {
-            text += (text.empty() ? "" : "; ") + d;
-        }
-        out += e.differences.empty() ? Cell("-")
-                                     : "<td><a href=\"" + EscapeHtml(e.name) + "/report.html#differences\">" +
-                                           EscapeHtml(text) + "</a></td>";
-    }
-    return out + Cell(std::to_string(e.frames), "num") +
-           Cell(std::isfinite(e.tolerance) ? Fixed(e.tolerance, 1) : "-", "num") +
-           Cell(settled(std::to_string(e.summary.settled)), "num") +
-           Cell(settled(std::to_string(e.summary.withOffset)), "num") + Cell(e.title, "title") + "</tr>\n";
 }
 
 bool HtmlReports::WriteIndex(std::string &error) const

@@ -42,6 +42,9 @@ struct HtmlRun {
     std::vector<HtmlBaseline> baselines; /* what the run is set beside: a what-if's default tuning, another output */
     std::vector<std::string> unreadable; /* the run's files that could not be read or replayed, with the reason */
     std::vector<std::string> warnings;   /* what the reader should know to trust the figures (a truth left out) */
+    std::string cameraPair;              /* "main-tele", ...; the index filters by it */
+    std::string sourceFolder;            /* the folder of its recording; the index filters by it */
+    std::string link;                    /* its page, relative to the index; empty: NAME/report.html */
 };
 
 /* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
@@ -74,19 +77,28 @@ public:
     bool WriteIndex(std::string &error) const;
     std::string IndexHtml() const;
 
+    struct Columns; /* which columns the index has (html_index.cpp) */
+
 private:
+    /* What the index shows of a run (html_index.cpp). */
     struct Entry {
         std::string name;
         std::string title;
+        std::string link; /* its page, relative to the index */
+        std::string cameraPair;
+        std::string sourceFolder;
         double tolerance;
         int frames;
         bool truth; /* the run had a truth, so its summary means something */
         RunSummary summary;
         TraceSummary trace;
+        bool whatIf = false; /* `byDefault` holds the default tuning's figures */
+        TraceSummary byDefault;
         std::vector<std::string> differences; /* per baseline: "what-if: 3 of 24 frames differ" */
     };
 
-    static std::string IndexRow(const Entry &entry, bool differences);
+    static std::string IndexRow(const Entry &entry, const Columns &columns);
+    std::string IndexControls(const Columns &columns) const;
 
     std::string outDir_;
     std::string title_;

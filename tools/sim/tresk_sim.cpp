@@ -216,7 +216,13 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
             snapshot = std::move(r.picked);
         }
         std::string error;
-        const HtmlRun page {run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, {}, {}, {}};
+        HtmlRun page;
+        page.name = run;
+        page.title = RunTitle(comb, scene, soft);
+        page.tolerance = comb.tolerance;
+        page.rows = r.rows;
+        page.cameraPair = comb.name;
+        page.sourceFolder = scene.name;
         outcome.written = NoteWrite(TOOL_NAME, reports.Add(page, files, error), error) && outcome.written;
         const std::string dir = opt.outDir + "/" + run;
         (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */

@@ -355,6 +355,35 @@ TEST(HtmlReportTest, DifferencesShowEveryFrameBesideItsBaselineAndLinkOnlyToTheR
     EXPECT_NE(index.find("all runs: 5 frames, valid 60.0 %"), std::string::npos);
 }
 
+TEST(HtmlReportTest, IndexHasTheColumnsItsRunsFillAndWhatItsFiltersRead)
+{
+    HtmlRun replayed = MixedRun();
+    for (FrameRow &row : replayed.rows) {
+        row.hasTruth = false; /* a device's dumps: no truth */
+        row.refusal = row.outcome == "stored after refusal" ? "matcher result" : "";
+        row.deciding.name = row.refusal;
+    }
+    replayed.rows.back().valid = true; /* held, so the run settles: frame 11 has no offset */
+    replayed.tolerance = HUGE_VAL;
+    replayed.cameraPair = "main-wide";
+    replayed.sourceFolder = "phone1/day2";
+    replayed.link = "../day2/run<1>/report.html";
+    HtmlReports reports("unused", "runs");
+    reports.AddEntry(replayed);
+    const std::string index = reports.IndexHtml();
+    EXPECT_EQ(Occurrences(index, "data-key=\"verdict\""), 0U); /* no run has a truth */
+    EXPECT_EQ(Occurrences(index, "data-key=\"refusals\""), 1U);
+    EXPECT_EQ(Occurrences(index, "<tr data-pair=\"main-wide\" data-folder=\"phone1/day2\" data-verdict=\"\" "
+                                 "data-held=\"0.6\" data-refusals=\"[&quot;matcher result&quot;]\">"),
+              1U);
+    EXPECT_EQ(Occurrences(index, "<a href=\"../day2/run&lt;1&gt;/report.html\">run&lt;1&gt;</a>"), 1U);
+    EXPECT_EQ(Occurrences(index, ">matcher result (matcher result) 3</td>"), 1U);
+    /* frames 10 to 14, the last valid offset first at frame 12: two frames after the run's first, not "12" */
+    EXPECT_EQ(Occurrences(index, "data-sort=\"2\">2 frames</td>"), 1U);
+    reports.AddEntry(MixedRun());
+    EXPECT_EQ(Occurrences(reports.IndexHtml(), "data-key=\"verdict\""), 1U); /* now one has */
+}
+
 TEST(HtmlReportTest, FrameDataKeepsLogLinesInsideTheScript)
 {
     const HtmlRun run = MixedRun();
@@ -424,7 +453,7 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
     EXPECT_FALSE(Exists(frames + "frame-99-ref.jpg"));
     EXPECT_TRUE(Exists(frames + "notes.txt")); /* not the report's */
     const std::string index = Read("index.html");
-    EXPECT_EQ(Occurrences(index, "<tr class=\"failed\">"), 1U);
+    EXPECT_EQ(Occurrences(index, " class=\"failed\"><td class=\"run\">"), 1U);
     EXPECT_EQ(Occurrences(index, "<td class=\"verdict fail\">FAIL</td>"), 1U);
     EXPECT_EQ(Read("run<1>/report.html"), RunReportHtml(run, StemsOf(run)));
 }
