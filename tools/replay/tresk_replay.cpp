@@ -75,7 +75,6 @@ std::vector<std::string> SessionWarnings(const RecordingTree &tree, const std::v
                            Counted(a.frames.size(), "frame") + " from " +
                            (a.frames.empty() ? std::string("-") : ClockText(a.frames.front().stamp)) +
                            "): each is replayed and counted");
-        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, warnings.back().c_str());
     }
     return warnings;
 }
@@ -84,6 +83,7 @@ std::vector<std::string> SessionWarnings(const RecordingTree &tree, const std::v
 struct Plan {
     RecordingTree tree;
     JsonValue shard;
+    std::string share; /* "share 2 of 3: 4 of 12 runs, ..."; empty without --shard */
     std::vector<std::string> warnings;
 };
 
@@ -104,8 +104,9 @@ Plan PlanOf(const ReplayOptions &opt, const RecordingTree &whole)
             all += whole.runs[i].frames.size();
             frames += std::find(share.begin(), share.end(), i) != share.end() ? whole.runs[i].frames.size() : 0;
         }
-        std::printf("tresk-replay: share %d of %d: %zu of %s, %zu of %s\n", opt.shard.index, opt.shard.count,
-                    share.size(), Counted(whole.runs.size(), "run").c_str(), frames, Counted(all, "frame").c_str());
+        plan.share = "share " + std::to_string(opt.shard.index) + " of " + std::to_string(opt.shard.count) + ": " +
+                     std::to_string(share.size()) + " of " + Counted(whole.runs.size(), "run") + ", " +
+                     std::to_string(frames) + " of " + Counted(all, "frame");
     }
     for (size_t i : share) {
         plan.tree.runs.push_back(whole.runs[i]);
@@ -303,6 +304,12 @@ bool ReplayRuns(const ReplayOptions &opt, const RecordingTree &tree, const Other
 int Replay(const ReplayOptions &opt, const Plan &plan, Comparison &comparison, const OtherRuns *other)
 {
     const RecordingTree &tree = plan.tree;
+    if (!plan.share.empty()) {
+        std::printf("%s: %s\n", ReplayTool().name, plan.share.c_str());
+    }
+    for (const std::string &w : plan.warnings) {
+        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, w.c_str());
+    }
     HtmlReports reports(opt.outDir, "tresk-replay runs", opt.stamp);
     RunCollector collector(opt, tree, comparison, other, reports);
     const bool ran = ReplayRuns(opt, tree, other, collector);
