@@ -34,17 +34,6 @@ JsonValue Two(long long a, long long b)
     return two;
 }
 
-/* A 0 or 1 set frame by frame: the value when it is the same on every frame, else how it was spread. */
-AssumedOption PerFrame(const char *name, int on, int frames, const std::string &how)
-{
-    const bool same = on == 0 || on == frames;
-    JsonValue value =
-        same
-            ? Whole(on == 0 ? 0 : 1)
-            : JsonValue::String("1 on " + std::to_string(on) + " of " + Counted(frames, "frame") + ", 0 on the others");
-    return {name, value, how, frames, on};
-}
-
 /* How an option's value came about: given, or its default. */
 std::string Source(const ReplayOptions &opt, const char *option)
 {
@@ -58,19 +47,18 @@ std::vector<AssumedOption> InferredOptions(const ReplayOptions &opt, const Frame
     const RecordOptions &r = opt.record;
     char aspect[32];
     std::snprintf(aspect, sizeof(aspect), "%g", ShortNumber(opt.tuning.matching.ownPreviewAspectDifference));
-    AssumedOption ownPreview = PerFrame("own_preview", a.ownPreview, a.frames,
-                                        std::string("inferred: a camera whose recorded window differs from the "
-                                                    "preview's aspect by ") +
-                                            aspect + " or more");
-    ownPreview.value = Whole(a.ownPreview); /* frames given an own preview: a count, not a switch */
+    const AssumedOption ownPreview =
+        PerFrameOption("own_preview", a.ownPreview, a.frames,
+                       std::string("inferred: a camera whose recorded window differs from the preview's aspect by ") +
+                           aspect + " or more");
     return {
         r.macro >= 0 ? AssumedOption {"macro_mode", Whole(r.macro), Source(opt, "macro")}
-                     : PerFrame("macro_mode", a.macroOn, a.frames,
-                                "inferred from the camera pair (1 for wide and tele): --macro auto"),
+                     : PerFrameOption("macro_mode", a.macroOn, a.frames,
+                                      "inferred from the camera pair (1 for wide and tele): --macro auto"),
         r.softOrb >= 0 ? AssumedOption {"soft_orb_enable", Whole(r.softOrb), Source(opt, "soft-orb")}
-                       : PerFrame("soft_orb_enable", a.softOrbOn, a.frames,
-                                  "inferred: 1 on frames whose software results changed from the frame before "
-                                  "(--soft-orb auto)"),
+                       : PerFrameOption("soft_orb_enable", a.softOrbOn, a.frames,
+                                        "inferred: 1 on frames whose software results changed from the frame before "
+                                        "(--soft-orb auto)"),
         ownPreview,
         {"crop_region", JsonValue::String("per frame"),
          "chosen so that the library's window function gives the recorded window"},
@@ -80,6 +68,16 @@ std::vector<AssumedOption> InferredOptions(const ReplayOptions &opt, const Frame
 }
 
 } // namespace
+
+AssumedOption PerFrameOption(const std::string &name, int on, int frames, const std::string &how)
+{
+    const bool same = on == 0 || on == frames;
+    JsonValue value =
+        same
+            ? Whole(on == 0 ? 0 : 1)
+            : JsonValue::String("1 on " + std::to_string(on) + " of " + Counted(frames, "frame") + ", 0 on the others");
+    return {name, value, how, frames, on};
+}
 
 std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameAssumptions &a)
 {

@@ -18,6 +18,7 @@ constexpr int MAX_SENSOR_SIDE = 65535; /* sensor sizes, pixels */
 constexpr int MAX_OFFSET = 100000;     /* offsets, sensor pixels */
 constexpr int MAX_BYTE = 255;
 constexpr int MAX_JOBS = 1024;
+constexpr size_t MAX_FOLDERS = 100000; /* --merge OUT DIR...; a replay takes one DIR */
 constexpr double MAX_GAP_SECONDS = 86400.0;
 constexpr double MILLIS_PER_SECOND = 1000.0;
 
@@ -25,7 +26,7 @@ using TreskCli::ValueKind;
 
 const TreskCli::ToolInfo TOOL = {
     "tresk-replay",
-    "DIR [options]",
+    "DIR [options] | --merge OUT DIR...",
     "Runs a folder tree of the library's dump files through Process again, with a matcher that plays back the\n"
     "recorded rows and matrices, and prints the per-frame table. The folders, at any depth, are split into runs\n"
     "(one camera pair of one session) from the files' time stamps, dump counters and camera ids; each run is\n"
@@ -59,6 +60,9 @@ const TreskCli::ToolInfo TOOL = {
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
         {"shard", ValueKind::TEXT, "K/N", "replay share K of N of the runs, for a job array (see --merge)"},
+        {"merge", ValueKind::TEXT, "OUT",
+         "instead of replaying: put the replay output folders DIR... together into OUT, one index and summary"},
+        {"allow-mixed", ValueKind::FLAG, "", "--merge folders replayed by other versions or with other tunings"},
         {"out", ValueKind::TEXT, "DIR",
          "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
         {"frame", ValueKind::TEXT, "N|RUN:N",
@@ -69,7 +73,7 @@ const TreskCli::ToolInfo TOOL = {
         {"quiet", ValueKind::FLAG, "", "no per-frame table and no list of differing frames"},
     },
     0,
-    1,
+    MAX_FOLDERS,
     "DIR",
     "A camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of the\n"
     "window's size. The matcher plays back the host's homography from retMatrix: the dump holds no homoMatrix.\n"
@@ -132,6 +136,10 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 {
     if (args.Positional().empty()) {
         std::fprintf(stderr, "%s: missing DIR\n(%s --help for usage)\n", TOOL.name, TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
+    if (args.Positional().size() > 1) {
+        std::fprintf(stderr, "%s: one DIR to replay (folders to put together: --merge OUT DIR...)\n", TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
     ReadModes(args, opt.record);

@@ -109,6 +109,29 @@ std::vector<RunInfo> RunsOf(const Json &runs)
     return infos;
 }
 
+void FillShard(const Json &shard, SummaryFile &s)
+{
+    s.shard = Convert(shard);
+    s.shardIndex = Count(shard, "index") > 0 ? Count(shard, "index") : 0;
+    s.shardCount = Count(shard, "count") > 0 ? Count(shard, "count") : 0;
+    s.corpusRuns = Count(shard, "corpus_runs");
+    s.corpusFrames = Count(shard, "corpus_frames");
+    const Json &positions = Member(shard, "positions");
+    for (const Json &p : positions.is_array() ? positions : Json::array()) {
+        s.positions.push_back(p.is_number_integer() ? p.get<long long>() : -1);
+    }
+}
+
+void FillSettings(const Json &tuning, SummaryFile &s)
+{
+    const Json &settings = Member(tuning, "settings");
+    for (const Json &setting : settings.is_array() ? settings : Json::array()) {
+        const Json &value = Member(setting, "value");
+        s.settings.push_back(Text(setting, "name") + "=" +
+                             (value.is_number() ? JsonNumberText(value.get<double>()) : value.dump()));
+    }
+}
+
 void Fill(const Json &j, SummaryFile &s)
 {
     s.tool = Text(j, "tool");
@@ -117,7 +140,8 @@ void Fill(const Json &j, SummaryFile &s)
     s.commandLine = Texts(j, "command_line");
     s.tuning = Convert(Member(j, "tuning"));
     s.tuningText = Member(j, "tuning").dump();
-    s.shard = Convert(Member(j, "shard"));
+    FillShard(Member(j, "shard"), s);
+    FillSettings(Member(j, "tuning"), s);
     s.mergedFrom = Convert(Member(j, "merged_from"));
     s.assumed = AssumedOf(Member(j, "assumed"));
     s.warnings = Texts(j, "warnings");

@@ -22,7 +22,13 @@ struct SummaryFile {
     JsonValue tuning;       /* as written */
     std::string tuningText; /* the same as one line, to tell two tunings apart */
     JsonValue shard;        /* null when the output is not a shard */
-    JsonValue mergedFrom;   /* a merge's sources; null otherwise */
+    int shardIndex = 0;     /* the same: K of N, 0 when not a shard */
+    int shardCount = 0;
+    long long corpusRuns = -1;
+    long long corpusFrames = -1;
+    std::vector<long long> positions;  /* of the share's runs in the corpus */
+    std::vector<std::string> settings; /* the tuning's changes as --set takes them, "NAME=VALUE" */
+    JsonValue mergedFrom;              /* a merge's sources; null otherwise */
     std::vector<AssumedOption> assumed;
     std::vector<std::string> warnings;
     std::vector<RunInfo> runs; /* the tolerance from each run's truth */

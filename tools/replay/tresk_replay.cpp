@@ -26,6 +26,7 @@
 #include "tools/replay/replay_check.h"
 #include "tools/replay/replay_differences.h"
 #include "tools/replay/replay_job.h"
+#include "tools/replay/replay_merge.h"
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_collector.h"
 #include "tools/replay/summary_reader.h"
@@ -350,6 +351,9 @@ int main(int argc, char **argv)
         }
         std::fputs(SettingsListText().c_str(), stdout);
         return TreskCli::EXIT_OK;
+    }
+    if (args.Has("merge")) {
+        return MergeOutputs(args, argc, argv);
     }
     ReplayOptions opt;
     const int optionState = ReadReplayOptions(args, opt);

@@ -233,6 +233,55 @@ const Step SIGNAL_STEPS[] = {
     {"sh", "test -e $T/TERM/incomplete.txt || echo complete", 0, "complete\n", ""},
 };
 
+/*
+ * A corpus spread over three shares and merged: each run in one share, the same share in a re-run with other --jobs,
+ * and the merge of the three equal to one replay of the whole corpus (figures and frames, timings aside). A merge of
+ * folders of other tunings or versions is refused unless asked for, and so is an incomplete folder.
+ */
+const Step SHARD_STEPS[] = {
+    {"sim", "--frames 3 --combo all --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "mkdir -p $T/corpus/phone && cp $T/dump/*/ORB_* $T/corpus/phone/ && cp -r $T/dump $T/corpus/desk", 0, "",
+     ""},
+    {"replay", "$T/corpus --out $T/whole --quiet --jobs 3", 0, "", ""},
+    {"sh",
+     "for k in 1 2 3; do $REPLAY $T/corpus --out $T/s$k --shard $k/3 --quiet --jobs $k >$T/s$k.txt 2>&1 || echo $k; "
+     "done; $REPLAY $T/corpus --out $T/again --shard 2/3 --quiet --jobs 1 >/dev/null 2>&1; ls $T/s2 >$T/s2.list; "
+     "ls $T/again | cmp -s - $T/s2.list && echo stable; ls -d $T/s1/*/ $T/s2/*/ $T/s3/*/ | xargs -n1 basename | "
+     "sort >$T/shares; ls -d $T/whole/*/ | xargs -n1 basename | sort | cmp -s - $T/shares && echo each run once; "
+     "grep -h '^tresk-replay: share' $T/s1.txt $T/s2.txt $T/s3.txt",
+     0,
+     "stable\neach run once\ntresk-replay: share 1 of 3: 2 of 6 runs, 6 of 18 frames\n"
+     "tresk-replay: share 2 of 3: 2 of 6 runs, 6 of 18 frames\ntresk-replay: share 3 of 3: 2 of 6 runs, 6 of 18 "
+     "frames\n",
+     ""},
+    {"replay", "--merge $T/merged $T/s1 $T/s2 $T/s3", 0, "merged 3 folders: 6 runs, 18 frames", ""},
+    {"sh", "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py --figures $T/whole $T/merged", 0, "same\n", ""},
+    {"sh", "grep -c 'href=\"../s2/' $T/merged/index.html", 0, "2\n", ""}, /* each run's page where its share left it */
+    {"sh",
+     "python3 " TRESK_TOOLS_TEST_DIR "/summary_schema.py " TRESK_SUMMARY_SCHEMA " $T/s1/summary.json "
+     "$T/s2/summary.json $T/s3/summary.json $T/merged/summary.json",
+     0, "valid 4\n", ""},
+    {"replay", "--merge $T/m1 $T/s1 $T/s2", 0, "",
+     "tresk-replay: warning: --merge: share 3 of 3 is not among the folders: the merge holds 2 of the 3 shares\n"},
+    /* Refused: another tuning, another version, an incomplete folder, other options beside --merge. */
+    {"replay", "$T/corpus --out $T/what --shard 1/3 --quiet --set offset.agree_count=3", 0, "", ""},
+    {"replay", "--merge $T/m2 $T/s1 $T/what", 2, "",
+     "tresk-replay: --merge: $T/what was replayed with another tuning than $T/s1 (offset.agree_count=3 against the "
+     "defaults): not merged; --allow-mixed merges them\n",
+     true, true},
+    {"replay", "--merge $T/m2 $T/s1 $T/what --allow-mixed", 0, "", "warning: --merge: $T/what was replayed with "},
+    {"sh",
+     "cp -r $T/s3 $T/old && sed -i 's/^  \"version\": \"[^\"]*\"/  \"version\": \"0.9.0\"/' $T/old/summary.json && "
+     "$REPLAY --merge $T/m3 $T/s1 $T/old",
+     2, "", "tresk-replay: --merge: $T/old was replayed with version 0.9.0, $T/s1 with "},
+    {"sh", "cp -r $T/s3 $T/cut && echo stopped >$T/cut/incomplete.txt && $REPLAY --merge $T/m4 $T/s1 $T/cut", 3, "",
+     "tresk-replay: --merge: $T/cut: incomplete: stopped; not merged\n"},
+    {"replay", "--merge $T/m5 $T/s1 --jobs 2", 2, "",
+     "tresk-replay: --merge takes the folders and only --force, --allow-mixed and --quiet besides\n", true, true},
+    {"replay", "$T/s1 $T/s2", 2, "", "tresk-replay: one DIR to replay (folders to put together: --merge OUT DIR...)\n",
+     true, true},
+};
+
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
 const Step UNCREATABLE_STEPS[] = {
     {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
@@ -378,6 +427,14 @@ TEST(ToolCommandLineTest, AReplayStoppedByASignalStopsWritingAndSaysItIsIncomple
     const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
     ASSERT_FALSE(scratch.empty());
     RunSteps(std::begin(SIGNAL_STEPS), std::end(SIGNAL_STEPS), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, SharesOfACorpusMergeIntoOneReplayOfIt)
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    RunSteps(std::begin(SHARD_STEPS), std::end(SHARD_STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
 }
 
