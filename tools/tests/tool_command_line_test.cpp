@@ -403,39 +403,36 @@ TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
 }
 
-TEST(ToolCommandLineTest, AFullDiskLeavesOnlyWholeFilesAndSaysWhy)
+/* The steps in a scratch directory of their own, removed after them. */
+template <size_t N> void RunInScratch(const Step (&steps)[N])
 {
     const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
     ASSERT_FALSE(scratch.empty());
+    RunSteps(std::begin(steps), std::end(steps), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, AFullDiskLeavesOnlyWholeFilesAndSaysWhy)
+{
     if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
         GTEST_SKIP() << "no mount namespace for a small file system of the test's own (unshare -rm)";
     }
-    RunSteps(std::begin(FULL_DISK_STEPS), std::end(FULL_DISK_STEPS), scratch);
-    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+    RunInScratch(FULL_DISK_STEPS);
 }
 
 TEST(ToolCommandLineTest, ADeviceFolderOfSeveralSessions)
 {
-    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
-    ASSERT_FALSE(scratch.empty());
-    RunSteps(std::begin(DEVICE_FOLDER_STEPS), std::end(DEVICE_FOLDER_STEPS), scratch);
-    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+    RunInScratch(DEVICE_FOLDER_STEPS);
 }
 
 TEST(ToolCommandLineTest, AReplayStoppedByASignalStopsWritingAndSaysItIsIncomplete)
 {
-    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
-    ASSERT_FALSE(scratch.empty());
-    RunSteps(std::begin(SIGNAL_STEPS), std::end(SIGNAL_STEPS), scratch);
-    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+    RunInScratch(SIGNAL_STEPS);
 }
 
 TEST(ToolCommandLineTest, SharesOfACorpusMergeIntoOneReplayOfIt)
 {
-    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
-    ASSERT_FALSE(scratch.empty());
-    RunSteps(std::begin(SHARD_STEPS), std::end(SHARD_STEPS), scratch);
-    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+    RunInScratch(SHARD_STEPS);
 }
 
 /* The command that runs a tool as an unprivileged user (empty when not root); false when root cannot drop to one. */
