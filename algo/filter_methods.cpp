@@ -4,10 +4,10 @@
  */
 #include <utility>
 
+#include "algo/ransac_stage.h"
 #include "algo/stage_inputs.h"
 #include "algo/tresk_algo.h"
 #include "match/match_filter.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

@@ -6,17 +6,6 @@
 namespace HalCamera {
 namespace {
 
-/* The first failed check of the centre limits; an empty check when none failed. */
-Check FailedCentreCheck(const CentreChecks &limits)
-{
-    for (int32_t i = 0; i < limits.count; ++i) {
-        if (!limits.checks[i].passed) {
-            return limits.checks[i];
-        }
-    }
-    return {};
-}
-
 Refusal RefusalOf(OffsetDecision decision)
 {
     switch (decision) {
@@ -49,13 +38,12 @@ void RecordPassRefusal(FrameTrace &trace)
     trace.outcome = FrameOutcome::STORED_AFTER_REFUSAL;
     if (trace.plan.centreLimits.verdict != CentreLimit::WITHIN) {
         trace.refusal = Refusal::CENTRE_LIMITS;
-        trace.deciding = FailedCentreCheck(trace.plan.centreLimits);
+        trace.deciding = DecidingCheck(trace.plan.centreLimits.checks);
         return;
     }
     if (!trace.plan.imageSizes.same) {
         trace.refusal = Refusal::IMAGE_SIZES_DIFFER;
-        trace.deciding =
-            trace.plan.imageSizes.checks[0].passed ? trace.plan.imageSizes.checks[1] : trace.plan.imageSizes.checks[0];
+        trace.deciding = DecidingCheck(trace.plan.imageSizes.checks);
         return;
     }
     trace.refusal = Refusal::MATCHER_RESULT;

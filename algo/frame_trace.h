@@ -11,11 +11,11 @@
 
 #include <cstdint>
 
+#include "algo/ransac_stage.h"
 #include "base/check.h"
 #include "diag/dump.h"
 #include "match/matching_pass.h"
 #include "offset/crop_offset.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 

@@ -2,11 +2,11 @@
  * The matching pass as the algorithm object runs it: the plan of the pass, the matcher's call, the RANSAC stage
  * when the host asks for the software result, and the dump.
  */
+#include "algo/ransac_stage.h"
 #include "algo/stage_inputs.h"
 #include "algo/tresk_algo.h"
 #include "base/tresk_log.h"
 #include "match/matching_pass.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 namespace {

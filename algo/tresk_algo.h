@@ -10,20 +10,19 @@
 #define ALGO_TRESK_ALGO_H
 
 #include <cstdint>
-#include <functional>
 #include <list>
 #include <utility>
 #include <vector>
 
 #include "algo/frame_trace.h"
+#include "algo/ransac_stage.h"
 #include "base/camera_ids.h"
 #include "base/tuning.h"
 #include "diag/dump.h"
 #include "interface/fov_param.h"
-#include "interface/tresk_algo_api.h"
+#include "interface/tresk_matcher.h"
 #include "offset/crop_offset.h"
 #include "pairs/orb_info.h"
-#include "ransac/ransac_stage.h"
 
 namespace HalCamera {
 
@@ -103,8 +102,8 @@ public:
     uint32_t mIsClose = 0;                          /* configuration read at start: close switch */
     uint32_t mIsDump = 0;                           /* configuration read at start: dump switch */
     uint32_t mIsUseSoft = 0;                        /* configuration read at start: use-soft switch */
-    /* configuration: the rules' thresholds; the library always uses the default, core code may point elsewhere */
-    const Tuning *mTuning = &DEFAULT_TUNING;
+    /* configuration: the rules' thresholds; the library uses the shipped tuning, core code may point elsewhere */
+    const Tuning *mTuning = &SHIPPED_TUNING;
     /* per-frame result: what every stage of the current frame decided; reset by each Process call */
     FrameTrace mTrace {};
     /*

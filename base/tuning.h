@@ -1,13 +1,15 @@
 /*
  * Every threshold and limit of the library's rules, grouped by the stage that reads it.
  *
- * DEFAULT_TUNING holds the values the library ships with; the device build always uses it. The rules take their
- * group as a parameter, so code that links the core (tests, tools, benchmarks) can run a frame with another
- * instance. What is structure rather than a threshold stays fixed where it is used: window block sizes, record
- * capacities, the split grid step, the estimator's sample attempts and confidence.
+ * DEFAULT_TUNING holds the record's own values. SHIPPED_TUNING is what the library runs with: DEFAULT_TUNING, or,
+ * in a build configured with a tuning file, DEFAULT_TUNING with the file's values, generated at build time into
+ * base/tuning_from_file.h (no file is read on the device). The rules take their group as a parameter, so code that
+ * links the core (tests, tools, benchmarks) can run a frame with another instance. What is structure rather than a
+ * threshold stays fixed where it is used: window block sizes, record capacities, the split grid step, the
+ * estimator's sample attempts and confidence.
  *
- * Each field keeps the type the rule compares it in; the scale tolerances are single-precision constants widened
- * to double, as the plausibility test has always compared them.
+ * Each field keeps the type the rule compares it in; the scale tolerances are single-precision values, widened to
+ * double where the plausibility test compares them.
  */
 #ifndef BASE_TUNING_H
 #define BASE_TUNING_H
@@ -45,16 +47,16 @@ struct RansacTuning {
 
 /* Plausibility of a homography, and the software homography's own minimum. */
 struct ValidationTuning {
-    double ownPreviewScale = 0.75;                     /* vertical scale of a camera on its own preview */
-    double tightTolerance = static_cast<double>(0.2f); /* scale deviation, below it passes */
-    double looseTolerance = static_cast<double>(0.3f); /* scale deviation, below it passes */
-    uint32_t looseMinPoints = 101;                     /* host matcher points for the loose tolerance */
-    uint32_t tightMinPoints = 51;                      /* host matcher points for the tight tolerance */
-    uint32_t tightMinPointsAperture = 71;              /* the same in aperture mode */
-    int64_t macroCentreDistancePx = 100;               /* macro: window centre nearer than this, |x| + |y| */
-    int32_t macroPointsNearCentre = 200;               /* macro: points must exceed this near the centre */
-    int32_t macroPointsOffCentre = 100;                /* macro: points must exceed this elsewhere */
-    int32_t softMinInliers = 30;                       /* RANSAC inliers must exceed this for the software matrix */
+    double ownPreviewScale = 0.75;        /* vertical scale of a camera on its own preview */
+    float tightTolerance = 0.2f;          /* scale deviation, below it passes */
+    float looseTolerance = 0.3f;          /* scale deviation, below it passes */
+    uint32_t looseMinPoints = 101;        /* host matcher points for the loose tolerance */
+    uint32_t tightMinPoints = 51;         /* host matcher points for the tight tolerance */
+    uint32_t tightMinPointsAperture = 71; /* the same in aperture mode */
+    int64_t macroCentreDistancePx = 100;  /* macro: window centre nearer than this, |x| + |y| */
+    int32_t macroPointsNearCentre = 200;  /* macro: points must exceed this near the centre */
+    int32_t macroPointsOffCentre = 100;   /* macro: points must exceed this elsewhere */
+    int32_t softMinInliers = 30;          /* RANSAC inliers must exceed this for the software matrix */
 };
 
 /* The longest offset history a scene may keep: the frame trace holds that many entries. */
@@ -78,8 +80,34 @@ struct Tuning {
     OffsetTuning offset {};
 };
 
-/* The values the library ships with. */
+/* The record's own values. */
 inline constexpr Tuning DEFAULT_TUNING {};
+
+} // namespace HalCamera
+
+/*
+ * The hash of DEFAULT_TUNING's values (tuning/tuning_identity.h: every setting's name and value as text, FNV-1a
+ * 64-bit); the unit tests recompute it. The build's packages name the tuning by it when no tuning file is given.
+ */
+#define TRESK_DEFAULT_TUNING_HASH "a38f5440eeb65fec"
+
+/* A build with a tuning file (TRESK_TUNING_FILE) generates the record of its values: TuningFromFile(). */
+#ifdef TRESK_TUNING_FROM_FILE
+#include "base/tuning_from_file.h"
+#endif
+
+namespace HalCamera {
+
+/* The tuning the library runs with, and its short name and hash as the build's packages name it. */
+#ifdef TRESK_TUNING_FROM_FILE
+inline constexpr Tuning SHIPPED_TUNING = TuningFromFile();
+#define TRESK_SHIPPED_TUNING_NAME TRESK_TUNING_FROM_FILE_NAME
+#define TRESK_SHIPPED_TUNING_HASH TRESK_TUNING_FROM_FILE_HASH
+#else
+inline constexpr Tuning SHIPPED_TUNING = DEFAULT_TUNING;
+#define TRESK_SHIPPED_TUNING_NAME "default"
+#define TRESK_SHIPPED_TUNING_HASH TRESK_DEFAULT_TUNING_HASH
+#endif
 
 } // namespace HalCamera
 

@@ -1,6 +1,11 @@
 /*
  * The table of every tuning value by name, for code that runs the library with a changed tuning record (the tools'
- * what-if replay): the dotted name a command line takes, the unit, the default and the values a setting may take.
+ * what-if replay, tuning files, the build's generator of a shipped tuning): the dotted name a command line and a
+ * tuning file take, the unit, a one-line meaning, the default and the values a setting may take. The table is not
+ * part of the shipped library: the device reads no setting by name.
+ *
+ * A name is "group.field" with the record's group and field in lower snake case: "ransac.strict_threshold_px" is
+ * Tuning::ransac.strictThresholdPx (the build's generator writes the member from the name).
  *
  * The range of each setting keeps the library inside safe behaviour: no read outside a record, no arithmetic
  * overflow, no history longer than the frame trace holds. A value outside it is refused, and so is a fraction for
@@ -21,8 +26,9 @@ enum class SettingKind {
 };
 
 struct TuningSetting {
-    const char *name; /* "group.field_unit", e.g. "ransac.strict_threshold_px" */
-    const char *unit; /* "sensor px", "matching-image px", "pairs", ... */
+    const char *name;    /* "group.field_unit", e.g. "ransac.strict_threshold_px" */
+    const char *unit;    /* "sensor px", "matching-image px", "pairs", ... */
+    const char *meaning; /* what the value decides, one line without its value: the list of settings shows it */
     SettingKind kind;
     double minimum; /* inclusive */
     double maximum; /* inclusive */

@@ -12,6 +12,7 @@ set(TRESK_PUBLIC_HEADERS
     interface/fov_param.h
     interface/tresk_algo_api.h
     interface/tresk_algo_version.h
+    interface/tresk_matcher.h
 )
 set(TRESK_EXPORTED_TARGETS tresk_algo)
 set(TRESK_PC_FILES tresk_algo)
@@ -53,8 +54,16 @@ install(FILES ${TRESK_PUBLIC_HEADERS} ${TRESK_GENERATED_INCLUDE_DIR}/interface/t
 install(EXPORT tresk_algo_targets NAMESPACE tresk_algo:: FILE tresk_algo-targets.cmake
     DESTINATION ${TRESK_PACKAGE_DIR})
 
+# The packages name the tuning the library ships (TRESK_TUNING_NAME and _HASH, cmake/shipped_tuning.cmake). When it
+# comes from a tuning file, they are known at build time only: configure writes the files with placeholders
+# (".unfilled") and the build fills them in before it links the library.
+set(TRESK_PACKAGE_STAGE "")
+if(TRESK_TUNING_IDENTITY)
+    set(TRESK_PACKAGE_STAGE ".unfilled")
+endif()
+set(TRESK_FILLED_FILES ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake)
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/tresk_algo-config.cmake.in
-    ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake INSTALL_DESTINATION ${TRESK_PACKAGE_DIR})
+    ${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config.cmake${TRESK_PACKAGE_STAGE} INSTALL_DESTINATION ${TRESK_PACKAGE_DIR})
 # Records and behaviour may change with the major version only (the SONAME carries it), so any 1.x satisfies 1.0.
 write_basic_package_version_file(${CMAKE_CURRENT_BINARY_DIR}/tresk_algo-config-version.cmake
     COMPATIBILITY SameMajorVersion)
@@ -68,9 +77,28 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/standard_library.cmake DESTINATION ${TRE
 file(RELATIVE_PATH TRESK_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" TRESK_PC_TO_PREFIX "${TRESK_PC_TO_PREFIX}")
 foreach(pc ${TRESK_PC_FILES})
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc @ONLY)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/${pc}.pc.in ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc${TRESK_PACKAGE_STAGE}
+        @ONLY)
+    list(APPEND TRESK_FILLED_FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 endforeach()
+if(TRESK_TUNING_IDENTITY)
+    set(TRESK_FILL_PAIRS "")
+    set(TRESK_UNFILLED_FILES "")
+    foreach(filled ${TRESK_FILLED_FILES})
+        list(APPEND TRESK_FILL_PAIRS ${filled}${TRESK_PACKAGE_STAGE} ${filled})
+        list(APPEND TRESK_UNFILLED_FILES ${filled}${TRESK_PACKAGE_STAGE})
+    endforeach()
+    # One argument holding the list: its semicolons escaped.
+    string(REPLACE ";" "\\;" TRESK_FILL_ARGUMENT "${TRESK_FILL_PAIRS}")
+    add_custom_command(OUTPUT ${TRESK_FILLED_FILES}
+        COMMAND ${CMAKE_COMMAND} -DIDENTITY=${TRESK_TUNING_IDENTITY} -DFILES=${TRESK_FILL_ARGUMENT}
+            -P ${CMAKE_CURRENT_LIST_DIR}/fill_tuning_identity.cmake
+        DEPENDS ${TRESK_TUNING_IDENTITY} ${TRESK_UNFILLED_FILES} ${CMAKE_CURRENT_LIST_DIR}/fill_tuning_identity.cmake
+        COMMENT "Package files name the tuning of ${TRESK_TUNING_FILE}" VERBATIM)
+    add_custom_target(tresk_tuning_packages DEPENDS ${TRESK_FILLED_FILES})
+    add_dependencies(tresk_algo tresk_tuning_packages)
+endif()
 
 # The licence and the change log with the compatibility policy travel with the package.
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -15,6 +15,7 @@
 #include <ctime>
 
 #include "base/tresk_log.h"
+#include "diag/dump_format.h"
 #include "diag/dump_names.h"
 
 namespace HalCamera {
@@ -75,31 +76,105 @@ int TruncatePixel(double value)
     return static_cast<int>(value);
 }
 
-void WriteMatrix(FILE *file, const double *m)
+/* Each writer below returns false when a write failed; the writes after that are not attempted. */
+bool WriteMatrix(FILE *file, const double *m)
 {
-    (void)std::fprintf(file, "%f, %f, %f\n%f, %f, %f\n%f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
-                       m[8]);
+    return std::fprintf(file, "%f, %f, %f\n%f, %f, %f\n%f, %f, %f\n", m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7],
+                        m[8]) >= 0;
 }
 
-/* Host rows raw, in 1/128 matching-image pixels; at most the table's 1600 rows. */
-void WriteHostRows(FILE *file, const FovParamIn &in)
+/* Host rows raw, in 1/128 matching-image pixels; at most the table's rows. */
+bool WriteHostRows(FILE *file, const FovParamIn &in)
 {
-    const uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
-    for (uint32_t i = 0; i < rows; ++i) {
+    const uint32_t rows = HostRowsRead(in.matchedKpsNum);
+    bool written = true;
+    for (uint32_t i = 0; i < rows && written; ++i) {
         const KpPair &row = in.kpPairs[i];
-        (void)std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
-                           row.distance);
+        written = std::fprintf(file, "%u, %u, %u, %u, %u, %u\n", i, row.firstX, row.firstY, row.secondX, row.secondY,
+                               row.distance) >= 0;
     }
+    return written;
 }
 
 /* Pairs in whole matching-image pixels; at most the record's capacity. */
-void WritePairs(FILE *file, const OrbInfo &orb)
+bool WritePairs(FILE *file, const OrbInfo &orb)
 {
     const int32_t count = ValidPairs(orb);
-    for (int32_t j = 0; j < count; ++j) {
-        (void)std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
-                           TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j]));
+    bool written = true;
+    for (int32_t j = 0; j < count && written; ++j) {
+        written = std::fprintf(file, "%d, %d, %d, %d, %d\n", j, TruncatePixel(orb.srcX[j]), TruncatePixel(orb.srcY[j]),
+                               TruncatePixel(orb.dstX[j]), TruncatePixel(orb.dstY[j])) >= 0;
     }
+    return written;
+}
+
+const double *MatrixOf(ResultEntry entry, const FovParamIn &in, const MatchResults &results)
+{
+    switch (entry) {
+        case ResultEntry::RET_MATRIX:
+            return in.retMatrix;
+        case ResultEntry::MAT_CENTER:
+            return in.matCenter;
+        case ResultEntry::SOFT_HOMOGRAPHY:
+        default:
+            return results.homography;
+    }
+}
+
+/* A count entry's value; every count is a 32-bit value, signed or unsigned. */
+long long CountOf(ResultEntry entry, const FovParamIn &in, const MatchResults &results)
+{
+    switch (entry) {
+        case ResultEntry::MATCHED_POINTS:
+            return in.matchedPointsNum;
+        case ResultEntry::MATCHED_KPS:
+            return in.matchedKpsNum;
+        case ResultEntry::FILTERED_COUNT:
+            return results.filteredOrb->matchNum;
+        case ResultEntry::RANSACED_COUNT:
+        default:
+            return results.ransacedOrb->matchNum;
+    }
+}
+
+const OrbInfo &PairsOf(ResultEntry entry, const MatchResults &results)
+{
+    return (entry == ResultEntry::FILTERED_PAIRS) ? *results.filteredOrb : *results.ransacedOrb;
+}
+
+/* One entry of the match-result text, as diag/dump_format.h lays it out. */
+bool WriteEntry(FILE *file, const ResultLabel &label, const FovParamIn &in, const MatchResults &results)
+{
+    if (label.layout == ResultLayout::UNSIGNED_COUNT || label.layout == ResultLayout::SIGNED_COUNT) {
+        return std::fprintf(file, "%s%lld\n", label.text, CountOf(label.entry, in, results)) >= 0;
+    }
+    if (std::fprintf(file, "%s\n", label.text) < 0) {
+        return false;
+    }
+    switch (label.layout) {
+        case ResultLayout::MATRIX:
+            return WriteMatrix(file, MatrixOf(label.entry, in, results));
+        case ResultLayout::ROWS:
+            return WriteHostRows(file, in);
+        case ResultLayout::PAIRS:
+        default:
+            return WritePairs(file, PairsOf(label.entry, results));
+    }
+}
+
+/*
+ * Closes a file written to by `method`: 0, or -1 with an Error line when a write (`written` false), the flush of the
+ * buffered rest or the close failed, for example on a full disk. The file is closed either way.
+ */
+int CloseWrittenFile(FILE *file, bool written, const char *method, const char *fileName)
+{
+    const bool flushed = written && std::fflush(file) == 0;
+    const bool closed = std::fclose(file) == 0;
+    if (!flushed || !closed) {
+        TRESK_LOGE("%s() write failed: %s", method, fileName);
+        return -1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -180,8 +255,10 @@ int SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size)
         (void)std::fclose(file);
         return -1;
     }
+    if (CloseWrittenFile(file, true, "SaveBuffToFile", fileName) != 0) {
+        return -1;
+    }
     TRESK_LOGI("%s() write buffer success: %s", "SaveBuffToFile", fileName);
-    (void)std::fclose(file);
     return 0;
 }
 
@@ -196,24 +273,11 @@ int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const Mat
         TRESK_LOGE("%s() Can't Open file: %s", "SaveMatchResToFile", fileName);
         return -1;
     }
-    (void)std::fprintf(file, "retMatrix:\n");
-    WriteMatrix(file, orbRes.retMatrix);
-    (void)std::fprintf(file, "matchedPointsNum: %u\n", orbRes.matchedPointsNum);
-    (void)std::fprintf(file, "matCenter:\n");
-    WriteMatrix(file, orbRes.matCenter);
-    (void)std::fprintf(file, "matchedKpsNum: %u\n", orbRes.matchedKpsNum);
-    (void)std::fprintf(file, "orbfilteredKpsNum: %d\n", results.filteredOrb->matchNum);
-    (void)std::fprintf(file, "ransacedKpsNum:%d\n", results.ransacedOrb->matchNum);
-    (void)std::fprintf(file, "orvelhomomat:\n");
-    WriteMatrix(file, results.homography);
-    (void)std::fprintf(file, "matcherout:\n");
-    WriteHostRows(file, orbRes);
-    (void)std::fprintf(file, "orbfiltered matchedout:\n");
-    WritePairs(file, *results.filteredOrb);
-    (void)std::fprintf(file, "ransaced matchedout:\n");
-    WritePairs(file, *results.ransacedOrb);
-    (void)std::fclose(file);
-    return 0;
+    bool written = true;
+    for (const ResultLabel &label : RESULT_LABELS) {
+        written = written && WriteEntry(file, label, orbRes, results);
+    }
+    return CloseWrittenFile(file, written, "SaveMatchResToFile", fileName);
 }
 
 } // namespace HalCamera

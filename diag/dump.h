@@ -58,10 +58,16 @@ DumpRecord DumpYUV(uint32_t isDump, const char *dumpDir, const FrameDump &frame)
 /* 0 when the directory exists or was made (mode 0755, last component only), -1 otherwise. */
 int CreateDir(const char *path);
 
-/* Writes `size` bytes of `buffer` into a new or truncated file; 0 on success, -1 on failure. */
+/*
+ * Writes `size` bytes of `buffer` into a new or truncated file; 0 on success, -1 on failure: a bad parameter, a file
+ * that cannot be opened, a short write, or a flush or close that fails (a full disk), each with its Error line.
+ */
 int SaveBuffToFile(const char *fileName, const void *buffer, unsigned int size);
 
-/* Writes the match-result text of the frame record `orbRes` and the library's results; 0 on success, -1 on failure. */
+/*
+ * Writes the match-result text (diag/dump_format.h) of the frame record `orbRes` and the library's results; 0 on
+ * success, -1 on failure: no name, a file that cannot be opened, or a write, flush or close that fails.
+ */
 int SaveMatchResToFile(const char *fileName, const FovParamIn &orbRes, const MatchResults &results);
 
 } // namespace HalCamera

@@ -212,7 +212,7 @@ void WriteMatcherResult(HalCamera::FovParamIn &in, const FrameOps &ops)
     }
     in.matchedPointsNum = HOST_POINTS;
     in.matchedKpsNum = ops.rowCount;
-    WriteRows(in, ops, ops.rowCount < HalCamera::KP_PAIR_CAPACITY ? ops.rowCount : HalCamera::KP_PAIR_CAPACITY);
+    WriteRows(in, ops, HalCamera::HostRowsRead(ops.rowCount));
     in.softOrbEnable = (ops.base & BASE_SOFT_ORB) != 0 ? 1 : 0;
     in.moduleLayout = static_cast<int32_t>(ops.rowSeed % 3);
 }

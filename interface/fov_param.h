@@ -27,6 +27,10 @@
  *   1/128 pixel            kpPairs coordinates: unsigned fixed point with 7 fractional bits, value / 128 = pixels.
  *   zoom ratio             zoom factors as the camera application shows them (1.0 the main camera's native field).
  *
+ * Thresholds: the rules' limits are named below by their tuning setting (group.field, such as
+ * validation.tight_min_points); the library always runs with the defaults of base/tuning.h, which
+ * `tresk-replay --list-settings` prints with their units and ranges.
+ *
  * Capacities: at most KP_PAIR_CAPACITY rows in kpPairs (a larger matchedKpsNum is dumped as sent, but only the first
  * 1600 rows are read); CALIB_ITEM_CAPACITY calibration items, of which the library reads and answers items 0 and 1
  * (the crop ids) and carries items 2 to 4 through unchanged.
@@ -71,7 +75,8 @@ struct CamParam {
     int32_t physicalId;
     int32_t logicalId; /* the host's logical camera id; logged only */
     /* Nonzero: ownPreviewWidth x ownPreviewHeight replaces the global preview size for this camera's match window,
-     * provided both sizes are positive and their aspects (width / height) differ by 0.1 or more. */
+     * provided both sizes are positive and their aspects (width / height) differ by at least
+     * matching.own_preview_aspect_difference. */
     uint8_t hasOwnPreview;
     uint8_t reserved0[3];
     int32_t rawWidth;            /* sensor width, sensor pixels */
@@ -133,7 +138,7 @@ struct CalibItem {
     int32_t yOffset;
     uint8_t reserved0[12];
     float startZoom; /* zoom factor at which this item's switch range begins; logged */
-    float endZoom;   /* zoom factor at which it ends: zoomRatio = zoom / endZoom (0 when |endZoom| <= 0.5) */
+    float endZoom;   /* zoom factor at which it ends: zoomRatio = zoom / endZoom (see FovParamIn.zoomRatio) */
     uint8_t id;      /* item id; logged, and set by the default calibration */
     uint8_t reserved1[3];
     /* Second zoom range: never read; the library writes it only in the default calibration (equal to the first). */
@@ -184,8 +189,8 @@ struct FovParamIn {
      * place the region it fits matCenter on); the library never reads it back. */
     int32_t centerOffsetX;
     int32_t centerOffsetY;
-    /* zoom / calib.item[crop id].endZoom, or 0 when |endZoom| <= 0.5: how far the zoom has come through the crop
-     * item's switch range, for the matcher only; the library never reads it back. */
+    /* zoom / calib.item[crop id].endZoom, or 0 when |endZoom| is at most matching.min_end_zoom: how far the zoom
+     * has come through the crop item's switch range, for the matcher only; the library never reads it back. */
     float zoomRatio;
 
     /* Filled by the host matcher (or by the host before Process); read only after the matcher returned 0.
@@ -202,25 +207,31 @@ struct FovParamIn {
      * centre (the simulator's matcher takes the middle half of each axis and falls back to homoMatrix below 20). */
     double matCenter[HOMOGRAPHY_SIZE];
     /* Matched-point count the host reports with the matrices (its inlier count). Outside macro mode a homography
-     * is plausible only with 51 or more (71 in aperture mode), its scale terms within 0.2 of 1, or 0.3 from 101
-     * points on; in macro mode more than 200 are needed (100 when the window centre is 100 or more sensor pixels
-     * off). A first measurement after the history was emptied needs 151 or more to be reported when calib.count
-     * covers the crop id (with no item for it, the first measurement is reported with any point count). */
+     * is plausible only with validation.tight_min_points or more (validation.tight_min_points_aperture in aperture
+     * mode), its scale terms closer to 1 than validation.tight_tolerance, or than validation.loose_tolerance from
+     * validation.loose_min_points on; in macro mode more than validation.macro_points_near_centre are needed
+     * (validation.macro_points_off_centre when the window centre is validation.macro_centre_distance_px or more
+     * sensor pixels off). A first measurement after the history was emptied needs offset.lone_min_points or more
+     * to be reported when calib.count covers the crop id (with no item for it, the first measurement is reported
+     * with any point count). */
     uint32_t matchedPointsNum;
     uint32_t matchedKpsNum; /* valid rows of kpPairs; rows past KP_PAIR_CAPACITY are not read */
-    /* Read when softOrbEnable is 1 (and by the dumps). From 151 rows on, the filter chain first drops every pair
-     * with a point less than 10 pixels from an edge of the crop camera's image (x outside [10, dmapWidth - 10] or y
-     * outside [10, dmapHeight - 10], either point), then by descriptor distance and disparity. */
+    /* Read when softOrbEnable is 1 (and by the dumps). From filter.direct_path_limit_pairs rows on, the filter chain
+     * first drops every pair with a point less than m = filter.border_margin_px pixels from an edge of the crop
+     * camera's image (x outside [m, dmapWidth - m] or y outside [m, dmapHeight - m], either point), then by
+     * descriptor distance and disparity. */
     KpPair kpPairs[KP_PAIR_CAPACITY];
     uint8_t reserved3[32];
 
     /* Written by the host; read during the whole call. */
-    int32_t macroMode; /* nonzero: macro mode (macro camera combinations, per-axis centre limits of 500) */
-    /* Nonzero: aperture mode. Refuses main-wide; needs more matched points and 4 agreeing frames instead of 2. */
+    /* Nonzero: macro mode (macro camera combinations, per-axis centre limits of matching.macro_axis_limit_px). */
+    int32_t macroMode;
+    /* Nonzero: aperture mode. Refuses main-wide; needs more matched points and offset.agree_count_aperture agreeing
+     * frames instead of offset.agree_count. */
     uint8_t apertureMode;
     /* Exactly 1: the library fits its own homography to kpPairs (filters, RANSAC) and prefers it when it passes
-     * the plausibility test (see matchedPointsNum), has more than 30 inliers and the use-soft switch is 1. Read
-     * after the matcher returned, so the matcher may set it. */
+     * the plausibility test (see matchedPointsNum), has more than validation.soft_min_inliers inliers and the
+     * use-soft switch is 1. Read after the matcher returned, so the matcher may set it. */
     uint8_t softOrbEnable;
     uint8_t reserved4[2];
     /* Exactly 2: the cameras sit one above the other, so the disparity filter works on y; else side by side, x.

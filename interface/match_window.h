@@ -21,7 +21,8 @@ namespace HalCamera {
  * hasOwnPreview, ownPreviewWidth and ownPreviewHeight are read.
  *
  * - Preview: the camera's own preview size is followed instead of the global one when hasOwnPreview is nonzero,
- *   both sizes are at least 1 x 1 and their aspects (width / height, single precision) differ by 0.1 or more.
+ *   both sizes are at least 1 x 1 and their aspects (width / height, single precision) differ by at least
+ *   matching.own_preview_aspect_difference (the window function always applies the default tuning).
  * - Shape: the crop region is scaled onto the largest area of the preview's shape that fits in the sensor (that
  *   area itself rounded down to whole 8-pixel blocks), plus one pixel, truncated.
  * - Centre: the crop centre (left + width / 2, single precision, truncated) truncated to a multiple of 4 sensor

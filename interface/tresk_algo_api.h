@@ -72,10 +72,9 @@
 #ifndef INTERFACE_TRESK_ALGO_API_H
 #define INTERFACE_TRESK_ALGO_API_H
 
-#include <functional>
-
 #include "interface/fov_param.h"
 #include "interface/tresk_algo_stdlib.h"
+#include "interface/tresk_matcher.h"
 
 /*
  * The host compiles with the C++ standard library the library was built with (see ABI above), or not at all: with
@@ -104,23 +103,13 @@
 
 #define TRESK_EXPORT __attribute__((visibility("default")))
 
-/*
- * Host feature matcher. Process calls it at most once per frame, synchronously, with the address of the FovParamIn
- * it received, after the library has written curIsCrop, targetIsCrop, centerOffsetX, centerOffsetY and zoomRatio,
- * and only when the crop camera's window centre lies within the limits (|x| + |y| <= 800 sensor pixels, or
- * |x|, |y| <= 500 in macro mode). It must fill homoMatrix, retMatrix, matCenter, matchedPointsNum, matchedKpsNum
- * and the first matchedKpsNum rows of kpPairs (first point in the reference camera's matching image, second in the
- * crop camera's, 1/128 pixel), and return 0. Any other result fails the frame's measurement: nothing of the match
- * fields is read and the combination's stored offset is answered. A matchedKpsNum above 1600 is read as 1600. An
- * empty matcher refuses the frame (valid 0). An exception thrown by the matcher passes through Process to the host
- * (see Exceptions above).
- */
-using TreskMatcher = std::function<int(HalCamera::FovParamIn *)>;
-
 extern "C" {
 /* Creates the one algorithm object if needed and reads the debug switches; false when it cannot be created. */
 TRESK_EXPORT bool Start();
-/* Runs one preview frame; false only when no algorithm object exists. The answer is in out (see above). */
+/*
+ * Runs one preview frame with the host's matcher (interface/tresk_matcher.h); false only when no algorithm object
+ * exists. The answer is in out (see above).
+ */
 TRESK_EXPORT bool Process(HalCamera::FovParamIn &in, TreskMatcher matcher, HalCamera::FovParamOut &out);
 /* Destroys the algorithm object, if any. */
 TRESK_EXPORT void Stop();

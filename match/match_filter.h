@@ -23,7 +23,7 @@ constexpr int32_t VERTICAL_LAYOUT = 2;
 
 /*
  * Border filter: keeps the pairs whose four coordinates all lie in [m, size - m] of a dmapWidth x dmapHeight
- * matching image (bounds inclusive, m = tuning.borderMarginPx, 10) and appends each kept pair's distance to
+ * matching image (bounds inclusive, m = tuning.borderMarginPx) and appends each kept pair's distance to
  * keptDistances. A pair without an entry in `distances` is dropped.
  */
 void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &keptDistances,
@@ -32,15 +32,15 @@ void KeepInsideBorder(const OrbInfo &in, OrbInfo &out, std::vector<double> &kept
 
 /*
  * Descriptor filter: keeps the pairs whose distance is at most the split of the distances at the tuned fractions
- * (0.7, 0.8, 0.9). Returns that split, host distance units.
+ * (tuning.descriptorSplitCount of them from tuning.descriptorSplitStart). Returns that split, host distance units.
  */
 double KeepCloseDescriptors(const OrbInfo &in, OrbInfo &out, const std::vector<double> &distances,
                             const FilterTuning &tuning);
 
 /*
  * Disparity filter: keeps the pairs whose signed displacement (first point minus second, along y when `vertical`,
- * else along x) is at least the split of the displacements at the tuned fractions (0.1 ... 0.5). Returns that
- * split, matching-image pixels.
+ * else along x) is at least the split of the displacements at the tuned fractions (tuning.disparitySplitCount of
+ * them from tuning.disparitySplitStart). Returns that split, matching-image pixels.
  */
 double KeepFrontPairs(const OrbInfo &in, OrbInfo &out, bool vertical, const FilterTuning &tuning);
 

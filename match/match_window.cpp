@@ -129,8 +129,8 @@ WindowFit FitMatchWindow(const ScalerCropRegion &crop, Point2D sensor, Point2D p
 
 ScalerCropRegion MatchWindowFor(const CamParam &cam, int32_t previewWidth, int32_t previewHeight)
 {
-    /* The host's windows are those of the shipped library: always the default tuning. */
-    const bool useOwn = UsesOwnPreview(cam, previewWidth, previewHeight, DEFAULT_TUNING.matching);
+    /* The host's windows are those of the shipped library: always its tuning. */
+    const bool useOwn = UsesOwnPreview(cam, previewWidth, previewHeight, SHIPPED_TUNING.matching);
     ScalerCropRegion window {};
     (void)FitMatchWindow(cam.cropRegion, {cam.rawWidth, cam.rawHeight},
                          WindowPreview(cam, previewWidth, previewHeight, useOwn), window);

@@ -17,7 +17,7 @@ namespace HalCamera {
 
 /*
  * The camera's own preview replaces the global one only when the camera has one, both sizes are at least 1 x 1
- * and their aspects (width / height, single precision) differ by tuning.ownPreviewAspectDifference (0.1) or more.
+ * and their aspects (width / height, single precision) differ by tuning.ownPreviewAspectDifference or more.
  */
 bool UsesOwnPreview(const CamParam &cam, int32_t previewWidth, int32_t previewHeight, const MatchingTuning &tuning);
 

@@ -56,11 +56,12 @@ WindowFit FitCameraWindow(const CamParam &cam, const FovParamIn &in, bool useOwn
 ImageSizeChecks CheckImageSizes(const CamParam &crop, const CamParam &ref)
 {
     ImageSizeChecks sizes {};
-    sizes.checks[0] =
-        MakeCheck(CHECK_IMAGE_WIDTH, ref.dmapWidth, Relation::EQUAL, crop.dmapWidth, ref.dmapWidth == crop.dmapWidth);
-    sizes.checks[1] = MakeCheck(CHECK_IMAGE_HEIGHT, ref.dmapHeight, Relation::EQUAL, crop.dmapHeight,
-                                ref.dmapHeight == crop.dmapHeight);
-    sizes.same = sizes.checks[0].passed && sizes.checks[1].passed;
+    SetChecks(
+        sizes.checks,
+        MakeCheck(CHECK_IMAGE_WIDTH, ref.dmapWidth, Relation::EQUAL, crop.dmapWidth, ref.dmapWidth == crop.dmapWidth),
+        MakeCheck(CHECK_IMAGE_HEIGHT, ref.dmapHeight, Relation::EQUAL, crop.dmapHeight,
+                  ref.dmapHeight == crop.dmapHeight));
+    sizes.same = FirstFailed(sizes.checks) == nullptr;
     return sizes;
 }
 
@@ -94,17 +95,16 @@ CentreChecks CheckCentreLimits(const WindowCentre &centre, int32_t macroMode, co
         const double limit = static_cast<double>(tuning.macroAxisLimitPx);
         const bool withinX = absX <= tuning.macroAxisLimitPx;
         const bool withinY = absY <= tuning.macroAxisLimitPx;
-        result.checks[result.count++] =
-            MakeCheck(CHECK_CENTRE_X, static_cast<double>(absX), Relation::LESS_EQUAL, limit, withinX);
-        result.checks[result.count++] =
-            MakeCheck(CHECK_CENTRE_Y, static_cast<double>(absY), Relation::LESS_EQUAL, limit, withinY);
+        SetChecks(result.checks,
+                  MakeCheck(CHECK_CENTRE_X, static_cast<double>(absX), Relation::LESS_EQUAL, limit, withinX),
+                  MakeCheck(CHECK_CENTRE_Y, static_cast<double>(absY), Relation::LESS_EQUAL, limit, withinY));
         result.verdict = (withinX && withinY) ? CentreLimit::WITHIN : CentreLimit::MACRO_AXIS_EXCEEDED;
         return result;
     }
     const int64_t sum = absX + absY;
     const bool within = sum <= tuning.centreSumLimitPx;
-    result.checks[result.count++] = MakeCheck(CHECK_CENTRE_SUM, static_cast<double>(sum), Relation::LESS_EQUAL,
-                                              static_cast<double>(tuning.centreSumLimitPx), within);
+    SetChecks(result.checks, MakeCheck(CHECK_CENTRE_SUM, static_cast<double>(sum), Relation::LESS_EQUAL,
+                                       static_cast<double>(tuning.centreSumLimitPx), within));
     result.verdict = within ? CentreLimit::WITHIN : CentreLimit::SUM_EXCEEDED;
     return result;
 }

@@ -13,7 +13,7 @@
 #include "base/check.h"
 #include "base/tuning.h"
 #include "interface/fov_param.h"
-#include "interface/tresk_algo_api.h"
+#include "interface/tresk_matcher.h"
 #include "match/match_window.h"
 
 namespace HalCamera {
@@ -32,8 +32,8 @@ WindowCentre CentreOf(const ScalerCropRegion &window, int32_t rawWidth, int32_t 
 
 enum class CentreLimit {
     WITHIN,
-    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above macroAxisLimitPx (500) */
-    SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx (800) */
+    MACRO_AXIS_EXCEEDED, /* macro mode: |x| or |y| above macroAxisLimitPx */
+    SUM_EXCEEDED,        /* other modes: |x| + |y| above centreSumLimitPx */
 };
 
 /* Names of the centre-limit checks, as the frame trace carries them; sensor pixels. */
@@ -44,8 +44,7 @@ inline constexpr const char *CHECK_CENTRE_Y = "centre offset |y|";
 /* The verdict of the centre limits and the checks behind it: |x| + |y|, or |x| and |y| in macro mode. */
 struct CentreChecks {
     CentreLimit verdict;
-    int32_t count;
-    Check checks[2];
+    CheckList<2> checks;
 };
 
 /* The limits on the centre offset; any nonzero macroMode selects the per-axis ones. */
@@ -69,7 +68,7 @@ struct MatcherInputs {
 
 /*
  * Centre offset scaled to matching-image pixels (single precision, product first, truncated; 0 on both axes for a
- * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= tuning.minEndZoom, 0.5).
+ * window narrower or lower than 1 pixel) and zoom / endZoom (0 when |endZoom| <= tuning.minEndZoom).
  */
 MatcherInputs MatcherInputsFor(const CropWindow &crop, float zoom, float endZoom, const MatchingTuning &tuning);
 
@@ -97,7 +96,7 @@ inline constexpr const char *CHECK_IMAGE_HEIGHT = "reference image height";
 /* The reference image's width and height against the crop image's; `same` when both agree. */
 struct ImageSizeChecks {
     bool same;
-    Check checks[2];
+    CheckList<2> checks;
 };
 
 /* What the pass decides before the matcher runs. */

@@ -6,6 +6,7 @@
  */
 #include "offset/match_validation.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -22,50 +23,40 @@ constexpr float HALF = 0.5f;
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559, "IEEE 754 floats");
 
 /* The three scale checks against one tolerance; strict comparisons: a deviation equal to it fails, so does NaN. */
-void AddScaleChecks(ValidationRecord &record, double dS, double dX, double dY, double tolerance)
+std::array<Check, SCALE_CHECKS> ScaleChecks(double dS, double dX, double dY, double tolerance)
 {
-    record.checks[record.checkCount++] =
-        MakeCheck(CHECK_SCALE_DIFFERENCE, dS, Relation::LESS, tolerance, dS < tolerance);
-    record.checks[record.checkCount++] =
-        MakeCheck(CHECK_HORIZONTAL_SCALE, dX, Relation::LESS, tolerance, dX < tolerance);
-    record.checks[record.checkCount++] = MakeCheck(CHECK_VERTICAL_SCALE, dY, Relation::LESS, tolerance, dY < tolerance);
+    return {MakeCheck(CHECK_SCALE_DIFFERENCE, dS, Relation::LESS, tolerance, dS < tolerance),
+            MakeCheck(CHECK_HORIZONTAL_SCALE, dX, Relation::LESS, tolerance, dX < tolerance),
+            MakeCheck(CHECK_VERTICAL_SCALE, dY, Relation::LESS, tolerance, dY < tolerance)};
 }
 
 /* Outside macro mode the point count picks the tolerance: the loose one, the tight one, or none (0). */
 Check HostPointsCheck(uint32_t points, bool aperture, const ValidationTuning &tuning, double &tolerance)
 {
     if (points >= tuning.looseMinPoints) {
-        tolerance = tuning.looseTolerance;
+        tolerance = static_cast<double>(tuning.looseTolerance);
         return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tuning.looseMinPoints, true);
     }
     const uint32_t tightMin = aperture ? tuning.tightMinPointsAperture : tuning.tightMinPoints;
     const bool enough = points >= tightMin;
-    tolerance = enough ? tuning.tightTolerance : 0.0;
+    tolerance = enough ? static_cast<double>(tuning.tightTolerance) : 0.0;
     return MakeCheck(CHECK_HOST_POINTS, points, Relation::GREATER_EQUAL, tightMin, enough);
 }
 
-/* Macro mode: the loose tolerance and a point count that depends on the window centre's distance. */
-void AddMacroChecks(ValidationRecord &record, const ValidationInputs &inputs, const ValidationTuning &tuning)
+/* Macro mode: |x| + |y| of the window centre offset, sensor pixels; in int64, where |INT32_MIN| and the sum fit. */
+int64_t MacroCentreDistance(const ValidationInputs &inputs)
 {
-    /* Distance in int64: the magnitude of INT32_MIN and the sum of two magnitudes do not fit int32. */
-    record.macroCentreDistance =
-        std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
-    const int32_t required = (record.macroCentreDistance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre
-                                                                                         : tuning.macroPointsOffCentre;
-    /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
-    const int32_t points = static_cast<int32_t>(inputs.matchedPointsNum);
-    record.checks[record.checkCount++] =
-        MakeCheck(CHECK_MACRO_POINTS, points, Relation::GREATER, required, points > required);
+    return std::llabs(static_cast<int64_t>(inputs.oriOffsetX)) + std::llabs(static_cast<int64_t>(inputs.oriOffsetY));
 }
 
-bool AllPassed(const ValidationRecord &record)
+/* Macro mode: a point count that depends on the window centre's distance. */
+Check MacroPointsCheck(uint32_t matchedPoints, int64_t centreDistance, const ValidationTuning &tuning)
 {
-    for (int32_t i = 0; i < record.checkCount; ++i) {
-        if (!record.checks[i].passed) {
-            return false;
-        }
-    }
-    return true;
+    const int32_t required =
+        (centreDistance < tuning.macroCentreDistancePx) ? tuning.macroPointsNearCentre : tuning.macroPointsOffCentre;
+    /* The macro rule compares the host's count as a signed value: counts of 2^31 and more fail. */
+    const int32_t points = static_cast<int32_t>(matchedPoints);
+    return MakeCheck(CHECK_MACRO_POINTS, points, Relation::GREATER, required, points > required);
 }
 
 } // namespace
@@ -75,7 +66,7 @@ ValidationRecord ValidateHomography(const double *homography, const ValidationIn
 {
     ValidationRecord record {};
     if (homography == nullptr) {
-        record.checks[record.checkCount++] = MakeCheck(CHECK_MATRIX_PRESENT, 0.0, Relation::EQUAL, 1.0, false);
+        SetChecks(record.checks, MakeCheck(CHECK_MATRIX_PRESENT, 0.0, Relation::EQUAL, 1.0, false));
         return record;
     }
     record.evaluated = true;
@@ -92,26 +83,17 @@ ValidationRecord ValidateHomography(const double *homography, const ValidationIn
     const double dY = std::fabs(s - 1.0);
     record.macro = inputs.macroMode != 0;
     if (record.macro) {
-        record.tolerance = tuning.looseTolerance;
-        AddScaleChecks(record, dS, dX, dY, record.tolerance);
-        AddMacroChecks(record, inputs, tuning);
+        record.tolerance = static_cast<double>(tuning.looseTolerance);
+        record.macroCentreDistance = MacroCentreDistance(inputs);
+        SetChecks(record.checks, ScaleChecks(dS, dX, dY, record.tolerance),
+                  MacroPointsCheck(inputs.matchedPointsNum, record.macroCentreDistance, tuning));
     } else {
-        record.checks[record.checkCount++] =
+        const Check points =
             HostPointsCheck(inputs.matchedPointsNum, inputs.apertureMode != 0, tuning, record.tolerance);
-        AddScaleChecks(record, dS, dX, dY, record.tolerance);
+        SetChecks(record.checks, points, ScaleChecks(dS, dX, dY, record.tolerance));
     }
-    record.plausible = AllPassed(record);
+    record.plausible = FirstFailed(record.checks) == nullptr;
     return record;
-}
-
-const Check *FirstFailed(const ValidationRecord &record)
-{
-    for (int32_t i = 0; i < record.checkCount; ++i) {
-        if (!record.checks[i].passed) {
-            return &record.checks[i];
-        }
-    }
-    return nullptr;
 }
 
 bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning)

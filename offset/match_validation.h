@@ -8,6 +8,7 @@
 #ifndef OFFSET_MATCH_VALIDATION_H
 #define OFFSET_MATCH_VALIDATION_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/check.h"
@@ -20,7 +21,7 @@ struct ValidationInputs {
     int32_t macroMode = 0;          /* nonzero: the macro rule */
     uint8_t apertureMode = 0;       /* nonzero: higher point counts outside macro mode */
     uint32_t matchedPointsNum = 0;  /* host matcher points behind the matrices */
-    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale (0.75) times h4 */
+    bool refUseOwnPreview = false;  /* vertical scale expected ownPreviewScale times h4 */
     bool cropUseOwnPreview = false; /* vertical scale expected h4 / ownPreviewScale */
     int32_t oriOffsetX = 0;         /* crop camera's match window centre from its sensor centre, sensor pixels */
     int32_t oriOffsetY = 0;
@@ -28,10 +29,10 @@ struct ValidationInputs {
 
 /*
  * True when the scale terms lie close enough to 1 and to each other for the point count; false for a null matrix.
- * Outside macro mode the tolerance is the loose one from looseMinPoints (101) host points, the tight one from
- * tightMinPoints (51; 71 in aperture mode), none below; in macro mode the loose one, with more than
- * macroPointsNearCentre (200) points when the window centre lies nearer than macroCentreDistancePx (100) to the
- * sensor centre and more than macroPointsOffCentre (100) otherwise.
+ * Outside macro mode the tolerance is the loose one from looseMinPoints host points, the tight one from
+ * tightMinPoints (tightMinPointsAperture in aperture mode), none below; in macro mode the loose one, with more than
+ * macroPointsNearCentre points when the window centre lies nearer than macroCentreDistancePx to the sensor centre
+ * and more than macroPointsOffCentre otherwise (fields of the validation tuning).
  */
 bool IsOrbResultValid(const double *homography, const ValidationInputs &inputs, const ValidationTuning &tuning);
 
@@ -43,9 +44,12 @@ inline constexpr const char *CHECK_HORIZONTAL_SCALE = "horizontal scale error"; 
 inline constexpr const char *CHECK_VERTICAL_SCALE = "vertical scale error";     /* |vertical scale - 1| */
 inline constexpr const char *CHECK_MACRO_POINTS = "macro points";
 
-/* Checks of one matrix: the point count first outside macro mode, then the scale terms; the point count last in
- * macro mode. */
-constexpr int32_t VALIDATION_CHECK_CAPACITY = 4;
+/*
+ * Checks of one matrix: the point count first outside macro mode, then the three scale checks; the point count last
+ * in macro mode. ValidateHomography sets them with SetChecks, which does not compile a path with more.
+ */
+constexpr size_t SCALE_CHECKS = 3;
+constexpr int32_t VALIDATION_CHECK_CAPACITY = 1 + static_cast<int32_t>(SCALE_CHECKS);
 
 /* What the plausibility test of one matrix evaluated. */
 struct ValidationRecord {
@@ -53,17 +57,13 @@ struct ValidationRecord {
     bool macro;                  /* the macro rule applied */
     double tolerance;            /* scale tolerance applied; 0: too few points for any */
     int64_t macroCentreDistance; /* macro rule: |x| + |y| of the window centre offset, sensor pixels */
-    int32_t checkCount;
-    Check checks[VALIDATION_CHECK_CAPACITY];
+    CheckList<VALIDATION_CHECK_CAPACITY> checks;
     bool plausible; /* every check passed */
 };
 
 /* The plausibility test with every check it evaluated; IsOrbResultValid is its verdict. */
 ValidationRecord ValidateHomography(const double *homography, const ValidationInputs &inputs,
                                     const ValidationTuning &tuning);
-
-/* The first check that failed, in the order evaluated; null when all passed. */
-const Check *FirstFailed(const ValidationRecord &record);
 
 /* The centre shift of one matrix: its plausibility and, when plausible, the shift in matching-image pixels. */
 struct CentreShift {

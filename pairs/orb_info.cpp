@@ -48,7 +48,7 @@ bool ClearOrb(OrbInfo &orb)
 
 bool ClearOrbPairs(OrbInfo &orb, int32_t pairs)
 {
-    const auto count = static_cast<size_t>(std::max(0, std::min(pairs, ORB_CAPACITY)));
+    const auto count = static_cast<size_t>(PairsWithin(pairs));
     if (count == static_cast<size_t>(ORB_CAPACITY)) {
         return ClearOrb(orb);
     }
@@ -63,7 +63,7 @@ bool ClearOrbPairs(OrbInfo &orb, int32_t pairs)
 void ConvertHostRows(const FovParamIn &in, OrbInfo &orb, std::vector<double> &distances)
 {
     /* The host promises at most KP_PAIR_CAPACITY rows; a larger count must not read past the table. */
-    const uint32_t rows = std::min(in.matchedKpsNum, KP_PAIR_CAPACITY);
+    const uint32_t rows = HostRowsRead(in.matchedKpsNum);
     orb.matchNum = static_cast<int32_t>(rows);
     /* Sized once, so that each distance is a plain store rather than a push_back that rereads the list's end. */
     const size_t first = distances.size();

@@ -34,10 +34,22 @@ bool ClearOrb(OrbInfo &orb);
  */
 bool ClearOrbPairs(OrbInfo &orb, int32_t pairs);
 
-/* Number of pairs a stage may read: matchNum, never more than the arrays hold and never below 0. */
+/* Rows of the host's table a frame reads: matchedKpsNum, never more than the table holds (KP_PAIR_CAPACITY). */
+inline uint32_t HostRowsRead(uint32_t matchedKpsNum)
+{
+    return std::min(matchedKpsNum, KP_PAIR_CAPACITY);
+}
+
+/* A pair count taken within the record's arrays: never below 0, never above ORB_CAPACITY. */
+inline int32_t PairsWithin(int32_t pairs)
+{
+    return std::max(0, std::min(pairs, ORB_CAPACITY));
+}
+
+/* Number of pairs a stage may read: matchNum, within the arrays. */
 inline int32_t ValidPairs(const OrbInfo &orb)
 {
-    return std::max(0, std::min(orb.matchNum, ORB_CAPACITY));
+    return PairsWithin(orb.matchNum);
 }
 
 /* Pairs judged together before the kept ones among them are copied: one 64-bit word of verdicts. */

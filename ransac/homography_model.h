@@ -3,6 +3,9 @@
  *
  * Homography: HOMOGRAPHY_SIZE doubles row-major h0..h8 mapping (srcX, srcY) onto (dstX, dstY); projected with 1 in
  * place of h8. All coordinates are in matching-image pixels, all arithmetic in double precision.
+ *
+ * The draws and the sample check are in sample_draw.cpp, the exact fit in homography_model.cpp with its shortcut in
+ * split_fit.cpp.
  */
 #ifndef RANSAC_HOMOGRAPHY_MODEL_H
 #define RANSAC_HOMOGRAPHY_MODEL_H

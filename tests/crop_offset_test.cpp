@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <list>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::CalibInfo;
 using HalCamera::FrameOffsetInputs;
 using HalCamera::HomographySource;
@@ -61,6 +61,17 @@ protected:
     OffsetRecord Run()
     {
         return HalCamera::CalcMatchResult(inputs_, tuning_.validation, tuning_.offset, history_, stored_);
+    }
+
+    /* A frame on the history {(1, 2)} and the stored offset STORED that falls back: STORED, the history kept. */
+    void ExpectStoredReported()
+    {
+        history_ = {{1, 2}};
+        stored_ = STORED;
+        result_ = Run();
+        EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
+        EXPECT_TRUE(result_.valid);
+        EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
     }
 
     /* The smoothing alone, with the frame's calibration, crop id, point count and aperture mode. */
@@ -113,12 +124,6 @@ struct ChoiceCase {
     bool softPlausible;
     HomographySource source;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const ChoiceCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const ChoiceCase CHOICE_CASES[] = {
     {"SoftWith31Inliers", 1, 1, HalCamera::MAIN_TELE, 31, true, SOFT},
@@ -204,13 +209,8 @@ TEST_F(CropOffsetTest, FrameLogLineShowsAppendedEntry)
 TEST_F(CropOffsetTest, FailedShiftKeepsHistoryAndReportsStored)
 {
     host_[0] = 2.0; /* implausible scale */
-    history_ = {{1, 2}};
-    stored_ = STORED;
     LogCapture log;
-    result_ = Run();
-    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
-    EXPECT_TRUE(result_.valid);
-    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
+    ExpectStoredReported();
     EXPECT_TRUE(log.Has('D', "GetCenterShift fail"));
 
     stored_ = {0, 0};
@@ -225,12 +225,6 @@ struct UnusableCase {
     double h8;
     int32_t oriX;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const UnusableCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 /* Frames whose candidate cannot be an int32: reported like a failed shift. */
 const UnusableCase UNUSABLE_CASES[] = {
@@ -251,13 +245,8 @@ TEST_P(UnusableCandidateTest, FallsBackToStored)
     SetTranslation(host_, c.h2, 0);
     host_[8] = c.h8;
     inputs_.validation.oriOffsetX = c.oriX;
-    history_ = {{1, 2}};
-    stored_ = STORED;
     LogCapture log;
-    result_ = Run();
-    EXPECT_EQ(OffsetPair(result_.x, result_.y), STORED);
-    EXPECT_TRUE(result_.valid);
-    EXPECT_EQ(history_, std::list<OffsetPair>({{1, 2}}));
+    ExpectStoredReported();
     EXPECT_TRUE(log.Contains("CalcMatchResult: offset out of range"));
     EXPECT_FALSE(log.Contains("deltaOffsetX="));
 }
@@ -291,12 +280,6 @@ struct LoneCase {
     OffsetPair entry;
     bool accepted;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const LoneCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const LoneCase LONE_CASES[] = {
     {"ProductMinus2500Rejected", 2, 0, 50, 0, 151, {-50, 3}, false},
@@ -374,12 +357,6 @@ struct AverageCase {
     OffsetPair result; /* of an averaged history, after the zero replacement */
     const char *line;
 };
-
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const AverageCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const int32_t MAX = INT32_MAX;
 const int32_t MIN = INT32_MIN;

@@ -21,6 +21,7 @@
 
 #include "algo/tresk_algo.h"
 #include "diag/dump.h"
+#include "diag/dump_format.h"
 #include "diag/dump_names.h"
 #include "ransac/homography_model.h"
 #include "test_support.h"
@@ -416,6 +417,30 @@ TEST_F(DumpTest, MatchResultTextIsExact)
                               "0, 7, 8, 9, 10\n");
 }
 
+/*
+ * The format table the writer, the tools' reader and the seed script share: every entry once, at its own index, and
+ * every section of rows or pairs counted by a count entry that the file holds before it (the reader needs the count
+ * first).
+ */
+TEST(DumpFormatTest, EntriesInOrderAndEverySectionCountedBeforeIt)
+{
+    using HalCamera::ResultLayout;
+    const auto isCount = [](ResultLayout layout) {
+        return layout == ResultLayout::UNSIGNED_COUNT || layout == ResultLayout::SIGNED_COUNT;
+    };
+    for (unsigned i = 0; i < HalCamera::RESULT_ENTRY_COUNT; ++i) {
+        const HalCamera::ResultLabel &label = HalCamera::RESULT_LABELS[i];
+        EXPECT_EQ(static_cast<unsigned>(label.entry), i) << label.text;
+        if (label.layout == ResultLayout::ROWS || label.layout == ResultLayout::PAIRS) {
+            const auto counter = static_cast<unsigned>(label.counter);
+            ASSERT_LT(counter, i) << label.text;
+            EXPECT_TRUE(isCount(HalCamera::RESULT_LABELS[counter].layout)) << label.text;
+        } else {
+            EXPECT_EQ(label.counter, label.entry) << label.text;
+        }
+    }
+}
+
 size_t LinesBetween(const std::string &text, const std::string &from, const std::string &to)
 {
     const size_t begin = text.find(from);
@@ -478,16 +503,33 @@ TEST_F(DumpTest, FileErrorsReturnMinusOneWithTheirLines)
     EXPECT_EQ(ReadFile(good), std::string("\x01\x02\x03\x04"));
 }
 
-TEST_F(DumpTest, ShortWriteIsReported)
+/*
+ * A full device: a write larger than any stdio buffer comes back short; a small one fills the buffer and fails when
+ * the file is flushed and closed, and so does the match-result text. Each returns -1 with its Error line and never
+ * the success line.
+ */
+TEST_F(DumpTest, WritesToAFullDeviceReturnMinusOne)
 {
     if (!fs::exists("/dev/full")) {
         GTEST_SKIP() << "no /dev/full";
     }
-    /* Larger than any stdio buffer, so the write reaches the device and comes back short. */
     const std::vector<uint8_t> big(1u << 20, 0xAB);
+    const uint8_t small[4] = {1, 2, 3, 4};
     LogCapture log;
     EXPECT_EQ(HalCamera::SaveBuffToFile("/dev/full", big.data(), static_cast<unsigned int>(big.size())), -1);
     EXPECT_TRUE(log.Contains("SaveBuffToFile() write buffer failed: size=1048576, real="));
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveBuffToFile("/dev/full", small, sizeof(small)), -1);
+    EXPECT_TRUE(log.Has('E', "SaveBuffToFile() write failed: /dev/full"));
+    EXPECT_FALSE(log.Contains("write buffer success"));
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveMatchResToFile("/dev/full", *in_, frame_.results), -1);
+    EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() write failed: /dev/full"));
+    /* A match-result text longer than the buffer fails at a write already, with the same line. */
+    in_->matchedKpsNum = HalCamera::KP_PAIR_CAPACITY;
+    log.Clear();
+    EXPECT_EQ(HalCamera::SaveMatchResToFile("/dev/full", *in_, frame_.results), -1);
+    EXPECT_TRUE(log.Has('E', "SaveMatchResToFile() write failed: /dev/full"));
 }
 
 /* The object's dump reads the dump directory, the switch and its members of the matching pass. */

@@ -16,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using HalCamera::OffsetPair;

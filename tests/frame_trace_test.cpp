@@ -12,18 +12,25 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "algo/tresk_algo.h"
 #include "base/tuning_settings.h"
 #include "ransac/homography_ransac.h"
 #include "test_support.h"
 #include "testkit/synthetic_pairs.h"
+#include "trace_fields.h"
+#include "trace_fields_expected.h"
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using HalCamera::FrameGuard;
@@ -139,7 +146,8 @@ const OutcomeCase OUTCOME_CASES[] = {
      FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_AGAINST_CALIBRATION, "calibration product x",
      -3100.0, -2499.0},
     {"LoneWithTooFewPoints", [](FovParamIn &, HostMatch &m) { m.points = 120; }, false,
-     FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_TOO_FEW_POINTS, "host points", 120.0, 151.0},
+     FrameOutcome::STORED_AFTER_REFUSAL, FrameGuard::NONE, Refusal::LONE_TOO_FEW_POINTS, "lone candidate points", 120.0,
+     151.0},
     {"MeasuredNewest", AsBuilt, false, FrameOutcome::MEASURED_NEWEST, FrameGuard::NONE, Refusal::NONE, nullptr, 0.0,
      0.0},
     {"MeasuredMean", AsBuilt, true, FrameOutcome::MEASURED_MEAN, FrameGuard::NONE, Refusal::NONE, nullptr, 0.0, 0.0},
@@ -222,6 +230,105 @@ TEST_F(TraceFixture, EveryFrameStartsFromAnEmptyTrace)
     EXPECT_EQ(trace.refusal, Refusal::NONE);
 }
 
+/* What one frame of a sequence changes in the main-tele frame and in the host's match. */
+using FramePrep = void (*)(FovParamIn &in, HostMatch &match);
+
+void MainWide(FovParamIn &in, HostMatch &)
+{
+    in.targetCam.physicalId = HalCamera::CAM_WIDE;
+}
+
+void ShiftedBy12(FovParamIn &, HostMatch &m)
+{
+    m.h2 = 12.0; /* 37 sensor pixels, within 9 of 31 */
+}
+
+struct FieldsCase {
+    const char *name;
+    std::vector<FramePrep> frames; /* run in order on one object from a fresh frame each; the last one is compared */
+    bool close;                    /* the close switch is on */
+};
+
+/*
+ * One sequence per outcome, on frames that fill each part of the trace with values other than its zero: the wide
+ * camera's crop id 1, a switch in progress, stored offsets and histories from earlier frames, the RANSAC stage.
+ */
+const FieldsCase FIELDS_CASES[] = {
+    {"NotHandled",
+     {[](FovParamIn &in, HostMatch &m) {
+         MainWide(in, m);
+         in.apertureMode = 1;
+     }},
+     false},
+    {"StoredWithoutMatching",
+     {[](FovParamIn &in, HostMatch &) {
+         in.macroMode = 1;
+         in.duringT = 0;
+     }},
+     false},
+    {"StoredAfterRefusal", {AsBuilt, ShiftedBy12, [](FovParamIn &, HostMatch &m) { m.h0 = 1.35; }}, false},
+    {"MeasuredNewestFromTheSoftwareResult",
+     {[](FovParamIn &in, HostMatch &m) {
+         MainWide(in, m);
+         TreskTest::MakeRows(in.kpPairs, 600, 120, 5);
+         in.matchedKpsNum = 600;
+         in.softOrbEnable = 1;
+     }},
+     false},
+    {"MeasuredMean", {AsBuilt, ShiftedBy12, [](FovParamIn &, HostMatch &m) { m.h2 = 11.0; }}, false},
+    {"CloseSwitch", {AsBuilt}, true},
+};
+
+/* The first line where two texts differ, as "expected: ..., actual: ...". */
+std::string FirstDifference(const std::string &expected, const std::string &actual)
+{
+    std::istringstream e(expected);
+    std::istringstream a(actual);
+    std::string lineE;
+    std::string lineA;
+    while (true) {
+        const bool moreE = static_cast<bool>(std::getline(e, lineE));
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        if (!moreE && !moreA) {
+            return "none";
+        }
+        if (!moreE || !moreA || lineE != lineA) {
+            return "expected \"" + (moreE ? lineE : "(end)") + "\", actual \"" + (moreA ? lineA : "(end)") + "\"";
+        }
+    }
+}
+
+class TraceFieldsTest : public TraceFixture, public testing::WithParamInterface<FieldsCase> {};
+
+/*
+ * Every field of the trace against its expected line (trace_fields_expected.h): a field the frame no longer fills,
+ * or fills otherwise, fails here. On a failure the whole entry as this run gives it is written into a temporary
+ * directory, to replace the entry when the change is intended.
+ */
+TEST_P(TraceFieldsTest, EveryFieldAsExpected)
+{
+    const FieldsCase &c = GetParam();
+    algo_->mIsClose = c.close ? 1 : 0;
+    for (const FramePrep prepare : c.frames) {
+        *in_ = TreskTest::MakeMainTeleFrame();
+        HostMatch match;
+        prepare(*in_, match);
+        (void)Run(match);
+    }
+    const std::string actual = TreskTest::TraceFields(algo_->mTrace);
+    const char *expected = TreskTest::ExpectedTraceFields(c.name);
+    ASSERT_NE(expected, nullptr) << "no expected fields for " << c.name;
+    if (actual != expected) {
+        const std::string dir = TreskTest::MakeTempDir("tresk-trace-fields-");
+        const std::string path = dir + "/" + c.name + ".txt";
+        std::ofstream(path) << "    {\"" << c.name << "\", R\"(" << actual << ")\"},\n";
+        ADD_FAILURE() << c.name << ": first difference " << FirstDifference(expected, actual)
+                      << "; the entry as this run gives it is in " << path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TraceFieldsTest, testing::ValuesIn(FIELDS_CASES), TreskTest::CaseName());
+
 struct RansacCase {
     const char *name;
     int32_t rows;
@@ -285,7 +392,7 @@ TEST_F(TraceFixture, ChangedToleranceRefusesWhatTheDefaultAccepts)
     EXPECT_EQ(trace.refusal, Refusal::IMPLAUSIBLE_HOMOGRAPHY);
     EXPECT_STREQ(trace.deciding.name, "scale difference");
     EXPECT_EQ(trace.deciding.value, 0.25);
-    EXPECT_EQ(trace.deciding.limit, 0.2);
+    EXPECT_EQ(trace.deciding.limit, static_cast<double>(0.2f)); /* a single-precision field, widened */
 }
 
 /* A changed strict threshold is the one the estimator runs with. */
@@ -303,22 +410,22 @@ TEST_F(TraceFixture, ChangedStrictThresholdReachesTheEstimator)
     EXPECT_LT(ransac.inliers, defaultInliers);
 }
 
-/* A failed check is printed with the relation that held instead: "scale difference 0.35 >= 0.3". */
-TEST(CheckTest, FailedRelationReadsAsItsNegation)
+/* A deciding check reaches the tools by its name alone: no two checks share one. */
+TEST(CheckNameTest, EveryCheckHasANameOfItsOwn)
 {
-    struct RelationCase {
-        HalCamera::Relation relation;
-        const char *text;
-        const char *negated;
+    const char *const names[] = {
+        HalCamera::CHECK_PREVIEW_WIDTH,    HalCamera::CHECK_PREVIEW_HEIGHT, HalCamera::CHECK_MATCHER_PRESENT,
+        HalCamera::CHECK_KNOWN_PAIR,       HalCamera::CHECK_APERTURE_MODE,  HalCamera::CHECK_MATCHER_RESULT,
+        HalCamera::CHECK_CENTRE_SUM,       HalCamera::CHECK_CENTRE_X,       HalCamera::CHECK_CENTRE_Y,
+        HalCamera::CHECK_IMAGE_WIDTH,      HalCamera::CHECK_IMAGE_HEIGHT,   HalCamera::CHECK_SOFT_INLIERS,
+        HalCamera::CHECK_CANDIDATE_X,      HalCamera::CHECK_CANDIDATE_Y,    HalCamera::CHECK_CALIB_PRODUCT_X,
+        HalCamera::CHECK_CALIB_PRODUCT_Y,  HalCamera::CHECK_LONE_POINTS,    HalCamera::CHECK_AGREEING_ENTRIES,
+        HalCamera::CHECK_MATRIX_PRESENT,   HalCamera::CHECK_HOST_POINTS,    HalCamera::CHECK_SCALE_DIFFERENCE,
+        HalCamera::CHECK_HORIZONTAL_SCALE, HalCamera::CHECK_VERTICAL_SCALE, HalCamera::CHECK_MACRO_POINTS,
     };
-    const RelationCase cases[] = {
-        {HalCamera::Relation::LESS, "<", ">="},    {HalCamera::Relation::LESS_EQUAL, "<=", ">"},
-        {HalCamera::Relation::GREATER, ">", "<="}, {HalCamera::Relation::GREATER_EQUAL, ">=", "<"},
-        {HalCamera::Relation::EQUAL, "==", "!="},  {HalCamera::Relation::NOT_EQUAL, "!=", "=="},
-    };
-    for (const RelationCase &c : cases) {
-        EXPECT_STREQ(HalCamera::RelationText(c.relation), c.text);
-        EXPECT_STREQ(HalCamera::RelationText(HalCamera::Negated(c.relation)), c.negated);
+    std::set<std::string> seen;
+    for (const char *name : names) {
+        EXPECT_TRUE(seen.insert(name).second) << "two checks print as \"" << name << "\"";
     }
 }
 

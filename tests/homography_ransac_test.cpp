@@ -351,6 +351,45 @@ TEST(SolveHomography, MatchesThePlainEliminationBitForBit)
     }
 }
 
+/*
+ * Degenerate samples whose elimination finds no usable pivot in some columns: it skips them and runs out of columns
+ * with rows left over, whose entries then stand in for the missing unknowns. The outputs are pinned bit for bit, and
+ * the plain elimination agrees. In the last case the products of the coordinates pass the double range, the
+ * elimination fills the rows with NaN, and h7 comes from the one row that was never touched: 0.
+ */
+TEST(SolveHomography, DegenerateSamplesRunOutOfColumns)
+{
+    constexpr double NAN_VALUE = std::numeric_limits<double>::quiet_NaN();
+    struct DegenerateCase {
+        const char *name;
+        modelPairs sample; /* srcX, srcY, dstX, dstY of the four slots */
+        double expected[HOMOGRAPHY_SIZE];
+    };
+    const DegenerateCase cases[] = {
+        {"one pair in every slot",
+         {{100, 100, 100, 100}, {50, 50, 50, 50}, {110, 110, 110, 110}, {45, 45, 45, 45}},
+         {0x1.bae147ae147afp-1, 0x1.ccccccccccccdp-2, 1, 0, 0, 0, 0, 0, 1}},
+        {"one pair in three slots",
+         {{100, 100, 100, 300}, {50, 50, 50, 200}, {110, 110, 110, 320}, {45, 45, 45, 190}},
+         {0x1.36c8b43958106p+0, -0x1.bfd44f307825ep-3, -0x1.ddddddddddde4p-2, 0x1.199999999999bp+0, 0, 0, 0, 0, 1}},
+        {"two points on one line",
+         {{0, 100, 200, 300}, {0, 100, 200, 300}, {5, 105, 205, 305}, {5, 105, 205, 305}},
+         {-0x1.bd715e40e61aap+2, 0x1.ff258bf258bf2p+2, -0x1.7e4b17e4b17e5p+1, 0x1p+2, 0x1.1d14e3bcd35a8p-60, 1, 0, 0,
+          1}},
+        {"products past the double range",
+         {{1e155, 1e155, 1e155, 1e155}, {0, 5, 0, 1e200}, {0.5, 1, 0.5, 1}, {-1e200, 4, -1e200, 2}},
+         {NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, NAN_VALUE, 0, 1}},
+    };
+    for (const DegenerateCase &c : cases) {
+        double model[HOMOGRAPHY_SIZE] = {0};
+        double plain[HOMOGRAPHY_SIZE] = {0};
+        HalCamera::SolveHomography(c.sample, model);
+        PlainFit(c.sample, plain);
+        EXPECT_TRUE(SameFit(model, c.expected)) << c.name;
+        EXPECT_TRUE(SameFit(model, plain)) << c.name;
+    }
+}
+
 /* The sample check written out plainly, triple by triple and triangle by triangle. */
 bool PlainCheck(const modelPairs &s)
 {

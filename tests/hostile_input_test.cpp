@@ -16,7 +16,6 @@
 #include <fstream>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -27,6 +26,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::FovParamIn;
 using HalCamera::FovParamOut;
 using TreskTest::ScopedEnv;
@@ -279,11 +279,6 @@ const HostileCase CASES[] = {
     {"CalibCountSix", [](FovParamIn &in) { in.calib.count = 6; }, nullptr, Outcome::STORED},
     {"CalibCountIntMin", [](FovParamIn &in) { in.calib.count = I32_MIN; }, nullptr, Outcome::STORED},
 };
-
-void PrintTo(const HostileCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 std::string CaseName(const testing::TestParamInfo<HostileCase> &info)
 {

@@ -7,7 +7,6 @@
 #include <limits>
 #include <memory>
 #include <numeric>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::FovParamIn;
 using HalCamera::OrbInfo;
 using HalCamera::TreskAlgo;
@@ -101,11 +101,6 @@ struct SplitCase {
     int count;
     double cut;
 };
-
-void PrintTo(const SplitCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const SplitCase SPLIT_CASES[] = {
     /* Variances 185.4, 113.4, 52.8 for 0.7, 0.8, 0.9: index 7. */
@@ -270,11 +265,6 @@ struct DescriptorCase {
     std::vector<int> kept;
 };
 
-void PrintTo(const DescriptorCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const DescriptorCase DESCRIPTOR_CASES[] = {
     /* Cut 40: the pair at the cut stays, 41 and 42 go. */
     {"DropsTheLargestDistances", {10, 12, 11, 13, 40, 42, 41, 12, 11, 10}, {0, 1, 2, 3, 4, 7, 8, 9}},
@@ -310,11 +300,6 @@ struct DisparityCase {
     std::vector<double> dx, dy;
     std::vector<int> kept;
 };
-
-void PrintTo(const DisparityCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 /* The displacements of the worked example (cut 3) in two different orders, one per axis. */
 const std::vector<double> DX = {25, -3, 3, 0, 30, 1, 2, 26, 2, 27};

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <string>
 
 #include "algo/tresk_algo.h"
@@ -17,6 +16,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::TreskAlgo;
 using HalCamera::ValidationInputs;
 using TreskTest::LogCapture;
@@ -45,12 +45,6 @@ struct ValidityCase {
     bool valid;
 };
 
-/* Names the case in test output instead of dumping its bytes. */
-void PrintTo(const ValidityCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const ValidityCase VALIDITY_CASES[] = {
     {"Identity51Points", 1.0, 1.0, 0.0, 0, 0, 51, 0, 0, SHARED, true},
     {"Identity50Points", 1.0, 1.0, 0.0, 0, 0, 50, 0, 0, SHARED, false},
@@ -62,6 +56,8 @@ const ValidityCase VALIDITY_CASES[] = {
     {"ApertureScale125With100Points", 1.25, 1.0, 0.0, 0, 1, 100, 0, 0, SHARED, false},
     {"BothScales12Below02f", 1.2, 1.2, 0.0, 0, 0, 60, 0, 0, SHARED, true},
     {"DeviationEqualToToleranceFails", 1.0 + TIGHT, 1.0 + TIGHT, 0.0, 0, 0, 60, 0, 0, SHARED, false},
+    /* h0 off 1 by exactly the tolerance, dS and dY 0.1: the strict comparison on dX alone refuses it. */
+    {"HorizontalDeviationEqualToToleranceFails", 1.0 + TIGHT, 1.1, 0.0, 0, 0, 60, 0, 0, SHARED, false},
     {"ScalesApartFailsOnDS", 1.15, 0.85, 0.0, 0, 0, 60, 0, 0, SHARED, false},
     /* dS 0.15 and dY 0.1 pass: h0's own deviation from 1 alone refuses these two, above and below 1. */
     {"H0AloneAboveOneFails", 1.25, 1.1, 0.0, 0, 0, 60, 0, 0, SHARED, false},

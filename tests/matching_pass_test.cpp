@@ -9,7 +9,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::CamParam;
 using HalCamera::FovParamIn;
 using HalCamera::OrbInfo;
@@ -93,11 +93,6 @@ struct WindowCase {
     ScalerCropRegion rect;
     const char *errorLine; /* logged at error level, or null */
 };
-
-void PrintTo(const WindowCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const WindowCase WINDOW_CASES[] = {
     /* Sensor 4000 x 3000, preview 1920 x 1080: scale 0.48, preview-shaped area 4000 x 2248. */
@@ -260,11 +255,6 @@ struct CentreCase {
     bool passes;
     const char *errorLine; /* the refusal, or null */
 };
-
-void PrintTo(const CentreCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const CentreCase CENTRE_CASES[] = {
     {"OffCentre", {4000, 3000}, {1600, 900, 2000, 1500}, 0, 600, 150, 191, 63, true, nullptr},
@@ -436,11 +426,6 @@ struct RoleCase {
     bool curIsCrop;
 };
 
-void PrintTo(const RoleCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 const RoleCase ROLE_CASES[] = {
     {"MainToTele", HalCamera::CAM_MAIN, HalCamera::CAM_TELE, 0, true},
     {"TeleToMain", HalCamera::CAM_TELE, HalCamera::CAM_MAIN, 0, false},
@@ -483,11 +468,6 @@ struct OwnPreviewCase {
     bool usesOwn;
     bool worked; /* global 1920 x 1080: the window is one of the worked examples */
 };
-
-void PrintTo(const OwnPreviewCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const OwnPreviewCase OWN_PREVIEW_CASES[] = {
     /* Aspects 1.778 and 1.778: within 0.1, the global size is used. */
@@ -707,11 +687,6 @@ struct StageCase {
     int matcherSets;   /* value the matcher writes into softOrbEnable, or -1 */
     bool runsStage;
 };
-
-void PrintTo(const StageCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 const StageCase STAGE_CASES[] = {
     {"Off", 0, -1, false},

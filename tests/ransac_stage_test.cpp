@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
+#include "algo/ransac_stage.h"
 #include "algo/tresk_algo.h"
 #include "base/fixed_point.h"
-#include "ransac/ransac_stage.h"
 #include "test_support.h"
 #include "testkit/synthetic_pairs.h"
 

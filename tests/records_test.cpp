@@ -17,6 +17,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::CalibItem;
 using HalCamera::CamParam;
 using HalCamera::FovParamIn;

@@ -12,7 +12,6 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <ostream>
 #include <vector>
 
 #include "match/split_search.h"
@@ -21,6 +20,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::OrbInfo;
 
 constexpr double NOT_A_NUMBER = std::numeric_limits<double>::quiet_NaN();
@@ -77,11 +77,6 @@ struct ListCase {
     const char *name;
     std::function<std::vector<double>()> values;
 };
-
-void PrintTo(const ListCase &c, std::ostream *os)
-{
-    *os << c.name;
-}
 
 /* Descriptor distances: whole numbers 0 .. 1023 are counted; anything else is sorted by comparison. */
 const ListCase DISTANCE_CASES[] = {

@@ -13,6 +13,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::KpPair;
 using TreskTest::IsOutlierRow;
 using TreskTest::PairRecipe;

@@ -17,6 +17,7 @@
 
 namespace {
 
+using TreskTest::operator<<;
 using HalCamera::DEFAULT_TUNING;
 using HalCamera::SettingResult;
 using HalCamera::Tuning;
@@ -38,8 +39,8 @@ static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::iterationBudget),
 static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::strictThresholdPx), double>);
 static_assert(std::is_same_v<decltype(HalCamera::RansacTuning::lenientThresholdPx), double>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::ownPreviewScale), double>);
-static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightTolerance), double>);
-static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseTolerance), double>);
+static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightTolerance), float>);
+static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseTolerance), float>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::looseMinPoints), uint32_t>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightMinPoints), uint32_t>);
 static_assert(std::is_same_v<decltype(HalCamera::ValidationTuning::tightMinPointsAperture), uint32_t>);
@@ -85,41 +86,43 @@ static_assert(FieldCount<Tuning>() == 5, "the five groups");
 
 struct DefaultCase {
     const char *name;
-    double value; /* the constant the rule used, as the table reads it */
+    double value;   /* the constant the rule used, as the table reads it */
+    double minimum; /* the range that keeps the library safe, both ends accepted */
+    double maximum;
 };
 
 const DefaultCase DEFAULTS[] = {
-    {"matching.centre_sum_limit_px", 800.0},
-    {"matching.macro_axis_limit_px", 500.0},
-    {"matching.own_preview_aspect_difference", static_cast<double>(0.1f)},
-    {"matching.min_end_zoom", 0.5},
-    {"filter.border_margin_px", 10.0},
-    {"filter.descriptor_split_start", static_cast<double>(0.7f)},
-    {"filter.descriptor_split_count", 3.0},
-    {"filter.disparity_split_start", static_cast<double>(0.1f)},
-    {"filter.disparity_split_count", 5.0},
-    {"filter.direct_path_limit_pairs", 151.0},
-    {"filter.strict_min_pairs", 100.0},
-    {"ransac.iteration_budget", 200.0},
-    {"ransac.strict_threshold_px", 3.0},
-    {"ransac.lenient_threshold_px", 4.0},
-    {"validation.own_preview_scale", 0.75},
-    /* Single-precision constants widened to double. */
-    {"validation.tight_tolerance", 0.20000000298023224},
-    {"validation.loose_tolerance", 0.30000001192092896},
-    {"validation.loose_min_points", 101.0},
-    {"validation.tight_min_points", 51.0},
-    {"validation.tight_min_points_aperture", 71.0},
-    {"validation.macro_centre_distance_px", 100.0},
-    {"validation.macro_points_near_centre", 200.0},
-    {"validation.macro_points_off_centre", 100.0},
-    {"validation.soft_min_inliers", 30.0},
-    {"offset.history_length", 6.0},
-    {"offset.calib_product_min", -2499.0},
-    {"offset.lone_min_points", 151.0},
-    {"offset.agree_distance_px", 9.0},
-    {"offset.agree_count", 2.0},
-    {"offset.agree_count_aperture", 4.0},
+    {"matching.centre_sum_limit_px", 800.0, 0.0, 100000.0},
+    {"matching.macro_axis_limit_px", 500.0, 0.0, 100000.0},
+    {"matching.own_preview_aspect_difference", static_cast<double>(0.1f), 0.0, 100.0},
+    {"matching.min_end_zoom", 0.5, 0.0, 100.0},
+    {"filter.border_margin_px", 10.0, 0.0, 1000.0},
+    {"filter.descriptor_split_start", static_cast<double>(0.7f), 0.0, 1.0},
+    {"filter.descriptor_split_count", 3.0, 0.0, 10.0},
+    {"filter.disparity_split_start", static_cast<double>(0.1f), 0.0, 1.0},
+    {"filter.disparity_split_count", 5.0, 0.0, 10.0},
+    {"filter.direct_path_limit_pairs", 151.0, 0.0, 1601.0},
+    {"filter.strict_min_pairs", 100.0, 0.0, 1601.0},
+    {"ransac.iteration_budget", 200.0, 0.0, 10000.0},
+    {"ransac.strict_threshold_px", 3.0, 0.0, 1000.0},
+    {"ransac.lenient_threshold_px", 4.0, 0.0, 1000.0},
+    {"validation.own_preview_scale", 0.75, 0.01, 100.0},
+    /* Single-precision constants, as the plausibility test widens them to double. */
+    {"validation.tight_tolerance", 0.20000000298023224, 0.0, 10.0},
+    {"validation.loose_tolerance", 0.30000001192092896, 0.0, 10.0},
+    {"validation.loose_min_points", 101.0, 0.0, 1e6},
+    {"validation.tight_min_points", 51.0, 0.0, 1e6},
+    {"validation.tight_min_points_aperture", 71.0, 0.0, 1e6},
+    {"validation.macro_centre_distance_px", 100.0, 0.0, 100000.0},
+    {"validation.macro_points_near_centre", 200.0, 0.0, 1e6},
+    {"validation.macro_points_off_centre", 100.0, 0.0, 1e6},
+    {"validation.soft_min_inliers", 30.0, 0.0, 1601.0},
+    {"offset.history_length", 6.0, 1.0, 6.0},
+    {"offset.calib_product_min", -2499.0, -1e12, 1e12},
+    {"offset.lone_min_points", 151.0, 0.0, 1e6},
+    {"offset.agree_distance_px", 9.0, 0.0, 100000.0},
+    {"offset.agree_count", 2.0, 1.0, 6.0},
+    {"offset.agree_count_aperture", 4.0, 1.0, 6.0},
 };
 
 TEST(TuningTest, EveryDefaultIsTheRulesValue)
@@ -137,6 +140,35 @@ TEST(TuningTest, EveryDefaultIsTheRulesValue)
     }
 }
 
+/*
+ * Each range, end by end: the bound itself is set and reads back, the next value outside is refused and leaves the
+ * field as it was (the next double for a real setting, the next whole number for a whole one).
+ */
+TEST(TuningTest, EveryRangeAcceptsItsEndsAndRefusesJustOutside)
+{
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    for (const DefaultCase &c : DEFAULTS) {
+        const TuningSetting *setting = HalCamera::FindTuningSetting(c.name);
+        ASSERT_NE(setting, nullptr) << c.name;
+        EXPECT_EQ(setting->minimum, c.minimum) << c.name;
+        EXPECT_EQ(setting->maximum, c.maximum) << c.name;
+        const bool whole = setting->kind == HalCamera::SettingKind::WHOLE;
+        const double below = whole ? c.minimum - 1.0 : std::nextafter(c.minimum, -INF);
+        const double above = whole ? c.maximum + 1.0 : std::nextafter(c.maximum, INF);
+        for (const double bound : {c.minimum, c.maximum}) {
+            Tuning tuning = DEFAULT_TUNING;
+            EXPECT_EQ(HalCamera::SetTuningValue(tuning, c.name, bound), SettingResult::SET) << c.name << " " << bound;
+            EXPECT_EQ(setting->get(tuning), bound) << c.name;
+        }
+        for (const double outside : {below, above}) {
+            Tuning tuning = DEFAULT_TUNING;
+            EXPECT_EQ(HalCamera::SetTuningValue(tuning, c.name, outside), SettingResult::OUT_OF_RANGE)
+                << c.name << " " << outside;
+            EXPECT_EQ(setting->get(tuning), c.value) << c.name;
+        }
+    }
+}
+
 /* A value inside the range, away from the default, that the field's type holds exactly. */
 double OtherValue(const TuningSetting &setting)
 {
@@ -144,7 +176,10 @@ double OtherValue(const TuningSetting &setting)
     return (value == setting.maximum) ? setting.minimum : setting.maximum;
 }
 
-/* Each setting writes a field no other setting reads, and there are as many settings as fields: each field once. */
+/*
+ * Each setting writes a field no other setting reads, and there are as many settings as fields: each field once,
+ * with a one-line meaning.
+ */
 TEST(TuningTest, TableNamesEveryFieldOnce)
 {
     size_t count = 0;
@@ -153,6 +188,8 @@ TEST(TuningTest, TableNamesEveryFieldOnce)
     std::set<std::string> names;
     for (size_t i = 0; i < count; ++i) {
         EXPECT_TRUE(names.insert(settings[i].name).second) << settings[i].name << " twice";
+        const std::string meaning = settings[i].meaning;
+        EXPECT_TRUE(!meaning.empty() && meaning.find('\n') == std::string::npos) << settings[i].name << ": one line";
         Tuning changed = DEFAULT_TUNING;
         ASSERT_EQ(HalCamera::SetTuningValue(changed, settings[i].name, OtherValue(settings[i])), SettingResult::SET);
         for (size_t j = 0; j < count; ++j) {

@@ -13,16 +13,19 @@
 #include <map>
 
 #include "cli/visible_text.h"
+#include "diag/dump_format.h"
+#include "pairs/orb_info.h"
 #include "text_scanner.h"
 
 namespace TreskTools {
 namespace {
 
+using HalCamera::ResultEntry;
+using HalCamera::ResultLayout;
 using TreskCli::Visible;
 
 constexpr int MATRIX_ROWS = 3;
 constexpr size_t STAMP_CHARS = 9; /* HHMMSSmmm */
-constexpr int32_t PAIR_CAPACITY = static_cast<int32_t>(HalCamera::KP_PAIR_CAPACITY);
 
 /* Lines of a text held in memory with their numbers, read one after the other. */
 class LineReader {
@@ -111,9 +114,11 @@ bool Expect(LineReader &reader, const std::string &text, std::string &error)
     return true;
 }
 
-bool ReadMatrix(LineReader &reader, const std::string &name, double *m, std::string &error)
+/* A matrix entry: its label line ("retMatrix:") and three rows; errors name it without the colon. */
+bool ReadMatrix(LineReader &reader, const std::string &label, double *m, std::string &error)
 {
-    if (!Expect(reader, name + ":", error)) {
+    const std::string name = label.substr(0, label.find(':'));
+    if (!Expect(reader, label, error)) {
         return false;
     }
     for (int r = 0; r < MATRIX_ROWS; ++r) {
@@ -161,12 +166,13 @@ bool ParseHostRow(const std::string &line, uint32_t i, HalCamera::KpPair &p)
            s.Literal(", ") && s.Uint32(p.distance) && s.AtEnd();
 }
 
-bool ReadHostRows(LineReader &reader, uint32_t count, std::vector<HalCamera::KpPair> &rows, std::string &error)
+bool ReadHostRows(LineReader &reader, const std::string &header, uint32_t count, std::vector<HalCamera::KpPair> &rows,
+                  std::string &error)
 {
-    if (!Expect(reader, "matcherout:", error)) {
+    if (!Expect(reader, header, error)) {
         return false;
     }
-    const uint32_t expected = std::min(count, HalCamera::KP_PAIR_CAPACITY);
+    const uint32_t expected = HalCamera::HostRowsRead(count);
     for (uint32_t i = 0; i < expected; ++i) {
         std::string line;
         if (!reader.Next(line, "row " + std::to_string(i) + " of " + std::to_string(expected), error)) {
@@ -197,7 +203,7 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
     if (!Expect(reader, header, error)) {
         return false;
     }
-    const int32_t expected = std::max(0, std::min(count, PAIR_CAPACITY));
+    const int32_t expected = HalCamera::PairsWithin(count);
     for (int32_t j = 0; j < expected; ++j) {
         std::string line;
         if (!reader.Next(line, "pair " + std::to_string(j) + " of " + std::to_string(expected), error)) {
@@ -214,26 +220,54 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
     return true;
 }
 
-bool ReadHeader(LineReader &reader, MatchResultFile &r, std::string &error)
+double *MatrixOf(ResultEntry entry, MatchResultFile &r)
 {
-    constexpr int64_t U32_MAX = UINT32_MAX;
-    int64_t points = 0;
-    int64_t rows = 0;
-    int64_t filtered = 0;
-    int64_t ransaced = 0;
-    if (!ReadMatrix(reader, "retMatrix", r.retMatrix, error) ||
-        !ReadCount(reader, "matchedPointsNum: ", 0, U32_MAX, points, error) ||
-        !ReadMatrix(reader, "matCenter", r.matCenter, error) ||
-        !ReadCount(reader, "matchedKpsNum: ", 0, U32_MAX, rows, error) ||
-        !ReadCount(reader, "orbfilteredKpsNum: ", INT32_MIN, INT32_MAX, filtered, error) ||
-        !ReadCount(reader, "ransacedKpsNum:", INT32_MIN, INT32_MAX, ransaced, error) ||
-        !ReadMatrix(reader, "orvelhomomat", r.softHomography, error)) {
-        return false;
+    switch (entry) {
+        case ResultEntry::RET_MATRIX:
+            return r.retMatrix;
+        case ResultEntry::MAT_CENTER:
+            return r.matCenter;
+        case ResultEntry::SOFT_HOMOGRAPHY:
+        default:
+            return r.softHomography;
     }
-    r.matchedPointsNum = static_cast<uint32_t>(points);
-    r.matchedKpsNum = static_cast<uint32_t>(rows);
-    r.filteredNum = static_cast<int32_t>(filtered);
-    r.ransacedNum = static_cast<int32_t>(ransaced);
+}
+
+/* An entry as dump_format.h lays it out; a count goes to `counts` (by entry) and numbers the entry it counts. */
+bool ReadEntry(LineReader &reader, const HalCamera::ResultLabel &label, int64_t *counts, MatchResultFile &r,
+               std::string &error)
+{
+    int64_t &count = counts[static_cast<size_t>(label.entry)];
+    const int64_t counted = counts[static_cast<size_t>(label.counter)];
+    switch (label.layout) {
+        case ResultLayout::MATRIX:
+            return ReadMatrix(reader, label.text, MatrixOf(label.entry, r), error);
+        case ResultLayout::UNSIGNED_COUNT:
+            return ReadCount(reader, label.text, 0, UINT32_MAX, count, error);
+        case ResultLayout::SIGNED_COUNT:
+            return ReadCount(reader, label.text, INT32_MIN, INT32_MAX, count, error);
+        case ResultLayout::ROWS:
+            return ReadHostRows(reader, label.text, static_cast<uint32_t>(counted), r.rows, error);
+        case ResultLayout::PAIRS:
+        default:
+            return ReadPairs(reader, label.text, static_cast<int32_t>(counted),
+                             label.entry == ResultEntry::FILTERED_PAIRS ? r.filtered : r.ransaced, error);
+    }
+}
+
+/* Every entry of the text in the table's order, then the counts into their fields. */
+bool ReadEntries(LineReader &reader, MatchResultFile &r, std::string &error)
+{
+    int64_t counts[HalCamera::RESULT_ENTRY_COUNT] = {};
+    for (const HalCamera::ResultLabel &label : HalCamera::RESULT_LABELS) {
+        if (!ReadEntry(reader, label, counts, r, error)) {
+            return false;
+        }
+    }
+    r.matchedPointsNum = static_cast<uint32_t>(counts[static_cast<size_t>(ResultEntry::MATCHED_POINTS)]);
+    r.matchedKpsNum = static_cast<uint32_t>(counts[static_cast<size_t>(ResultEntry::MATCHED_KPS)]);
+    r.filteredNum = static_cast<int32_t>(counts[static_cast<size_t>(ResultEntry::FILTERED_COUNT)]);
+    r.ransacedNum = static_cast<int32_t>(counts[static_cast<size_t>(ResultEntry::RANSACED_COUNT)]);
     return true;
 }
 
@@ -259,7 +293,8 @@ int32_t KindOrder(DumpKind kind)
 
 bool LoadFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error)
 {
-    static const char *const KIND_NAMES[] = {"ORB_left", "ORB_right", "ORB_res"};
+    static const char *const KIND_NAMES[] = {HalCamera::DUMP_LEFT_PREFIX, HalCamera::DUMP_RIGHT_PREFIX,
+                                             HalCamera::DUMP_RESULT_PREFIX};
     for (int k = 0; k < DUMP_KINDS; ++k) {
         if (!files.have[k]) {
             error = dir + ": frame " + std::to_string(files.counter) + " has no " + KIND_NAMES[k] + " file";
@@ -321,18 +356,18 @@ bool ParseDumpName(const std::string &fileName, DumpName &name)
     TextScanner s(fileName);
     DumpName parsed;
     bool ok = false;
-    if (s.Literal("ORB_left")) {
+    if (s.Literal(HalCamera::DUMP_LEFT_PREFIX)) {
         parsed.kind = DumpKind::LEFT;
         ok = ScanNameHead(s, parsed);
-    } else if (s.Literal("ORB_right")) {
+    } else if (s.Literal(HalCamera::DUMP_RIGHT_PREFIX)) {
         parsed.kind = DumpKind::RIGHT;
         ok = ScanNameHead(s, parsed) && s.Literal("x") && s.Uint32(parsed.rawHeight) && s.Literal("x") &&
              s.Uint32(parsed.rawWidth);
-    } else if (s.Literal("ORB_res")) {
+    } else if (s.Literal(HalCamera::DUMP_RESULT_PREFIX)) {
         parsed.kind = DumpKind::RESULT;
         ok = ScanNameHead(s, parsed);
     }
-    if (!ok || !s.Literal(".yuv") || !s.AtEnd()) {
+    if (!ok || !s.Literal(HalCamera::DUMP_FILE_EXTENSION) || !s.AtEnd()) {
         return false;
     }
     parsed.file = fileName;
@@ -343,9 +378,7 @@ bool ParseDumpName(const std::string &fileName, DumpName &name)
 bool ParseMatchResultText(const std::string &path, const std::string &text, MatchResultFile &result, std::string &error)
 {
     LineReader reader(path, text);
-    if (!ReadHeader(reader, result, error) || !ReadHostRows(reader, result.matchedKpsNum, result.rows, error) ||
-        !ReadPairs(reader, "orbfiltered matchedout:", result.filteredNum, result.filtered, error) ||
-        !ReadPairs(reader, "ransaced matchedout:", result.ransacedNum, result.ransaced, error)) {
+    if (!ReadEntries(reader, result, error)) {
         return false;
     }
     if (!reader.AtEnd()) {

@@ -11,8 +11,14 @@
 #include "tools/summary/run_summary.h"
 
 namespace TreskTools {
-
 namespace {
+
+/* "tele.yaml (tele-tight, 0123456789abcdef): ransac.strict_threshold_px=2.5", or the changes alone. */
+std::string WhatIfText(const ReplayOptions &opt)
+{
+    const std::string source = SourceText(opt.tuningSource);
+    return source.empty() ? ChangesText(opt.changes) : source + ": " + ChangesText(opt.changes);
+}
 
 /* Each changed value as numbers, as the what-if and the tuning name them. */
 JsonValue SettingsJson(const std::vector<TuningChange> &changes)
@@ -31,10 +37,14 @@ JsonValue SettingsJson(const std::vector<TuningChange> &changes)
 
 } // namespace
 
-JsonValue TuningJson(const std::vector<TuningChange> &changes)
+JsonValue TuningJson(const ReplayOptions &opt)
 {
     JsonValue tuning = JsonValue::Object();
-    tuning.Set("settings", SettingsJson(changes));
+    tuning.Set("settings", SettingsJson(opt.changes));
+    if (!opt.tuningSource.path.empty()) {
+        tuning.Set("name", JsonValue::String(opt.tuningSource.name));
+        tuning.Set("hash", JsonValue::String(opt.tuningSource.hash));
+    }
     return tuning;
 }
 
@@ -44,11 +54,18 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
 {
     const std::vector<RunDiff> diffs = DiffRuns(defaultRows, rows);
     const DiffSummary summary = SummariseDiffs(diffs);
-    PrintDiffSummary(stdout, label + ": " + ChangesText(opt.changes), "the default tuning", summary);
+    PrintDiffSummary(stdout, label + ": " + WhatIfText(opt), "the default tuning", summary);
     if (!quiet) {
         PrintDiffFrames(stdout, diffs);
     }
     JsonValue j = JsonValue::Object();
+    if (!opt.tuningSource.path.empty()) {
+        JsonValue file = JsonValue::Object();
+        file.Set("path", JsonValue::String(opt.tuningSource.path));
+        file.Set("name", JsonValue::String(opt.tuningSource.name));
+        file.Set("hash", JsonValue::String(opt.tuningSource.hash));
+        j.Set("tuning_file", file);
+    }
     j.Set("settings", SettingsJson(opt.changes));
     j.Set("default_tuning", FiguresJson(defaultRows, runs));
     j.Set("differences", DiffJson("default tuning", summary));
@@ -87,7 +104,7 @@ std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vecto
 {
     std::vector<HtmlBaseline> baselines;
     if (opt.WhatIf()) {
-        baselines.push_back({"What-if " + ChangesText(opt.changes) + " beside the default tuning", DEFAULT_TUNING_LABEL,
+        baselines.push_back({"What-if " + WhatIfText(opt) + " beside the default tuning", DEFAULT_TUNING_LABEL,
                              "what-if", defaultRows});
     }
     if (other != nullptr) {

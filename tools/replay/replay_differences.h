@@ -32,8 +32,11 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
 JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
                          const std::string &label, bool quiet);
 
-/* summary.json's "tuning": the values --set changed, each with its default and unit (numbers). */
-JsonValue TuningJson(const std::vector<TuningChange> &changes);
+/*
+ * summary.json's "tuning": the values --tuning and --set changed, each with its default and unit (numbers), and the
+ * tuning file's name and hash (not its path, which differs from machine to machine).
+ */
+JsonValue TuningJson(const ReplayOptions &opt);
 
 /* What a run's page sets it beside: the default tuning of a what-if, the other output of --compare-with. */
 std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vector<FrameRow> &defaultRows,

@@ -212,7 +212,7 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     context.commandLine = opt.commandLine;
     context.assumed = AssumedOptions(opt, s.report.assumed);
     context.runs = {RunInfoOf(run, s.report.title, s.truth.tolerance)};
-    context.tuning = TuningJson(opt.changes);
+    context.tuning = TuningJson(opt);
     context.warnings = s.report.warnings;
     JsonValue json = SummaryJson(context, "run", s.report.rows);
     SummariseRun(s, other, context.runs, json);

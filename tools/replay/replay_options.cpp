@@ -54,8 +54,14 @@ const TreskCli::ToolInfo TOOL = {
         {"session-gap", ValueKind::NUMBER, "S", "a longer pause between two frames starts a new run, seconds (2)",
          0.001, MAX_GAP_SECONDS},
         {"set", ValueKind::TEXT, "NAME=VALUE",
-         "what-if: replay with this tuning value as well, beside the default (repeatable)"},
-        {"list-settings", ValueKind::FLAG, "", "print every tuning value --set takes, with default, unit and range"},
+         "what-if: replay with this tuning value as well, beside the default; on top of --tuning (repeatable)"},
+        {"tuning", ValueKind::TEXT, "FILE", "what-if: replay with the values of this tuning file as well"},
+        {"shipped-tuning", ValueKind::FLAG, "",
+         "what-if: replay with the tuning this build's library ships (its TRESK_TUNING_FILE) as well"},
+        {"write-tuning", ValueKind::TEXT, "FILE",
+         "write the what-if's tuning (the defaults without one) as a tuning file; without DIR nothing is replayed"},
+        {"list-settings", ValueKind::FLAG, "",
+         "print every tuning value --set and a tuning file take, with default, unit, range and meaning"},
         {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
@@ -125,6 +131,20 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
 }
 
+/* The what-if's tuning: --tuning or --shipped-tuning, then --set; the exit code, EXIT_OK to go on. */
+int ReadTuning(const TreskCli::ParsedArgs &args, ReplayTuning &replay, std::string &error)
+{
+    if (!args.Has("shipped-tuning")) {
+        return ReadReplayTuning(args.Text("tuning", ""), args.All("set"), replay, error);
+    }
+    replay = ShippedReplayTuning();
+    if (!ApplyTuningTexts(args.All("set"), replay.tuning, replay.changes, error)) {
+        error = "--set " + error;
+        return TreskCli::EXIT_USAGE;
+    }
+    return TreskCli::EXIT_OK;
+}
+
 } // namespace
 
 const TreskCli::ToolInfo &ReplayTool()
@@ -134,7 +154,8 @@ const TreskCli::ToolInfo &ReplayTool()
 
 int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
 {
-    if (args.Positional().empty()) {
+    opt.writeTuning = args.Text("write-tuning", "");
+    if (args.Positional().empty() && opt.writeTuning.empty()) {
         std::fprintf(stderr, "%s: missing DIR\n(%s --help for usage)\n", TOOL.name, TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
@@ -142,22 +163,28 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
         std::fprintf(stderr, "%s: one DIR to replay (folders to put together: --merge OUT DIR...)\n", TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
+    if (args.Has("tuning") && args.Has("shipped-tuning")) {
+        std::fprintf(stderr, "%s: --tuning and --shipped-tuning: give one tuning to replay\n", TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
     ReadModes(args, opt.record);
     ReadOutputs(args, opt);
-    opt.tuning = HalCamera::DEFAULT_TUNING;
+    ReplayTuning replay;
     std::string error;
-    if (args.Has("shard") && !ParseShard(args.Text("shard", ""), opt.shard, error)) {
+    if ((args.Has("shard") && !ParseShard(args.Text("shard", ""), opt.shard, error)) ||
+        (!opt.frameText.empty() && !ParseFrameAddress(opt.frameText, opt.pngFrame, error))) {
         std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
         return TreskCli::EXIT_USAGE;
     }
-    if (!opt.frameText.empty() && !ParseFrameAddress(opt.frameText, opt.pngFrame, error)) {
+    const int state = ReadTuning(args, replay, error);
+    if (state != TreskCli::EXIT_OK) {
         std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
-        return TreskCli::EXIT_USAGE;
+        return state;
     }
-    if (!ApplyTuningTexts(args.All("set"), opt.tuning, opt.changes, error)) {
-        std::fprintf(stderr, "%s: --set %s\n", TOOL.name, error.c_str());
-        return TreskCli::EXIT_USAGE;
-    }
+    opt.tuning = replay.tuning;
+    opt.changes = replay.changes;
+    opt.tuningSource = replay.source;
+    opt.sets = args.All("set");
     return TreskCli::EXIT_OK;
 }
 

@@ -33,8 +33,11 @@ struct ReplayOptions {
     bool quiet = false;
     std::string frameText;             /* --frame as given */
     FrameAddress pngFrame;             /* the frame the PNG reports draw; none: each run's middle frame */
-    HalCamera::Tuning tuning {};       /* the tuning of the replay: DEFAULT_TUNING changed by --set */
-    std::vector<TuningChange> changes; /* --set, in order; empty: no what-if */
+    HalCamera::Tuning tuning {};       /* the tuning of the replay: DEFAULT_TUNING, --tuning's values, --set */
+    std::vector<TuningChange> changes; /* --tuning's names, then --set; empty: no what-if */
+    TuningSource tuningSource;         /* the tuning file of --tuning (or the build's, --shipped-tuning) */
+    std::vector<std::string> sets;     /* the --set texts as given */
+    std::string writeTuning;           /* --write-tuning FILE; empty: none */
     size_t jobs = 1;
     int64_t sessionGapMs = DEFAULT_SESSION_GAP_MS;
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
@@ -49,8 +52,9 @@ struct ReplayOptions {
 const TreskCli::ToolInfo &ReplayTool();
 
 /*
- * The options of a parsed command line; the exit code of a usage error the parser cannot see (a missing DIR, a --set
- * refused), with its message printed, or EXIT_OK.
+ * The options of a parsed command line; the exit code of an error the parser cannot see (a missing DIR, a --set or a
+ * tuning file refused: EXIT_USAGE; a tuning file that cannot be read: EXIT_UNREADABLE), with its message printed,
+ * or EXIT_OK.
  */
 int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt);
 

@@ -35,6 +35,7 @@
 #include "tools/report/html_report.h"
 #include "tools/summary/run_diff.h"
 #include "tools/summary/run_summary.h"
+#include "tuning/tuning_file.h"
 
 using namespace TreskTools;
 
@@ -234,7 +235,7 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     context.commandLine = opt.commandLine;
     context.assumed = AssumedOptions(opt, g.assumed);
     context.runs = g.runs;
-    context.tuning = TuningJson(opt.changes);
+    context.tuning = TuningJson(opt);
     context.warnings = warnings;
     context.shard = plan.shard;
     context.warnings.insert(context.warnings.end(), g.warnings.begin(), g.warnings.end());
@@ -335,6 +336,27 @@ int Replay(const ReplayOptions &opt, const Plan &plan, Comparison &comparison, c
     return ExitCode(g, tree.problems.empty(), agrees);
 }
 
+/* --write-tuning FILE: the what-if's tuning, named as its tuning file is, with the --set values commented. */
+bool WriteReplayTuning(const ReplayOptions &opt)
+{
+    TreskTuning::TuningToWrite what;
+    what.heading = "Written by tresk-replay --write-tuning";
+    if (!opt.tuningSource.path.empty()) {
+        what.heading += " from " + SourceText(opt.tuningSource);
+    }
+    what.name = opt.tuningSource.name;
+    what.tuning = opt.tuning;
+    for (const std::string &text : opt.sets) {
+        what.comments.push_back({text.substr(0, text.find('=')), "--set"});
+    }
+    std::string error;
+    if (!TreskTuning::WriteTuningFile(opt.writeTuning, what, error)) {
+        std::fprintf(stderr, "tresk-replay: --write-tuning %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -359,6 +381,12 @@ int main(int argc, char **argv)
     const int optionState = ReadReplayOptions(args, opt);
     if (optionState != TreskCli::EXIT_OK) {
         return optionState;
+    }
+    if (!opt.writeTuning.empty() && !WriteReplayTuning(opt)) {
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    if (args.Positional().empty()) {
+        return TreskCli::EXIT_OK;
     }
     opt.commandLine = CommandLineOf(argc, argv);
     opt.stamp = ToolStampOf(argc, argv);

@@ -1,101 +1,32 @@
 /*
- * --set and --list-settings over the table of tuning settings.
+ * --tuning, --set and --list-settings over the table of tuning settings.
  */
 #include "tools/replay/tuning_options.h"
 
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 
+#include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "tuning/setting_text.h"
+#include "tuning/tuning_file.h"
+#include "tuning/tuning_identity.h"
 
 namespace TreskTools {
 namespace {
 
-using HalCamera::SettingKind;
 using HalCamera::TuningSetting;
 
-constexpr int MAX_DOUBLE_DIGITS = 17; /* enough for any double to read back exactly */
-constexpr int NAME_COLUMN = 40;       /* width of the name column of the list */
+constexpr int NAME_COLUMN = 40; /* width of the name column of the list */
 constexpr int VALUE_COLUMN = 22;
 constexpr int UNIT_COLUMN = 20;
+constexpr int MEANING_INDENT = 4;
 
-constexpr double PLAIN_MIN = 1e-4; /* magnitudes written without an exponent: as a tuning engineer types them */
-constexpr double PLAIN_MAX = 1e15;
+/* What names the tuning a build's library ships in place of a file. */
+const char *const SHIPPED_SOURCE = "the build's shipped tuning";
 
-/* "%.*g" of `value`; false when it needs an exponent that plain digits can do without. */
-bool Format(double value, int digits, char (&text)[40])
+std::string Accepted(const std::string &name)
 {
-    std::snprintf(text, sizeof(text), "%.*g", digits, value);
-    const double size = std::fabs(value);
-    return std::strchr(text, 'e') == nullptr || size < PLAIN_MIN || size >= PLAIN_MAX;
-}
-
-/* The shortest decimal text for `value`. */
-std::string Shortest(double value)
-{
-    char text[40];
-    for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
-        if (Format(value, digits, text) && std::strtod(text, nullptr) == value) {
-            break;
-        }
-    }
-    return text;
-}
-
-/* A finite decimal number, the whole text. */
-bool ParseValue(const std::string &text, double &value)
-{
-    if (text.empty() || text[0] == ' ' || text[0] == '\t') {
-        return false;
-    }
-    char *end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return end != text.c_str() && *end == '\0' && std::isfinite(value);
-}
-
-std::string GroupOf(const std::string &name)
-{
-    return name.substr(0, name.find('.'));
-}
-
-/* The names of the group `name` starts with, or the group names when it names none. */
-std::string KnownNames(const std::string &name)
-{
-    size_t count = 0;
-    const TuningSetting *settings = HalCamera::TuningSettings(count);
-    std::string group;
-    std::string groups;
-    for (size_t i = 0; i < count; ++i) {
-        const std::string g = GroupOf(settings[i].name);
-        if (g == GroupOf(name)) {
-            group += (group.empty() ? "" : ", ") + std::string(settings[i].name);
-        }
-        if (groups.find(g + ".") == std::string::npos) {
-            groups += (groups.empty() ? "" : ", ") + g + ".*";
-        }
-    }
-    return "accepted: " + (group.empty() ? groups : group) + "; --list-settings prints every name";
-}
-
-/* Why `value` is refused for `setting`, or empty. */
-std::string Refusal(const TuningSetting &setting, const std::string &text, double &value)
-{
-    if (!ParseValue(text, value)) {
-        return "\"" + TreskCli::Visible(text) + "\" is not a number";
-    }
-    HalCamera::Tuning probe = HalCamera::DEFAULT_TUNING;
-    switch (HalCamera::SetTuningValue(probe, setting.name, value)) {
-        case HalCamera::SettingResult::SET:
-            return "";
-        case HalCamera::SettingResult::NOT_WHOLE:
-            return text + " is not a whole number";
-        case HalCamera::SettingResult::OUT_OF_RANGE:
-        case HalCamera::SettingResult::UNKNOWN_NAME:
-            break;
-    }
-    return text + " is out of range";
+    return "accepted: " + TreskTuning::KnownNames(name) + "; --list-settings prints every name";
 }
 
 std::string Padded(const std::string &text, int width)
@@ -104,75 +35,64 @@ std::string Padded(const std::string &text, int width)
     return text.size() + 1 < w ? text + std::string(w - text.size(), ' ') : text + "  ";
 }
 
+TuningChange ChangeOf(const TuningSetting &setting, const HalCamera::Tuning &tuning)
+{
+    return {setting.name, setting.unit, TreskTuning::SettingText(setting, tuning),
+            TreskTuning::SettingText(setting, HalCamera::DEFAULT_TUNING)};
+}
+
+/* The name of "NAME=VALUE", or the whole text without "=". */
+std::string NameOf(const std::string &text)
+{
+    return text.substr(0, text.find('='));
+}
+
 } // namespace
-
-std::string SettingValueText(const TuningSetting &setting, const HalCamera::Tuning &tuning)
-{
-    const double value = setting.get(tuning);
-    char text[40];
-    for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
-        if (!Format(value, digits, text)) {
-            continue;
-        }
-        HalCamera::Tuning probe = tuning;
-        setting.set(probe, std::strtod(text, nullptr));
-        if (setting.get(probe) == value) {
-            return text;
-        }
-    }
-    return Shortest(value);
-}
-
-std::string AcceptedRange(const TuningSetting &setting)
-{
-    const bool whole = setting.kind == SettingKind::WHOLE;
-    return std::string(whole ? "an integer" : "a number") + " from " + Shortest(setting.minimum) + " to " +
-           Shortest(setting.maximum);
-}
-
-std::string AcceptedValues(const TuningSetting &setting)
-{
-    return AcceptedRange(setting) + ", " + setting.unit;
-}
 
 bool ApplyTuningText(const std::string &text, HalCamera::Tuning &tuning, TuningChange &change, std::string &error)
 {
     const size_t eq = text.find('=');
     const std::string shown = TreskCli::Visible(text);
     if (eq == std::string::npos || eq == 0) {
-        error = shown + ": expected NAME=VALUE (" + KnownNames("") + ")";
+        error = shown + ": expected NAME=VALUE (" + Accepted("") + ")";
         return false;
     }
     const std::string name = text.substr(0, eq);
     const TuningSetting *setting = HalCamera::FindTuningSetting(name.c_str());
     if (setting == nullptr) {
-        error = shown + ": no tuning value is named " + TreskCli::Visible(name) + " (" + KnownNames(name) + ")";
+        error = shown + ": no tuning value is named " + TreskCli::Visible(name) + " (" + Accepted(name) + ")";
         return false;
     }
     double value = 0.0;
-    const std::string refusal = Refusal(*setting, text.substr(eq + 1), value);
+    const std::string refusal = TreskTuning::ValueRefusal(*setting, text.substr(eq + 1), value);
     if (!refusal.empty()) {
-        error = shown + ": " + TreskCli::Visible(refusal) + " (accepted: " + AcceptedValues(*setting) + ")";
+        error = shown + ": " + refusal + " (accepted: " + TreskTuning::AcceptedValues(*setting) + ")";
         return false;
     }
     (void)HalCamera::SetTuningValue(tuning, setting->name, value);
-    change = {setting->name, setting->unit, SettingValueText(*setting, tuning),
-              SettingValueText(*setting, HalCamera::DEFAULT_TUNING)};
+    change = ChangeOf(*setting, tuning);
     return true;
 }
 
 bool ApplyTuningTexts(const std::vector<std::string> &texts, HalCamera::Tuning &tuning,
                       std::vector<TuningChange> &changes, std::string &error)
 {
-    for (const std::string &text : texts) {
+    for (size_t i = 0; i < texts.size(); ++i) {
+        for (size_t earlier = 0; earlier < i; ++earlier) {
+            if (NameOf(texts[earlier]) == NameOf(texts[i])) {
+                error = TreskCli::Visible(texts[i]) + ": " + TreskCli::Visible(NameOf(texts[i])) +
+                        " is set twice (also " + TreskCli::Visible(texts[earlier]) + "): give each name once";
+                return false;
+            }
+        }
         TuningChange change;
-        if (!ApplyTuningText(text, tuning, change, error)) {
+        if (!ApplyTuningText(texts[i], tuning, change, error)) {
             return false;
         }
         bool replaced = false;
-        for (TuningChange &earlier : changes) {
-            if (earlier.name == change.name) {
-                earlier = change;
+        for (TuningChange &other : changes) {
+            if (other.name == change.name) {
+                other = change;
                 replaced = true;
             }
         }
@@ -183,6 +103,46 @@ bool ApplyTuningTexts(const std::vector<std::string> &texts, HalCamera::Tuning &
     return true;
 }
 
+int ReadReplayTuning(const std::string &file, const std::vector<std::string> &sets, ReplayTuning &replay,
+                     std::string &error)
+{
+    replay = ReplayTuning {};
+    if (!file.empty()) {
+        TreskTuning::TuningFile read;
+        const TreskTuning::TuningFileStatus status = TreskTuning::ReadTuningFile(file, read, error);
+        if (status != TreskTuning::TuningFileStatus::READ) {
+            error = "--tuning " + error;
+            return status == TreskTuning::TuningFileStatus::UNREADABLE ? TreskCli::EXIT_UNREADABLE
+                                                                       : TreskCli::EXIT_USAGE;
+        }
+        replay.tuning = read.tuning;
+        for (const std::string &name : read.names) {
+            replay.changes.push_back(ChangeOf(*HalCamera::FindTuningSetting(name.c_str()), read.tuning));
+        }
+        replay.source = {file, read.name, TreskTuning::TuningHash(read.tuning)};
+    }
+    if (!ApplyTuningTexts(sets, replay.tuning, replay.changes, error)) {
+        error = "--set " + error;
+        return TreskCli::EXIT_USAGE;
+    }
+    return TreskCli::EXIT_OK;
+}
+
+ReplayTuning ShippedReplayTuning()
+{
+    ReplayTuning replay;
+    replay.tuning = HalCamera::SHIPPED_TUNING;
+    size_t count = 0;
+    const TuningSetting *settings = HalCamera::TuningSettings(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (settings[i].get(replay.tuning) != settings[i].get(HalCamera::DEFAULT_TUNING)) {
+            replay.changes.push_back(ChangeOf(settings[i], replay.tuning));
+        }
+    }
+    replay.source = {SHIPPED_SOURCE, TRESK_SHIPPED_TUNING_NAME, TRESK_SHIPPED_TUNING_HASH};
+    return replay;
+}
+
 std::string SettingsListText()
 {
     size_t count = 0;
@@ -191,8 +151,9 @@ std::string SettingsListText()
         Padded("name", NAME_COLUMN) + Padded("default", VALUE_COLUMN) + Padded("unit", UNIT_COLUMN) + "accepted\n";
     for (size_t i = 0; i < count; ++i) {
         text += Padded(settings[i].name, NAME_COLUMN) +
-                Padded(SettingValueText(settings[i], HalCamera::DEFAULT_TUNING), VALUE_COLUMN) +
-                Padded(settings[i].unit, UNIT_COLUMN) + AcceptedRange(settings[i]) + "\n";
+                Padded(TreskTuning::SettingText(settings[i], HalCamera::DEFAULT_TUNING), VALUE_COLUMN) +
+                Padded(settings[i].unit, UNIT_COLUMN) + TreskTuning::AcceptedRange(settings[i]) + "\n" +
+                std::string(MEANING_INDENT, ' ') + settings[i].meaning + "\n";
     }
     return text;
 }
@@ -204,6 +165,15 @@ std::string ChangesText(const std::vector<TuningChange> &changes)
         text += (text.empty() ? "" : ", ") + c.name + "=" + c.value;
     }
     return text;
+}
+
+std::string SourceText(const TuningSource &source)
+{
+    if (source.path.empty()) {
+        return "";
+    }
+    return TreskCli::Visible(source.path) + " (" + (source.name.empty() ? "no name" : source.name) + ", " +
+           source.hash + ")";
 }
 
 } // namespace TreskTools

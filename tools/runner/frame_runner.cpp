@@ -30,7 +30,7 @@ PointPairs FromOrb(const HalCamera::OrbInfo &orb)
 PointPairs FromRows(const HalCamera::FovParamIn &in)
 {
     PointPairs set;
-    const uint32_t rows = std::min(in.matchedKpsNum, HalCamera::KP_PAIR_CAPACITY);
+    const uint32_t rows = HalCamera::HostRowsRead(in.matchedKpsNum);
     for (uint32_t i = 0; i < rows; ++i) {
         const HalCamera::KpPair &p = in.kpPairs[i];
         set.first.emplace_back(static_cast<float>(FixedToPixel(p.firstX)), static_cast<float>(FixedToPixel(p.firstY)));

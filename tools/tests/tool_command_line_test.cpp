@@ -71,7 +71,7 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "",
      "tresk-replay: --frame 99: no run has frame 99 (main-tele-building-soft1: 0 to 2)\n", true, true},
     /* The table's reason comes from the trace; the summary needs no truth; the replay does not make up a zoom. */
-    {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: host points ", ""},
+    {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: lone candidate points ", ""},
     {"sh", "cp -r $T/dump $T/noargs && rm $T/noargs/*.args && $REPLAY $T/noargs --out $T/r6 --quiet", 0,
      "\nmain-tele-building-soft1: 3 frames, valid 100.0 %, held 0.0 %, settling frame ", ""},
     {"sh",
@@ -119,7 +119,9 @@ const Step STEPS[] = {
     {"replay", "--list-settings --jobs 2", 2, "", "tresk-replay: --list-settings takes no other argument\n", true,
      true},
     {"replay", "--list-settings", 0,
-     "\nransac.strict_threshold_px              3                     matching-image px", ""},
+     "\nransac.strict_threshold_px              3                     matching-image px   a number from 0 to 1000\n"
+     "    reprojection distance of an inlier when enough filtered pairs remain\n",
+     ""},
     {"replay", "$T/dump --out $T/w1 --set ransac.strict_threshold_px=5000", 2, "",
      "tresk-replay: --set ransac.strict_threshold_px=5000: 5000 is out of range (accepted: a number from 0 to 1000, "
      "matching-image px)\n",
@@ -136,6 +138,30 @@ const Step STEPS[] = {
      "grep -c '\"what_if\"' $T/w2/summary.json $T/w2/main-tele-building-soft1/summary.json && "
      "test -s $T/w2/frames-default.csv",
      0, "summary.json:1\n", ""},
+    /* A tuning file: written from a what-if without replaying, replayed to the same frames as its --set. */
+    {"replay", "--write-tuning $T/t.yaml --set offset.agree_count=3", 0, "", "", true, true},
+    {"sh", "grep '^    agree_count: 3  # default 2; --set$' $T/t.yaml", 0, "agree_count", ""},
+    {"replay", "$T/dump --out $T/w3 --quiet --tuning $T/t.yaml", 0, "main-tele-building-soft1: $T/t.yaml (no name, ",
+     ""},
+    {"sh",
+     "python3 -c \"import csv, sys; f = [[{k: v for k, v in r.items() if k != 'ransac_time_us'} for r in "
+     "csv.DictReader(open(p))] for p in sys.argv[1:]]; print('same' if f[0] == f[1] else 'differ')\" "
+     "$T/w2/frames.csv $T/w3/frames.csv && grep -c 't.yaml (no name, ' $T/w3/main-tele-building-soft1/report.html "
+     "&& grep -c '\"tuning_file\"' $T/w3/summary.json",
+     0, "same\n1\n1\n", ""},
+    {"sh", "printf 'version: 1\\nsettings:\\n  offset:\\n    agree_count: 9\\n' >$T/bad.yaml", 0, "", ""},
+    {"replay", "$T/dump --out $T/w4 --tuning $T/bad.yaml", 2, "",
+     "tresk-replay: --tuning $T/bad.yaml:4: offset.agree_count: 9 is out of range (accepted: an integer from 1 to 6, "
+     "entries)\n",
+     true, true},
+    {"sh", "test ! -e $T/w4", 0, "", ""},
+    {"replay", "$T/dump --out $T/w4 --tuning $T/absent.yaml", 3, "", "--tuning $T/absent.yaml: cannot be read", true},
+    {"replay", "$T/dump --out $T/w4 --tuning $T/t.yaml --shipped-tuning", 2, "",
+     "--tuning and --shipped-tuning: give one tuning to replay", true},
+    {"replay", "$T/dump --out $T/w4 --set offset.agree_count=3 --set offset.agree_count=4", 2, "",
+     "offset.agree_count is set twice (also offset.agree_count=3): give each name once", true},
+    {"replay", "$T/dump --out $T/w4 --set ransac.strict_threshold_px=0x10", 2, "", "\"0x10\" is not a decimal number",
+     true},
     /* A comparison pairs runs by name; other runs are refused, naming what did not match. */
     {"replay", "$T/dump --out $T/c1 --quiet --compare-with $T/sim", 0,
      "main-tele-building-soft1: against $T/sim/frames.csv: 3 frames paired, 0 differ", ""},

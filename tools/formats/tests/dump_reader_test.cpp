@@ -371,17 +371,32 @@ TEST(DumpReaderRegressionTest, FuzzerFindingsAreRejectedCleanly)
     EXPECT_GT(seen, 0);
 }
 
-/* The fuzzer's frames.csv seeds (today's format, the first format, quoted fields) must parse, or it explores nothing.
- */
-TEST(DumpReaderRegressionTest, FramesCsvSeedsAreAccepted)
+std::string ReadSeed(const char *name)
 {
-    for (const char *name : {"frames_csv", "frames_csv_first_format", "frames_csv_quoted"}) {
-        std::ifstream file(std::string(TRESK_DUMP_CORPUS_DIR) + "/" + name, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::ifstream file(std::string(TRESK_DUMP_CORPUS_DIR) + "/" + name, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+/*
+ * The fuzzer's seeds must parse, or it explores nothing: the file names and match-result texts the library wrote,
+ * whole and padded images, and frames.csv in today's format, the first format and with quoted fields.
+ */
+TEST(DumpReaderRegressionTest, CommittedSeedsAreAccepted)
+{
+    for (const char *name : {"image_whole", "image_padded", "result_0", "result_1", "result_2", "result_3", "args",
+                             "frames_csv", "frames_csv_first_format", "frames_csv_quoted"}) {
+        const std::string bytes = ReadSeed(name);
         ASSERT_FALSE(bytes.empty()) << name;
         const TreskFuzz::DumpFileVerdict verdict =
             TreskFuzz::ParseDumpFileInput(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
         EXPECT_TRUE(verdict.accepted) << name << ": " << verdict.error;
+    }
+    /* The name seeds carry no image: their names alone must parse. */
+    for (const char *name : {"name_left", "name_right", "name_res"}) {
+        const std::string bytes = ReadSeed(name);
+        ASSERT_GT(bytes.size(), 1u) << name;
+        TreskTools::DumpName parsed;
+        EXPECT_TRUE(TreskTools::ParseDumpName(bytes.substr(1, bytes.find('\n') - 1), parsed)) << name;
     }
 }
 

@@ -96,7 +96,7 @@ const ReasonCase REASON_CASES[] = {
          t.offset.decision = HalCamera::OffsetDecision::LONE_TOO_FEW_POINTS;
          t.offset.source = HalCamera::HomographySource::CENTRE;
      },
-     "lone candidate with too few points: host points 120 < 151", "stored after refusal",
+     "lone candidate with too few points: lone candidate points 120 < 151", "stored after refusal",
      "lone candidate with too few points", "matCenter"},
     {"MatcherMissingAtTheCall",
      [](FrameTrace &t) {
@@ -124,7 +124,8 @@ const ReasonCase REASON_CASES[] = {
          s.calibProductY = MakeCheck(HalCamera::CHECK_CALIB_PRODUCT_Y, 12.0, Relation::GREATER_EQUAL, -2499.0, true);
          s.zeroReplaced = true;
      },
-     "lone candidate: host points 842 >= 151; calibration products x 0 y 12 >= -2499 sensor px^2; (0, 0) reported as "
+     "lone candidate: lone candidate points 842 >= 151; calibration products x 0 y 12 >= -2499 sensor px^2; (0, 0) "
+     "reported as "
      "(1, 0)",
      "measured newest", "", "soft"},
     {"LoneUntested",

@@ -1,7 +1,8 @@
 /*
- * RANSAC match stage: converts the host rows, thins large sets, keeps the inliers of the software homography.
+ * RANSAC match stage: converts the host rows, thins large sets with the filter chain, keeps the inliers of the
+ * estimator's homography.
  */
-#include "ransac/ransac_stage.h"
+#include "algo/ransac_stage.h"
 
 #include <algorithm>
 #include <chrono>
@@ -69,7 +70,7 @@ RansacStageRecord FilterByRansac(const FovParamIn &in, const RansacRecords &reco
     OrbInfo &filteredOrb = *records.filteredOrb;
     OrbInfo &ransacedOrb = *records.ransacedOrb;
     /* One allocation for the list the conversion appends to, instead of one per doubling of its capacity. */
-    distances.reserve(distances.size() + std::min<size_t>(in.matchedKpsNum, KP_PAIR_CAPACITY));
+    distances.reserve(distances.size() + HostRowsRead(in.matchedKpsNum));
     ConvertHostRows(in, matcherOrb, distances);
     record.converted = matcherOrb.matchNum;
     if (matcherOrb.matchNum < filterTuning.directPathLimitPairs) {

@@ -1,14 +1,16 @@
 /*
- * RANSAC match stage: the host's keypoint rows of one frame become a verified set of pairs and a homography.
+ * RANSAC match stage: the host's keypoint rows of one frame become a verified set of pairs and a homography. The
+ * object runs it after the matcher; it composes the row conversion (pairs/), the filter chain (match/) and the
+ * estimator (ransac/), none of which calls another.
  *
- * The rows (1/128 matching-image pixels) are converted into pairs in matching-image pixels; sets of 151 pairs and
- * more are thinned by the filter chain first. The estimator then runs with a budget of 200 iterations and a
- * threshold of 4 pixels (direct path, or fewer than 100 filtered pairs) or 3 pixels (100 filtered pairs or more),
- * and the pairs that agree with the accepted homography are kept in their order. The counts, budget and thresholds
- * are the defaults of the filter and RANSAC tuning groups.
+ * The rows (1/128 matching-image pixels) are converted into pairs in matching-image pixels; sets of at least
+ * filter.direct_path_limit_pairs pairs are thinned by the filter chain first. The estimator then runs with the
+ * budget ransac.iteration_budget and the threshold ransac.lenient_threshold_px (direct path, or fewer than
+ * filter.strict_min_pairs filtered pairs) or ransac.strict_threshold_px (that many filtered pairs or more), and the
+ * pairs that agree with the accepted homography are kept in their order.
  */
-#ifndef RANSAC_RANSAC_STAGE_H
-#define RANSAC_RANSAC_STAGE_H
+#ifndef ALGO_RANSAC_STAGE_H
+#define ALGO_RANSAC_STAGE_H
 
 #include <vector>
 
@@ -89,4 +91,4 @@ RansacStageRecord RunRansacStage(const FovParamIn &in, const RansacRecords &reco
 
 } // namespace HalCamera
 
-#endif // RANSAC_RANSAC_STAGE_H
+#endif // ALGO_RANSAC_STAGE_H
