@@ -393,6 +393,10 @@ int MergeOutputs(const TreskCli::ParsedArgs &args, int argc, char **argv)
     }
     for (const Source &s : w.sources) {
         w.warnings.insert(w.warnings.end(), s.summary.warnings.begin(), s.summary.warnings.end());
+        if (!s.summary.comparedWith.empty()) {
+            w.warnings.push_back("--merge: the comparison of " + s.dir + " with " + s.summary.comparedWith +
+                                 " is left out: a merge compares nothing");
+        }
     }
     const bool shares = SharesOfOneCorpus(w.sources, w.warnings);
     code = PrepareMergeOut(w.outDir, args.Has("force"));

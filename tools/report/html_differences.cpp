@@ -123,16 +123,20 @@ std::string DifferenceCountText(const std::string &run, const std::vector<FrameR
 
 namespace {
 
+constexpr size_t ITEMS_OPEN = 5; /* a longer list is folded under its count, so that it does not hide the page */
+
 std::string ListSection(const char *id, const char *heading, const std::vector<std::string> &items)
 {
     if (items.empty()) {
         return "";
     }
-    std::string out = std::string("<section id=\"") + id + "\">\n<h2>" + heading + "</h2>\n<ul>\n";
+    std::string out = std::string("<section id=\"") + id + "\">\n<details" +
+                      (items.size() <= ITEMS_OPEN ? " open" : "") + "><summary><h2>" + heading + " (" +
+                      std::to_string(items.size()) + ")</h2></summary>\n<ul>\n";
     for (const std::string &item : items) {
         out += "<li><code>" + EscapeHtml(TreskCli::Visible(item)) + "</code></li>\n";
     }
-    return out + "</ul>\n</section>\n";
+    return out + "</ul>\n</details>\n</section>\n";
 }
 
 } // namespace

@@ -119,7 +119,8 @@ table.diff td.check { font: 12px/16px ui-monospace, monospace; white-space: norm
                       overflow-wrap: anywhere; }
 table.diff tr.changed td.frame { box-shadow: inset 4px 0 var(--held); font-weight: 700; }
 table.diff td.changed { background: var(--selected-tint); font-weight: 700; }
-#unreadable code { overflow-wrap: anywhere; }
+#unreadable code, #warnings code { overflow-wrap: anywhere; }
+#unreadable summary h2, #warnings summary h2 { display: inline; }
 .index-box { max-width: 100%; overflow: auto; max-height: 80vh; border: 1px solid #ccc; background: #fff; }
 #runs { width: 100%; font-size: 13px; }
 #runs th, #runs td { padding: 2px 3px; }

@@ -49,6 +49,11 @@ const Step STEPS[] = {
     {"sim", "--scene fruit --out $T/none", 3, "",
      "tresk-sim: --scene fruit: no such scene or image file (accepted: building | fruits | all, or an image FILE)\n",
      true, true},
+    {"sh", "printf '# notes\\n' >$T/notes.md", 0, "", ""}, /* a file that exists and is no image */
+    {"sim", "--scene $T/notes.md --out $T/none", 3, "",
+     "tresk-sim: --scene $T/notes.md: not an image OpenCV can read (accepted: building | fruits | all, or an image "
+     "FILE)\n",
+     true, true},
     {"sh", "printf '\\377\\330\\377\\340 cut short' >$T/cut.jpg", 0, "", ""},
     {"sim", "--scene $T/cut.jpg --out $T/none", 3, "",
      "tresk-sim: --scene $T/cut.jpg: not an image OpenCV can read (accepted: building | fruits | all, or an image "
