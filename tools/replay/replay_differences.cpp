@@ -6,6 +6,7 @@
 #include "tools/replay/replay_differences.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "tools/summary/run_diff.h"
@@ -21,25 +22,43 @@ std::string WhatIfText(const ReplayOptions &opt)
     return source.empty() ? ChangesText(opt.changes) : source + ": " + ChangesText(opt.changes);
 }
 
+/* Each changed value as numbers, as the what-if and the tuning name them. */
+JsonValue SettingsJson(const std::vector<TuningChange> &changes)
+{
+    JsonValue settings = JsonValue::Array();
+    for (const TuningChange &c : changes) {
+        JsonValue setting = JsonValue::Object();
+        setting.Set("name", JsonValue::String(c.name));
+        setting.Set("value", JsonValue::Number(std::strtod(c.value.c_str(), nullptr)));
+        setting.Set("default", JsonValue::Number(std::strtod(c.defaultValue.c_str(), nullptr)));
+        setting.Set("unit", JsonValue::String(c.unit));
+        settings.Add(setting);
+    }
+    return settings;
+}
+
 } // namespace
 
+JsonValue TuningJson(const ReplayOptions &opt)
+{
+    JsonValue tuning = JsonValue::Object();
+    tuning.Set("settings", SettingsJson(opt.changes));
+    if (!opt.tuningSource.path.empty()) {
+        tuning.Set("name", JsonValue::String(opt.tuningSource.name));
+        tuning.Set("hash", JsonValue::String(opt.tuningSource.hash));
+    }
+    return tuning;
+}
+
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
-                     const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet)
+                     const std::vector<FrameRow> &defaultRows, const std::vector<RunInfo> &runs,
+                     const std::string &label, bool quiet)
 {
     const std::vector<RunDiff> diffs = DiffRuns(defaultRows, rows);
     const DiffSummary summary = SummariseDiffs(diffs);
     PrintDiffSummary(stdout, label + ": " + WhatIfText(opt), "the default tuning", summary);
     if (!quiet) {
         PrintDiffFrames(stdout, diffs);
-    }
-    JsonValue settings = JsonValue::Array();
-    for (const TuningChange &c : opt.changes) {
-        JsonValue setting = JsonValue::Object();
-        setting.Set("name", JsonValue::String(c.name));
-        setting.Set("value", JsonValue::String(c.value));
-        setting.Set("default", JsonValue::String(c.defaultValue));
-        setting.Set("unit", JsonValue::String(c.unit));
-        settings.Add(setting);
     }
     JsonValue j = JsonValue::Object();
     if (!opt.tuningSource.path.empty()) {
@@ -49,22 +68,22 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
         file.Set("hash", JsonValue::String(opt.tuningSource.hash));
         j.Set("tuning_file", file);
     }
-    j.Set("settings", settings);
-    j.Set("default_tuning", FiguresJson(SummariseTrace(defaultRows)));
+    j.Set("settings", SettingsJson(opt.changes));
+    j.Set("default_tuning", FiguresJson(defaultRows, runs));
     j.Set("differences", DiffJson("default tuning", summary));
     return j;
 }
 
-JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
-                         bool quiet)
+JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
+                         const std::string &label, bool quiet)
 {
     std::vector<FrameRow> theirs;
-    std::set<std::string> runs;
+    std::set<std::string> names;
     for (const FrameRow &r : rows) {
-        runs.insert(r.run);
+        names.insert(r.run);
     }
     for (const FrameRow &r : other.rows) {
-        if (runs.count(r.run) != 0) {
+        if (names.count(r.run) != 0) {
             theirs.push_back(r);
         }
     }
@@ -76,7 +95,8 @@ JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &ro
     }
     JsonValue j = JsonValue::Object();
     j.Set("other", JsonValue::String(other.name));
-    j.Set("other_figures", FiguresJson(SummariseTrace(theirs)));
+    j.Set("baseline", other.baseline);
+    j.Set("other_figures", FiguresJson(theirs, runs));
     j.Set("differences", DiffJson(other.name, summary));
     return j;
 }
@@ -86,8 +106,8 @@ std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vecto
 {
     std::vector<HtmlBaseline> baselines;
     if (opt.WhatIf()) {
-        baselines.push_back(
-            {"What-if " + WhatIfText(opt) + " beside the default tuning", "default", "what-if", defaultRows});
+        baselines.push_back({"What-if " + WhatIfText(opt) + " beside the default tuning", DEFAULT_TUNING_LABEL,
+                             "what-if", defaultRows});
     }
     if (other != nullptr) {
         baselines.push_back({"This replay beside " + other->name, "other", "replay", other->rows});
