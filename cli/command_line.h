@@ -78,6 +78,8 @@ public:
     /* Every value of an option given more than once, in command-line order (the others read the last one). */
     std::vector<std::string> All(const std::string &name) const;
     const std::vector<std::string> &Positional() const { return positional_; }
+    /* How many different options were given. */
+    size_t OptionCount() const { return values_.size(); }
 
     void Set(const std::string &name, const std::string &value)
     {

@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "cli/visible_text.h"
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/csv_records.h"
 #include "tools/formats/frames_csv_columns.h"
 
@@ -102,15 +103,9 @@ std::string CsvText(const std::vector<FrameRow> &rows)
     return text;
 }
 
-bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows)
+bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows, std::string &error)
 {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const std::string text = CsvText(rows);
-    const bool wrote = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && wrote;
+    return WriteFileAtomically(path, CsvText(rows), error);
 }
 
 bool ParseCsvText(const std::string &path, const std::string &text, std::vector<FrameRow> &rows, std::string &error)

@@ -26,7 +26,8 @@ std::string CsvHeaderText();
 
 /* The whole file as text: the header, then one line per row. */
 std::string CsvText(const std::vector<FrameRow> &rows);
-bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows);
+/* The file, whole or not at all; false with `error` naming it and the reason when it cannot be written. */
+bool WriteCsv(const std::string &path, const std::vector<FrameRow> &rows, std::string &error);
 /* Rows of a CSV written by WriteCsv; false with `error` = "FILE:LINE: what" when a line or field is not one. */
 bool ReadCsv(const std::string &path, std::vector<FrameRow> &rows, std::string &error);
 bool ParseCsvText(const std::string &path, const std::string &text, std::vector<FrameRow> &rows, std::string &error);

@@ -5,6 +5,8 @@
  */
 #include "tools/formats/json_writer.h"
 
+#include "tools/formats/atomic_file.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,9 +15,8 @@
 namespace TreskTools {
 namespace {
 
-constexpr double WHOLE_LIMIT = 1e15; /* whole numbers below this are written in plain digits */
-
-constexpr int MAX_DOUBLE_DIGITS = 17; /* always enough for a double to read back exactly */
+constexpr int MAX_DOUBLE_DIGITS = 17;      /* always enough for a double to read back exactly */
+constexpr double MAX_WHOLE_IN_FULL = 1e15; /* whole numbers below it in magnitude are written with all their digits */
 constexpr int INDENT = 2;
 constexpr unsigned char FIRST_PRINTABLE = 0x20;
 const char *const REPLACEMENT_CHARACTER = "\\ufffd";
@@ -221,8 +222,8 @@ std::string JsonNumberText(double value)
         return "-0.0"; /* "-0" reads as the integer 0 in most readers */
     }
     char text[40];
-    if (value == std::floor(value) && std::fabs(value) < WHOLE_LIMIT) {
-        std::snprintf(text, sizeof(text), "%.0f", value); /* 50, not the shorter 5e+01 */
+    if (std::fabs(value) < MAX_WHOLE_IN_FULL && value == std::floor(value)) {
+        std::snprintf(text, sizeof(text), "%.0f", value); /* a count or a setting reads as written: 600, not 6e+02 */
         return text;
     }
     for (int digits = 1; digits <= MAX_DOUBLE_DIGITS; ++digits) {
@@ -234,15 +235,9 @@ std::string JsonNumberText(double value)
     return text;
 }
 
-bool WriteJsonFile(const std::string &path, const JsonValue &value)
+bool WriteJsonFile(const std::string &path, const JsonValue &value, std::string &error)
 {
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    if (file == nullptr) {
-        return false;
-    }
-    const std::string text = value.Text() + "\n";
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return std::fclose(file) == 0 && written;
+    return WriteFileAtomically(path, value.Text() + "\n", error);
 }
 
 } // namespace TreskTools

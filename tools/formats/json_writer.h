@@ -33,6 +33,8 @@ public:
     /* Appends a member to an object; members keep the order they were set in. */
     JsonValue &Set(const std::string &key, JsonValue value);
 
+    bool IsNull() const { return kind_ == Kind::NUL; }
+
     /* The value as indented JSON text (two spaces a level), without a final line break. */
     std::string Text() const;
 
@@ -56,8 +58,11 @@ std::string JsonQuoted(const std::string &text);
 /* The shortest decimal text that reads back to `value`; "null" for NaN and infinities. */
 std::string JsonNumberText(double value);
 
-/* Writes the value and a final line break; false when the file cannot be written. */
-bool WriteJsonFile(const std::string &path, const JsonValue &value);
+/*
+ * Writes the value and a final line break, whole or not at all (atomic_file.h); false when the file cannot be
+ * written, with `error` naming it and the reason.
+ */
+bool WriteJsonFile(const std::string &path, const JsonValue &value, std::string &error);
 
 } // namespace TreskTools
 

@@ -284,4 +284,30 @@ void NameRuns(std::vector<RecordedRun> &runs)
     }
 }
 
+std::vector<SameSession> SameSessions(const RecordingTree &tree)
+{
+    std::map<std::string, size_t> seen; /* a session's frames as text -> its first run */
+    std::vector<SameSession> same;
+    for (size_t i = 0; i < tree.runs.size(); ++i) {
+        const RecordedRun &run = tree.runs[i];
+        std::string key = PairName(run.cropId, run.refId);
+        for (const DumpFrameFiles &f : run.frames) {
+            key += " " + f.stamp + "_" + std::to_string(f.counter);
+        }
+        const auto found = seen.emplace(key, i);
+        if (!found.second) {
+            same.push_back({found.first->second, i});
+        }
+    }
+    return same;
+}
+
+std::string ClockText(const std::string &stamp)
+{
+    if (StampMillis(stamp) < 0) {
+        return stamp;
+    }
+    return stamp.substr(0, 2) + ":" + stamp.substr(2, 2) + ":" + stamp.substr(4, 2) + "." + stamp.substr(6);
+}
+
 } // namespace TreskTools

@@ -101,6 +101,18 @@ struct RecordingTree {
  */
 RecordingTree FindRecordings(const std::string &root, int64_t gapMillis);
 
+/* Two runs of a tree that hold the same session: one camera pair and the same frames (time stamps and counters). */
+struct SameSession {
+    size_t first = 0; /* indices into RecordingTree::runs, first < second */
+    size_t second = 0;
+};
+
+/* The runs that repeat an earlier run's session, as when a folder was copied twice into the tree. */
+std::vector<SameSession> SameSessions(const RecordingTree &tree);
+
+/* A dump stamp "HHMMSSmmm" as a time of day, "10:15:02.118"; the stamp itself when it is not one. */
+std::string ClockText(const std::string &stamp);
+
 /*
  * Run names: a folder that is one run keeps its folder name (the simulator's runs are named so); the runs of a
  * folder that splits are named "FOLDER-PAIR-HHMMSS.mmm" after their first frame. A name met twice gets "-2", "-3".

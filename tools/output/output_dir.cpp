@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "cli/visible_text.h"
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/dump_reader.h"
 
 namespace TreskTools {
@@ -36,12 +38,13 @@ bool IsKind(const std::string &path, mode_t kind)
     return lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == kind;
 }
 
-/* Removes the files of `dir` that `owned` names; counts them. */
+/* Removes the files of `dir` that `owned` names, and what an unfinished write left there; counts them. */
 void RemoveOwned(const std::string &dir, const std::function<bool(const std::string &)> &owned, int &cleared)
 {
     for (const std::string &name : Entries(dir)) {
         const std::string path = dir + "/" + name;
-        if (owned(name) && IsKind(path, S_IFREG) && unlink(path.c_str()) == 0) {
+        const bool left = IsTemporaryFileName(name) || name == INCOMPLETE_FILE || owned(name);
+        if (left && IsKind(path, S_IFREG) && unlink(path.c_str()) == 0) {
             ++cleared;
         }
     }
@@ -79,6 +82,17 @@ void ClearOwned(const std::string &dir, const OwnedFiles &owned, int &cleared)
     }
 }
 
+/* The directory's path step by step: its parents first, then the directory itself. */
+std::vector<std::string> PathSteps(const std::string &dir)
+{
+    std::vector<std::string> steps;
+    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
+        steps.push_back(dir.substr(0, at));
+    }
+    steps.push_back(dir);
+    return steps;
+}
+
 /* Creates and removes a file in `dir`; false with the system's reason when the file cannot be created. */
 bool CanCreateFileIn(const std::string &dir, std::string &reason)
 {
@@ -106,14 +120,48 @@ std::string AbsolutePath(const std::string &path)
     return absolute;
 }
 
-bool WriteTextFile(const std::string &path, const std::string &text)
+bool MarkIncomplete(const std::string &dir, const std::string &why, std::string &error)
 {
-    std::FILE *file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return false;
+    return WriteFileAtomically(dir + "/" + INCOMPLETE_FILE,
+                               why +
+                                   "\nThis folder is incomplete: a tool's output is missing from it, or only a part is "
+                                   "there. Run the tool again with --force to replace it.\n",
+                               error);
+}
+
+void ClearIncomplete(const std::string &dir)
+{
+    (void)unlink((dir + "/" + INCOMPLETE_FILE).c_str());
+}
+
+std::string IncompleteReason(const std::string &dir)
+{
+    std::ifstream file(dir + "/" + INCOMPLETE_FILE);
+    if (!file) {
+        return "";
     }
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    return (std::fclose(file) == 0) && written;
+    std::string line;
+    return std::getline(file, line) && !line.empty() ? line : "an earlier run did not finish";
+}
+
+void RemoveTemporaryFiles(const std::string &dir, int depth)
+{
+    for (const std::string &name : Entries(dir)) {
+        const std::string path = dir + "/" + name;
+        if (IsTemporaryFileName(name) && IsKind(path, S_IFREG)) {
+            (void)unlink(path.c_str());
+        } else if (depth > 0 && IsKind(path, S_IFDIR)) {
+            RemoveTemporaryFiles(path, depth - 1);
+        }
+    }
+}
+
+bool NoteWrite(const char *tool, bool written, const std::string &error)
+{
+    if (!written) {
+        std::fprintf(stderr, "%s: %s\n", tool, error.c_str());
+    }
+    return written;
 }
 
 bool EndsWith(const std::string &text, const std::string &end)
@@ -126,13 +174,28 @@ bool StartsWith(const std::string &text, const std::string &start)
     return text.rfind(start, 0) == 0;
 }
 
+std::vector<std::string> MissingDirs(const std::string &dir)
+{
+    std::vector<std::string> missing;
+    for (const std::string &step : PathSteps(dir)) {
+        struct stat info {};
+        if (lstat(step.c_str(), &info) != 0) {
+            missing.push_back(step);
+        }
+    }
+    return missing;
+}
+
+void RemoveEmptyDirs(const std::vector<std::string> &dirs)
+{
+    for (auto it = dirs.rbegin(); it != dirs.rend(); ++it) {
+        (void)rmdir(it->c_str()); /* only succeeds when nothing is in it */
+    }
+}
+
 bool MakeDirs(const std::string &dir, std::string &reason)
 {
-    std::vector<std::string> steps; /* the parents first, then the directory itself */
-    for (size_t at = dir.find('/', 1); at != std::string::npos; at = dir.find('/', at + 1)) {
-        steps.push_back(dir.substr(0, at));
-    }
-    steps.push_back(dir);
+    const std::vector<std::string> steps = PathSteps(dir);
     std::string failed;
     int failure = 0;
     for (const std::string &step : steps) {
@@ -169,6 +232,11 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
     if (S_ISDIR(info.st_mode) && !ListEntries(dir, names)) {
         error = shown + ": cannot read the directory: " + std::strerror(errno);
         return OutputDirState::UNUSABLE;
+    }
+    const std::string incomplete = IncompleteReason(dir);
+    if (!incomplete.empty() && !force) {
+        error = shown + ": incomplete: " + incomplete + "; --force replaces its files";
+        return OutputDirState::NOT_EMPTY;
     }
     if (!names.empty() && !force) {
         error = shown + ": directory is not empty; --force replaces the files this tool writes there";

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace TreskTools {
 
@@ -46,11 +47,32 @@ OutputDirState PrepareOutputDir(const std::string &dir, bool force, const OwnedF
 bool MakeDirs(const std::string &dir, std::string &reason);
 bool MakeDirs(const std::string &dir);
 
+/*
+ * The folders of `dir`'s path, parents first, that do not exist yet: what MakeDirs would create. After a later step
+ * fails, RemoveEmptyDirs takes back those that are still empty, deepest first, so a refused command leaves nothing.
+ */
+std::vector<std::string> MissingDirs(const std::string &dir);
+void RemoveEmptyDirs(const std::vector<std::string> &dirs);
+
+/*
+ * The file that marks an output folder incomplete: written before a tool's first output, rewritten with the signal
+ * when the tool is stopped, removed once everything is written. PrepareOutputDir refuses a folder that holds it
+ * without --force, quoting its first line.
+ */
+constexpr const char *INCOMPLETE_FILE = "incomplete.txt";
+bool MarkIncomplete(const std::string &dir, const std::string &why, std::string &error);
+void ClearIncomplete(const std::string &dir);
+/* Why `dir` is incomplete (the marker's first line); empty when it is not marked. */
+std::string IncompleteReason(const std::string &dir);
+
+/* Removes what unfinished writes left in `dir` and in the folders below it, down to `depth` levels. */
+void RemoveTemporaryFiles(const std::string &dir, int depth);
+
 /* `path` made absolute, symbolic links resolved; `path` itself when it does not exist. */
 std::string AbsolutePath(const std::string &path);
 
-/* Writes `text` into the file `path`, replacing it; false when it cannot be written completely. */
-bool WriteTextFile(const std::string &path, const std::string &text);
+/* `written`; when false, prints "TOOL: ERROR" on standard error first (ERROR names the file and the reason). */
+bool NoteWrite(const char *tool, bool written, const std::string &error);
 
 bool EndsWith(const std::string &text, const std::string &end);
 bool StartsWith(const std::string &text, const std::string &start);

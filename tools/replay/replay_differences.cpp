@@ -6,6 +6,7 @@
 #include "tools/replay/replay_differences.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 #include "tools/summary/run_diff.h"
@@ -29,16 +30,28 @@ JsonValue TuningChangesJson(const std::vector<TuningChange> &changes)
     for (const TuningChange &c : changes) {
         JsonValue setting = JsonValue::Object();
         setting.Set("name", JsonValue::String(c.name));
-        setting.Set("value", JsonValue::String(c.value));
-        setting.Set("default", JsonValue::String(c.defaultValue));
+        setting.Set("value", JsonValue::Number(std::strtod(c.value.c_str(), nullptr)));
+        setting.Set("default", JsonValue::Number(std::strtod(c.defaultValue.c_str(), nullptr)));
         setting.Set("unit", JsonValue::String(c.unit));
         settings.Add(setting);
     }
     return settings;
 }
 
+JsonValue TuningJson(const ReplayOptions &opt)
+{
+    JsonValue tuning = JsonValue::Object();
+    tuning.Set("settings", TuningChangesJson(opt.changes));
+    if (!opt.tuningSource.path.empty()) {
+        tuning.Set("name", JsonValue::String(opt.tuningSource.name));
+        tuning.Set("hash", JsonValue::String(opt.tuningSource.hash));
+    }
+    return tuning;
+}
+
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
-                     const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet)
+                     const std::vector<FrameRow> &defaultRows, const std::vector<RunInfo> &runs,
+                     const std::string &label, bool quiet)
 {
     const std::vector<RunDiff> diffs = DiffRuns(defaultRows, rows);
     const DiffSummary summary = SummariseDiffs(diffs);
@@ -55,21 +68,21 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
         j.Set("tuning_file", file);
     }
     j.Set("settings", TuningChangesJson(opt.changes));
-    j.Set("default_tuning", FiguresJson(SummariseTrace(defaultRows)));
+    j.Set("default_tuning", FiguresJson(defaultRows, runs));
     j.Set("differences", DiffJson("default tuning", summary));
     return j;
 }
 
-JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
-                         bool quiet)
+JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
+                         const std::string &label, bool quiet)
 {
     std::vector<FrameRow> theirs;
-    std::set<std::string> runs;
+    std::set<std::string> names;
     for (const FrameRow &r : rows) {
-        runs.insert(r.run);
+        names.insert(r.run);
     }
     for (const FrameRow &r : other.rows) {
-        if (runs.count(r.run) != 0) {
+        if (names.count(r.run) != 0) {
             theirs.push_back(r);
         }
     }
@@ -81,7 +94,8 @@ JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &ro
     }
     JsonValue j = JsonValue::Object();
     j.Set("other", JsonValue::String(other.name));
-    j.Set("other_figures", FiguresJson(SummariseTrace(theirs)));
+    j.Set("baseline", other.baseline);
+    j.Set("other_figures", FiguresJson(theirs, runs));
     j.Set("differences", DiffJson(other.name, summary));
     return j;
 }
@@ -91,8 +105,8 @@ std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vecto
 {
     std::vector<HtmlBaseline> baselines;
     if (opt.WhatIf()) {
-        baselines.push_back(
-            {"What-if " + WhatIfText(opt) + " beside the default tuning", "default", "what-if", defaultRows});
+        baselines.push_back({"What-if " + WhatIfText(opt) + " beside the default tuning", DEFAULT_TUNING_LABEL,
+                             "what-if", defaultRows});
     }
     if (other != nullptr) {
         baselines.push_back({"This replay beside " + other->name, "other", "replay", other->rows});

@@ -21,6 +21,7 @@ namespace TreskTools {
 struct OtherRuns {
     std::string name; /* the frames.csv read */
     std::vector<FrameRow> rows;
+    JsonValue baseline; /* who wrote it (summary.json's "source"), from the summary.json beside it */
 };
 
 /* Changed tuning values as summary.json lists them: each with its name, value, default and unit. */
@@ -31,9 +32,16 @@ JsonValue TuningChangesJson(const std::vector<TuningChange> &changes);
  * (each differing frame too, unless `quiet`) and returned as summary.json's "what_if" and "comparison".
  */
 JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows,
-                     const std::vector<FrameRow> &defaultRows, const std::string &label, bool quiet);
-JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::string &label,
-                         bool quiet);
+                     const std::vector<FrameRow> &defaultRows, const std::vector<RunInfo> &runs,
+                     const std::string &label, bool quiet);
+JsonValue ComparisonJson(const OtherRuns &other, const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs,
+                         const std::string &label, bool quiet);
+
+/*
+ * summary.json's "tuning": the values --tuning and --set changed, each with its default and unit (numbers), and the
+ * tuning file's name and hash (not its path, which differs from machine to machine).
+ */
+JsonValue TuningJson(const ReplayOptions &opt);
 
 /* What a run's page sets it beside: the default tuning of a what-if, the other output of --compare-with. */
 std::vector<HtmlBaseline> BaselinesOf(const ReplayOptions &opt, const std::vector<FrameRow> &defaultRows,

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "base/camera_ids.h"
+#include "cli/visible_text.h"
 #include "match/match_window.h"
 #include "testkit/frame_builder.h"
 #include "tools/formats/frame_table.h"
@@ -194,12 +195,18 @@ void FrameAssumptions::Add(const FrameAssumptions &other)
     ownPreview += other.ownPreview;
 }
 
-RunTruth TruthOfRun(const std::string &dir, const RunTruth *given, std::string &error)
+RunTruth TruthOfRun(const RecordedRun &run, const RunTruth *given, std::string &error, std::string &warning)
 {
     RunTruth truth;
     RunArgs args;
-    if (!ReadRunArgs(dir, args, error)) {
+    if (!ReadRunArgs(run.dir, args, error)) {
         args = RunArgs();
+    }
+    const std::string pair = PairName(run.cropId, run.refId);
+    if (given == nullptr && !args.combination.empty() && args.combination != pair) {
+        warning = TreskCli::Visible(run.dir) + ".args: --combo " + TreskCli::Visible(args.combination) +
+                  ", but its dump files are of " + pair + ": replayed without its truth and tolerance";
+        return truth;
     }
     truth.hasTruth = given != nullptr || args.hasTruth;
     truth.truthX = given != nullptr ? given->truthX : args.truthX;

@@ -66,8 +66,12 @@ struct RunTruth {
     double tolerance = HUGE_VAL; /* from the combination named in RUN.args; infinite: no verdict */
 };
 
-/* `given`: the truth of --truth, which overrides RUN.args; null without. A RUN.args that cannot be read: `error`. */
-RunTruth TruthOfRun(const std::string &dir, const RunTruth *given, std::string &error);
+/*
+ * `given`: the truth of --truth, which overrides RUN.args; null without. A RUN.args that cannot be read: `error`.
+ * A RUN.args that names another camera pair than the run's dump files holds the truth of another recording: the run
+ * has no truth and no tolerance then, and `warning` says so.
+ */
+RunTruth TruthOfRun(const RecordedRun &run, const RunTruth *given, std::string &error, std::string &warning);
 
 /* Did the RANSAC stage run on this frame? Its results are rewritten on every frame it runs on. */
 bool StageRan(const MatchResultFile &now, const MatchResultFile *before);

@@ -5,15 +5,16 @@
  */
 #include "tools/replay/replay_job.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "cli/command_line.h"
 #include "cli/visible_text.h"
+#include "tools/formats/count_text.h"
 #include "tools/formats/frames_csv.h"
 #include "tools/formats/json_writer.h"
 #include "tools/output/output_dir.h"
@@ -30,7 +31,7 @@ namespace {
 /* The heading of a run, what is not a frame in its folder, and the frame numbers missing between two frames. */
 void PrintHeading(const RecordedRun &run)
 {
-    std::printf("\n== replay %s: %zu frames, %s", run.name.c_str(), run.frames.size(),
+    std::printf("\n== replay %s: %s, %s", run.name.c_str(), Counted(run.frames.size(), "frame").c_str(),
                 PairName(run.cropId, run.refId).c_str());
     std::printf(run.start == RunStart::FOLDER ? "\n" : "; a new run: %s\n", RunStartText(run.start));
     if (!run.ignored.empty()) {
@@ -68,8 +69,13 @@ struct JobState {
 
 PassResult Pass(JobState &s, const HalCamera::Tuning *tuning, bool main)
 {
-    PassSetup setup {s.opt.record,   s.opt.switches,       tuning, main ? s.files : nullptr,
-                     s.opt.pngFrame, main && !s.opt.quiet, {}};
+    PassSetup setup {s.opt.record,
+                     s.opt.switches,
+                     tuning,
+                     main ? s.files : nullptr,
+                     PngFrameOf(s.opt.pngFrame, s.run),
+                     main && !s.opt.quiet,
+                     {}};
     setup.frameDone = [&s]() { s.channel.Progress(++s.framesDone); };
     if (s.loaded != nullptr) {
         return ReplayPass(s.run, *s.loaded, setup, s.truth, s.runner, s.windows);
@@ -103,8 +109,8 @@ void ReplayRun(JobState &s)
     }
     r.complete = r.complete && r.unreadable.empty();
     if (!r.unreadable.empty()) {
-        std::printf("%s: %zu frames left out, %d of them unreadable (named at the end)\n", s.run.name.c_str(),
-                    s.run.frames.size() - s.main.rows.size(), s.main.unreadable);
+        std::printf("%s: %s left out, %d of them unreadable (named at the end)\n", s.run.name.c_str(),
+                    Counted(s.run.frames.size() - s.main.rows.size(), "frame").c_str(), s.main.unreadable);
     }
     r.rows = s.main.rows;
     r.defaultRows = s.byDefault.rows;
@@ -112,7 +118,7 @@ void ReplayRun(JobState &s)
 }
 
 /* The run's summaries; a what-if's and a comparison's differences, each as summary.json's member. */
-void SummariseRun(JobState &s, const OtherRuns *other, JsonValue &json)
+void SummariseRun(JobState &s, const OtherRuns *other, const std::vector<RunInfo> &runs, JsonValue &json)
 {
     const ReplayOptions &opt = s.opt;
     const std::string &name = s.run.name;
@@ -125,10 +131,10 @@ void SummariseRun(JobState &s, const OtherRuns *other, JsonValue &json)
     PrintTraceSummary(stdout, name, SummariseTrace(r.rows));
     if (opt.WhatIf()) {
         PrintTraceSummary(stdout, name + ", default tuning", SummariseTrace(r.defaultRows));
-        json.Set("what_if", WhatIfJson(opt, r.rows, r.defaultRows, name, opt.quiet));
+        json.Set("what_if", WhatIfJson(opt, r.rows, r.defaultRows, runs, name, opt.quiet));
     }
     if (other != nullptr) {
-        json.Set("comparison", ComparisonJson(*other, r.rows, name, opt.quiet));
+        json.Set("comparison", ComparisonJson(*other, r.rows, runs, name, opt.quiet));
     }
 }
 
@@ -138,27 +144,23 @@ bool WritePng(JobState &s)
     const std::string &name = s.run.name;
     const FrameSnapshot *snapshot = s.main.picked.present ? &s.main.picked : nullptr;
     if (snapshot == nullptr && !s.main.rows.empty()) {
-        std::fprintf(stderr, "tresk-replay: --frame %d: %s has no frame %d for the PNG report\n", s.opt.pngFrame,
-                     name.c_str(), s.opt.pngFrame);
-        s.report.frameMissing = true;
+        /* the frame named exists, but its files could not be read: the run's recap names them */
+        std::fprintf(stderr, "tresk-replay: --frame %s: frame %d of %s could not be replayed: no PNG\n",
+                     s.opt.frameText.c_str(), s.opt.pngFrame.frame, name.c_str());
         return true;
     }
     const std::string png = s.opt.outDir + "/replay-" + name + ".png";
-    if (snapshot != nullptr &&
-        !WriteReport(png, "replay of " + name, *snapshot, {{name, SeriesColour(0), s.main.rows}})) {
-        std::fprintf(stderr, "cannot write %s\n", png.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    return snapshot == nullptr ||
+           NoteWrite(ReplayTool().name,
+                     WriteReport(png, "replay of " + name, *snapshot, {{name, SeriesColour(0), s.main.rows}}, error),
+                     error);
 }
 
 bool WriteRunCsv(const std::string &path, const std::vector<FrameRow> &rows)
 {
-    if (WriteCsv(path, rows)) {
-        return true;
-    }
-    std::fprintf(stderr, "tresk-replay: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    std::string error;
+    return NoteWrite(ReplayTool().name, WriteCsv(path, rows, error), error);
 }
 
 /*
@@ -169,33 +171,21 @@ void WriteRunFiles(JobState &s, JsonValue &json)
 {
     const std::string dir = s.opt.outDir + "/" + s.run.name;
     bool written = true;
+    std::string error;
     if (s.files != nullptr) {
         written = WritePng(s);
         HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
-        written = reports.Add({s.run.name, s.report.title, s.truth.tolerance, s.main.rows,
-                               BaselinesOf(s.opt, s.report.defaultRows, s.other), s.report.unreadable},
-                              *s.files) &&
-                  written;
+        const bool page =
+            reports.Add(PageOf(s.run, s.report, BaselinesOf(s.opt, s.report.defaultRows, s.other)), *s.files, error);
+        written = NoteWrite(ReplayTool().name, page, error) && written;
     }
-    written = MakeDirs(dir) && WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
+    (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
+    written = WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
         written = WriteRunCsv(dir + "/frames-default.csv", s.report.defaultRows) && written;
     }
-    if (!WriteJsonFile(dir + "/summary.json", json)) {
-        std::fprintf(stderr, "cannot write %s/summary.json: %s\n", dir.c_str(), std::strerror(errno));
-        written = false;
-    }
+    written = NoteWrite(ReplayTool().name, WriteJsonFile(dir + "/summary.json", json, error), error) && written;
     s.report.reported = written;
-}
-
-std::string TitleOf(const RecordedRun &run, size_t frames)
-{
-    std::string title = "replay of " + run.dir;
-    if (run.start != RunStart::FOLDER || run.name != run.folder) {
-        title += " (" + PairName(run.cropId, run.refId) + " from " +
-                 (run.frames.empty() ? std::string("-") : run.frames.front().stamp) + ")";
-    }
-    return title + ": " + std::to_string(frames) + " frames";
 }
 
 } // namespace
@@ -224,23 +214,69 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
                 {},
                 {}};
     std::string argsError;
-    s.truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
+    std::string argsWarning;
+    s.truth = TruthOfRun(run, opt.hasTruth ? &opt.truth : nullptr, argsError, argsWarning);
     if (!argsError.empty()) {
         s.report.unreadable.push_back(argsError);
+    }
+    if (!argsWarning.empty()) {
+        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, argsWarning.c_str());
+        s.report.warnings.push_back(argsWarning);
     }
     s.report.tolerance = s.truth.tolerance;
     PrintHeading(run);
     ReplayRun(s);
-    s.report.title = TitleOf(run, s.report.rows.size());
-    const SummaryContext context {"tresk-replay", opt.commandLine, AssumedOptions(opt, s.report.assumed)};
-    TraceSummary summary = SummariseTrace(s.report.rows);
-    summary.truth.tolerance = s.truth.tolerance;
-    JsonValue json = SummaryJson(context, "run", summary);
-    SummariseRun(s, other, json);
+    s.report.title = RunTitle(run, s.report.rows.size());
+    SummaryContext context;
+    context.tool = ReplayTool().name;
+    context.commandLine = opt.commandLine;
+    context.assumed = AssumedOptions(opt, s.report.assumed);
+    context.runs = {RunInfoOf(run, s.report.title, s.truth.tolerance)};
+    context.tuning = TuningJson(opt);
+    context.warnings = s.report.warnings;
+    JsonValue json = SummaryJson(context, "run", s.report.rows);
+    SummariseRun(s, other, context.runs, json);
     WriteRunFiles(s, json);
     (void)std::fflush(nullptr);
     channel.Result(EncodeRunReport(s.report));
     return TreskCli::EXIT_OK;
+}
+
+HtmlRun PageOf(const RecordedRun &run, const RunReport &report, std::vector<HtmlBaseline> baselines)
+{
+    HtmlRun page;
+    page.name = run.name;
+    page.title = report.title;
+    page.tolerance = report.tolerance;
+    page.rows = report.rows;
+    page.baselines = std::move(baselines);
+    page.unreadable = report.unreadable;
+    page.warnings = report.warnings;
+    page.cameraPair = PairName(run.cropId, run.refId);
+    page.sourceFolder = run.dir;
+    return page;
+}
+
+std::string RunTitle(const RecordedRun &run, size_t frames)
+{
+    std::string title = "replay of " + run.dir;
+    if (run.start != RunStart::FOLDER || run.name != run.folder) {
+        title += " (" + PairName(run.cropId, run.refId) + " from " +
+                 (run.frames.empty() ? std::string("-") : run.frames.front().stamp) + ")";
+    }
+    return title + ": " + Counted(frames, "frame");
+}
+
+RunInfo RunInfoOf(const RecordedRun &run, const std::string &title, double tolerance)
+{
+    RunInfo info;
+    info.run = run.name;
+    info.cameraPair = PairName(run.cropId, run.refId);
+    info.sourceFolder = run.dir;
+    info.startTime = run.frames.empty() ? "" : ClockText(run.frames.front().stamp);
+    info.title = title;
+    info.tolerance = tolerance;
+    return info;
 }
 
 bool IsReplayRunFile(const std::string &name)

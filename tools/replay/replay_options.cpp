@@ -21,6 +21,7 @@ constexpr int MAX_SENSOR_SIDE = 65535; /* sensor sizes, pixels */
 constexpr int MAX_OFFSET = 100000;     /* offsets, sensor pixels */
 constexpr int MAX_BYTE = 255;
 constexpr int MAX_JOBS = 1024;
+constexpr size_t MAX_FOLDERS = 100000; /* --merge OUT DIR...; a replay takes one DIR */
 constexpr double MAX_GAP_SECONDS = 86400.0;
 constexpr double MILLIS_PER_SECOND = 1000.0;
 
@@ -28,7 +29,7 @@ using TreskCli::ValueKind;
 
 const TreskCli::ToolInfo TOOL = {
     "tresk-replay",
-    "DIR [options]",
+    "DIR [options] | --merge OUT DIR...",
     "Runs a folder tree of the library's dump files through Process again, with a matcher that plays back the\n"
     "recorded rows and matrices, and prints the per-frame table. The folders, at any depth, are split into runs\n"
     "(one camera pair of one session) from the files' time stamps, dump counters and camera ids; each run is\n"
@@ -71,9 +72,14 @@ const TreskCli::ToolInfo TOOL = {
         {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
+        {"shard", ValueKind::TEXT, "K/N", "replay share K of N of the runs, for a job array (see --merge)"},
+        {"merge", ValueKind::TEXT, "OUT",
+         "instead of replaying: put the replay output folders DIR... together into OUT, one index and summary"},
+        {"allow-mixed", ValueKind::FLAG, "", "--merge folders replayed by other versions or with other tunings"},
         {"out", ValueKind::TEXT, "DIR",
          "DIR/<run>/report.html, DIR/index.html, DIR/replay-<run>.png, DIR/frames.csv (out/replay)"},
-        {"frame", ValueKind::INT, "N", "the frame number the PNG draws (the middle frame)", 0, INT32_MAX},
+        {"frame", ValueKind::TEXT, "N|RUN:N",
+         "the frame the PNGs draw: a dump counter, or a run's name and frame (the middle frame)"},
         {"force", ValueKind::FLAG, "", "write into a non-empty OUT, replacing this tool's files"},
         {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
@@ -82,15 +88,15 @@ const TreskCli::ToolInfo TOOL = {
          "only the summaries, summary.json and frames.csv: each run read once, no pictures or pages"},
     },
     0,
-    1,
+    MAX_FOLDERS,
     "DIR",
     "A camera whose recorded window differs from the preview's aspect by 0.1 or more gets an own preview of the\n"
     "window's size. The matcher plays back the host's homography from retMatrix: the dump holds no homoMatrix.\n"
     "Frames keep the numbers of their file names; missing numbers are reported as gaps, files that cannot be read\n"
     "are named at the end. On a terminal a progress line shows the runs done, frames per second and the time left.\n"
     "Exit code 3 also when a frame's files cannot be read (the other frames are still replayed) or a report cannot\n"
-    "be written; exit code 2 when --frame names a frame that a run does not have, or when the runs of --compare or\n"
-    "--compare-with are not the runs replayed.\n"
+    "be written; exit code 2, before any work, when --frame names no frame of the runs, or when the runs of\n"
+    "--compare or --compare-with are not the runs replayed.\n"
     "A sweep writes OUT/sweep.json, sweep.csv and sweep.html: each point's figures, the trade-off of the valid rate\n"
     "against the offset jumps (the error with a truth) and the command that replays a point with its pages.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
@@ -128,7 +134,7 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
     opt.summaryOnly = args.Has("summary-only");
-    opt.pngFrame = args.Int("frame", -1);
+    opt.frameText = args.Text("frame", "");
     opt.jobs = static_cast<size_t>(args.Int("jobs", static_cast<int>(std::min<size_t>(ProcessorCount(), MAX_JOBS))));
     opt.sessionGapMs = static_cast<int64_t>(std::llround(args.Number("session-gap", 2.0) * MILLIS_PER_SECOND));
     for (const TreskCli::OptionInfo &option : TOOL.options) {
@@ -186,7 +192,7 @@ std::string SweepMix(const TreskCli::ParsedArgs &args, const ReplayOptions &opt)
     if (!opt.writeTuning.empty()) {
         return "--write-tuning with --sweep writes one point's tuning: give --sweep-point K";
     }
-    for (const char *other : {"compare", "compare-with", "frame"}) {
+    for (const char *other : {"compare", "compare-with", "frame", "shard", "merge"}) {
         if (args.Has(other)) {
             return std::string("--") + other +
                    " does not combine with --sweep, which writes figures only (--sweep-point K replays one point with "
@@ -244,6 +250,10 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
         std::fprintf(stderr, "%s: missing DIR\n(%s --help for usage)\n", TOOL.name, TOOL.name);
         return TreskCli::EXIT_USAGE;
     }
+    if (args.Positional().size() > 1) {
+        std::fprintf(stderr, "%s: one DIR to replay (folders to put together: --merge OUT DIR...)\n", TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
     if (args.Has("tuning") && args.Has("shipped-tuning")) {
         std::fprintf(stderr, "%s: --tuning and --shipped-tuning: give one tuning to replay\n", TOOL.name);
         return TreskCli::EXIT_USAGE;
@@ -257,6 +267,11 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
     ReplayTuning replay;
     std::string error;
+    if ((args.Has("shard") && !ParseShard(args.Text("shard", ""), opt.shard, error)) ||
+        (!opt.frameText.empty() && !ParseFrameAddress(opt.frameText, opt.pngFrame, error))) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
     const int state = ReadTuning(args, replay, error);
     if (state != TreskCli::EXIT_OK) {
         std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());

@@ -13,7 +13,9 @@
 #include "base/tuning.h"
 #include "cli/command_line.h"
 #include "tools/formats/recording_split.h"
+#include "tools/replay/frame_address.h"
 #include "tools/replay/replay_frames.h"
+#include "tools/replay/replay_shard.h"
 #include "tools/replay/sweep_plan.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/report/html_report.h"
@@ -33,7 +35,8 @@ struct ReplayOptions {
     char logLevel = 'E';
     bool quiet = false;
     bool summaryOnly = false;    /* --summary-only: each run read once and replayed from memory, no pictures or pages */
-    int pngFrame = -1;           /* the frame number the PNG report draws; -1: the middle frame */
+    std::string frameText;       /* --frame as given */
+    FrameAddress pngFrame;       /* the frame the PNG reports draw; none: each run's middle frame */
     HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING, --tuning's values, --set */
     std::vector<TuningChange> changes; /* --tuning's names, then --set; empty: no what-if */
     TuningSource tuningSource;         /* the tuning file of --tuning (or the build's, --shipped-tuning) */
@@ -46,6 +49,7 @@ struct ReplayOptions {
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
     std::vector<std::string> commandLine;
     ToolStamp stamp; /* the version and command line the pages show */
+    Shard shard;     /* --shard K/N; index 0: the whole tree */
 
     bool WhatIf() const { return !changes.empty(); }
     bool Sweeping() const { return sweep.Active() && sweepPoint == 0; }

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "tools/replay/replay_job.h"
+
 namespace TreskTools {
 namespace {
 
@@ -90,13 +92,13 @@ void RunCollector::Gather(size_t job, const RunReport &r)
             g.unreadable.push_back(u);
         }
     }
+    g.warnings.insert(g.warnings.end(), r.warnings.begin(), r.warnings.end());
+    g.runs.push_back(RunInfoOf(tree_.runs[job], r.title, r.tolerance));
     g.assumed.Add(r.assumed);
     g.complete = g.complete && r.complete;
     g.pass = g.pass && r.pass;
     g.reported = g.reported && r.reported;
-    g.frameMissing = g.frameMissing || r.frameMissing;
-    reports_.AddEntry(
-        {tree_.runs[job].name, r.title, r.tolerance, r.rows, BaselinesOf(opt_, r.defaultRows, other_), r.unreadable});
+    reports_.AddEntry(PageOf(tree_.runs[job], r, BaselinesOf(opt_, r.defaultRows, other_)));
 }
 
 } // namespace TreskTools

@@ -30,11 +30,12 @@ struct Gathered {
     std::vector<FrameRow> all;
     std::vector<FrameRow> allDefault;
     std::vector<std::string> unreadable; /* each file once, in run order */
+    std::vector<std::string> warnings;   /* the runs', in run order */
+    std::vector<RunInfo> runs;           /* which recording each run is */
     FrameAssumptions assumed;
     bool complete = true;
     bool pass = true;
     bool reported = true;
-    bool frameMissing = false;
 };
 
 /* The parent's side of the jobs: their output in run order, their reports gathered, the progress line. */

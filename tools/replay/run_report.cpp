@@ -48,10 +48,10 @@ bool Apply(const std::string &key, const std::string &value, RunReport &r, std::
         r.pass = flag;
     } else if (key == "reported") {
         r.reported = flag;
-    } else if (key == "frame_missing") {
-        r.frameMissing = flag;
     } else if (key == "unreadable") {
         r.unreadable.push_back(value);
+    } else if (key == "warning") {
+        r.warnings.push_back(value);
     } else {
         error = "run report: unknown item " + key;
         return false;
@@ -91,9 +91,11 @@ std::string EncodeRunReport(const RunReport &r)
     PutFlag(out, "complete", r.complete);
     PutFlag(out, "pass", r.pass);
     PutFlag(out, "reported", r.reported);
-    PutFlag(out, "frame_missing", r.frameMissing);
     for (const std::string &u : r.unreadable) {
         PutItem(out, "unreadable", u);
+    }
+    for (const std::string &w : r.warnings) {
+        PutItem(out, "warning", w);
     }
     const FrameAssumptions &a = r.assumed;
     PutItem(out, "assumed",

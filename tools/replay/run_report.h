@@ -23,8 +23,8 @@ struct RunReport {
     bool complete = true;                /* every frame read and rebuilt, Start succeeded */
     bool pass = true;                    /* within the combination's tolerance, when one is known */
     bool reported = true;                /* the PNG, the page, frames.csv and summary.json were written */
-    bool frameMissing = false;           /* --frame names a frame the run does not have */
     std::vector<std::string> unreadable; /* each file that could not be read or replayed, with the reason */
+    std::vector<std::string> warnings;   /* what the run's figures should be read with */
     FrameAssumptions assumed;
     std::vector<FrameRow> rows;        /* with the replay's tuning */
     std::vector<FrameRow> defaultRows; /* a what-if's rows with the default tuning; empty otherwise */

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/csv_records.h"
 #include "tools/output/output_dir.h"
 #include "tools/replay/assumed_options.h"
@@ -90,7 +91,7 @@ JsonValue ValuesJson(const std::vector<TuningChange> &settings)
     return values;
 }
 
-JsonValue PointJson(const SweepPoint &p)
+JsonValue PointJson(const SweepPoint &p, const SweepRows &rows)
 {
     JsonValue j = JsonValue::Object();
     j.Set("point", JsonValue::Integer(static_cast<long long>(p.point)));
@@ -98,7 +99,7 @@ JsonValue PointJson(const SweepPoint &p)
     j.Set("settings", TuningChangesJson(p.settings));
     j.Set("non_dominated", p.point == 0 ? JsonValue() : JsonValue::Bool(p.nonDominated));
     j.Set("command", JsonValue::String(p.command));
-    j.Set("figures", FiguresJson(p.summary));
+    j.Set("figures", FiguresJson(rows.rows[p.point], rows.runs));
     return j;
 }
 
@@ -193,9 +194,16 @@ std::vector<SweepPoint> SummarisePoints(const ReplayOptions &opt, const SweepRow
     return points;
 }
 
-JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::vector<SweepPoint> &points)
+JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::vector<SweepPoint> &points,
+                    const std::vector<std::string> &warnings)
 {
-    const SummaryContext context {ReplayTool().name, opt.commandLine, AssumedOptions(opt, rows.assumed)};
+    SummaryContext context;
+    context.tool = ReplayTool().name;
+    context.commandLine = opt.commandLine;
+    context.assumed = AssumedOptions(opt, rows.assumed);
+    context.runs = rows.runs;
+    context.tuning = TuningJson(opt);
+    context.warnings = warnings;
     JsonValue j = SummaryContextJson(context, "sweep");
     j.Set("sweep_format", JsonValue::Integer(SWEEP_FORMAT));
     j.Set("names", NamesJson(opt));
@@ -205,9 +213,9 @@ JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::
                            .Set("cost", JsonValue::String(TradeOffCost(TruthOf(points)))));
     JsonValue list = JsonValue::Array();
     for (size_t t = 1; t < points.size(); ++t) {
-        list.Add(PointJson(points[t]));
+        list.Add(PointJson(points[t], rows));
     }
-    j.Set("default_tuning", points.empty() ? JsonValue() : PointJson(points[0]));
+    j.Set("default_tuning", points.empty() ? JsonValue() : PointJson(points[0], rows));
     j.Set("points", list);
     JsonValue unreadable = JsonValue::Array();
     for (const std::string &u : rows.unreadable) {
@@ -358,23 +366,23 @@ void PrintPoints(const ReplayOptions &opt, const SweepRows &rows, const std::vec
 
 bool WriteFile(const std::string &path, const std::string &text)
 {
-    if (WriteTextFile(path, text)) {
-        return true;
-    }
-    std::fprintf(stderr, "tresk-replay: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+    std::string error;
+    return NoteWrite(ReplayTool().name, WriteFileAtomically(path, text, error), error);
 }
 
 } // namespace
 
-bool WriteSweepOutput(const ReplayOptions &opt, const RecordingTree &tree, const SweepRows &rows)
+bool WriteSweepOutput(const ReplayOptions &opt, const RecordingTree &tree, const SweepRows &rows,
+                      const std::vector<std::string> &planWarnings)
 {
+    std::vector<std::string> warnings = planWarnings;
+    warnings.insert(warnings.end(), rows.warnings.begin(), rows.warnings.end());
     const std::vector<SweepPoint> points = SummarisePoints(opt, rows);
     PrintPoints(opt, rows, points);
     SweepPage page = PageOf(opt, rows, points);
     Describe(opt, tree, rows, page);
     const std::string dir = opt.outDir + "/";
-    bool written = WriteFile(dir + SWEEP_FILES[0], SweepJson(opt, rows, points).Text() + "\n");
+    bool written = WriteFile(dir + SWEEP_FILES[0], SweepJson(opt, rows, points, warnings).Text() + "\n");
     written = WriteFile(dir + SWEEP_FILES[1], SweepCsv(opt, points)) && written;
     written = WriteFile(dir + SWEEP_FILES[2], SweepPageHtml(page)) && written;
     std::printf("sweep: %s, %s and %s in %s\n", SWEEP_FILES[0], SWEEP_FILES[1], SWEEP_FILES[2], dir.c_str());

@@ -42,11 +42,16 @@ std::vector<SweepPoint> SummarisePoints(const ReplayOptions &opt, const SweepRow
 std::string PointCommand(const ReplayOptions &opt, size_t k);
 
 /* sweep.json, and the CSV text of sweep.csv. */
-JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::vector<SweepPoint> &points);
+JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::vector<SweepPoint> &points,
+                    const std::vector<std::string> &warnings);
 std::string SweepCsv(const ReplayOptions &opt, const std::vector<SweepPoint> &points);
 
-/* Prints the points' summaries (each one's unless --quiet) and writes the three files; false when one is not. */
-bool WriteSweepOutput(const ReplayOptions &opt, const RecordingTree &tree, const SweepRows &rows);
+/*
+ * Prints the points' summaries (each one's unless --quiet) and writes the three files, each whole or not at all;
+ * false when one is not. `warnings`: the replay's own (a session in two folders), before the runs'.
+ */
+bool WriteSweepOutput(const ReplayOptions &opt, const RecordingTree &tree, const SweepRows &rows,
+                      const std::vector<std::string> &warnings);
 
 } // namespace TreskTools
 

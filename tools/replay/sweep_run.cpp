@@ -13,6 +13,8 @@
 
 #include "cli/command_line.h"
 #include "tools/output/progress_line.h"
+#include "tools/output/stop_signals.h"
+#include "tools/replay/replay_job.h"
 #include "tools/replay/run_report.h"
 #include "tools/replay/sweep_plan.h"
 #include "tools/replay/worker_pool.h"
@@ -30,7 +32,8 @@ int SweepJob(const ReplayOptions &opt, const RecordedRun &run, size_t first, siz
 {
     const LoadedRun loaded = LoadRun(run);
     std::string argsError;
-    const RunTruth truth = TruthOfRun(run.dir, opt.hasTruth ? &opt.truth : nullptr, argsError);
+    std::string argsWarning;
+    const RunTruth truth = TruthOfRun(run, opt.hasTruth ? &opt.truth : nullptr, argsError, argsWarning);
     FrameRunner runner(opt.logLevel);
     WindowFunction windows;
     size_t done = 0;
@@ -49,6 +52,11 @@ int SweepJob(const ReplayOptions &opt, const RecordedRun &run, size_t first, siz
         }
         report.complete = report.unreadable.empty();
         report.assumed = pass.assumed;
+        report.title = RunTitle(run, pass.rows.size());
+        report.tolerance = truth.tolerance;
+        if (!argsWarning.empty()) {
+            report.warnings.push_back(argsWarning);
+        }
         report.rows = std::move(pass.rows);
         /* handed over tuning by tuning, so that the job never holds the text of more than one */
         std::string result;
@@ -74,7 +82,7 @@ class SweepCollector {
 public:
     SweepCollector(const RecordingTree &tree, const SweepJobs &jobs)
         : tree_(tree), jobs_(jobs), rows_(jobs.tunings, std::vector<std::vector<FrameRow>>(jobs.runs)),
-          problems_(jobs.runs), done_(jobs.Count(), 0), framesPerTuning_(FramesOf(tree)),
+          problems_(jobs.runs), infos_(jobs.runs), done_(jobs.Count(), 0), framesPerTuning_(FramesOf(tree)),
           progress_("tresk-replay", jobs.tunings, framesPerTuning_ * jobs.tunings, "points")
     {
     }
@@ -90,7 +98,9 @@ private:
     const SweepJobs &jobs_;
     std::vector<std::vector<std::vector<FrameRow>>> rows_; /* [tuning][run] */
     std::vector<std::vector<std::string>> problems_;       /* [run] */
-    std::vector<size_t> done_;                             /* frames replayed, per job */
+    std::vector<RunInfo> infos_;                           /* [run] */
+    std::vector<std::string> warnings_;
+    std::vector<size_t> done_; /* frames replayed, per job */
     size_t framesPerTuning_;
     FrameAssumptions assumed_;
     bool complete_ = true;
@@ -151,6 +161,8 @@ bool SweepCollector::Take(size_t run, const std::string &text, std::string &erro
         complete_ = complete_ && report.complete;
         if (tuning == 0) {
             assumed_.Add(report.assumed);
+            infos_[run] = RunInfoOf(tree_.runs[run], report.title, report.tolerance);
+            warnings_.insert(warnings_.end(), report.warnings.begin(), report.warnings.end());
         }
     }
     return true;
@@ -172,6 +184,8 @@ void SweepCollector::Finish(SweepRows &result)
         result.unreadable.insert(result.unreadable.end(), problems.begin(), problems.end());
     }
     result.assumed = assumed_;
+    result.runs = infos_;
+    result.warnings = warnings_;
     result.complete = complete_;
 }
 
@@ -205,6 +219,7 @@ bool ReplaySweep(const ReplayOptions &opt, const RecordingTree &tree, SweepRows 
     };
     callbacks.progress = [&collector](size_t job, size_t frames) { collector.Progress(job, frames); };
     callbacks.done = [&collector](size_t job, JobOutput &output) { collector.Done(job, output); };
+    callbacks.stop = []() { return StopSignal() != 0; };
     const auto start = std::chrono::steady_clock::now();
     const bool ran = RunJobs(jobs.Count(), opt.jobs, callbacks, error);
     collector.Finish(result);

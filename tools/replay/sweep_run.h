@@ -17,6 +17,7 @@
 #include "tools/formats/recording_split.h"
 #include "tools/replay/replay_frames.h"
 #include "tools/replay/replay_options.h"
+#include "tools/summary/run_summary.h"
 
 namespace TreskTools {
 
@@ -41,6 +42,8 @@ struct SweepRows {
     std::vector<std::vector<FrameRow>> rows; /* by tuning, in run order */
     std::vector<std::string> unreadable;     /* each file (or run whose process failed) once, in run order */
     FrameAssumptions assumed;                /* with the baseline's tuning */
+    std::vector<RunInfo> runs;               /* which recording each run is, in run order */
+    std::vector<std::string> warnings;       /* what the runs' figures should be read with */
     bool complete = true;                    /* every frame read, every process ended well */
     size_t frameReplays = 0;                 /* frames replayed, all tunings together */
     double seconds = 0.0;                    /* from the first job's start to the last one's end */

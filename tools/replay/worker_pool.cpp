@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,9 +18,12 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <vector>
+
+#include "tools/output/stop_signals.h"
 
 namespace TreskTools {
 namespace {
@@ -73,8 +77,14 @@ void CloseAll(const Child &c)
 }
 
 /* In the child: its output into the in-memory files, the job, then exit without the parent's exit handlers. */
-[[noreturn]] void RunChild(const Child &c, int progressWrite, int progressRead, const JobCallbacks &callbacks)
+[[noreturn]] void RunChild(const Child &c, int progressWrite, int progressRead, const JobCallbacks &callbacks,
+                           pid_t parent)
 {
+    ResetStopSignals();
+    (void)prctl(PR_SET_PDEATHSIG, SIGTERM); /* a parent killed outright takes its children with it */
+    if (getppid() != parent) {
+        _exit(EXIT_FAILURE); /* it has gone already */
+    }
     (void)close(progressRead);
     (void)dup2(c.out, STDOUT_FILENO);
     (void)dup2(c.err, STDERR_FILENO);
@@ -101,6 +111,7 @@ bool Start(size_t job, int progress[2], const JobCallbacks &callbacks, std::map<
         return false;
     }
     (void)std::fflush(nullptr); /* else the child would write the parent's buffered output a second time */
+    const pid_t parent = getpid();
     const pid_t pid = fork();
     if (pid < 0) {
         error = std::string("cannot start a job's process: ") + std::strerror(errno);
@@ -108,7 +119,7 @@ bool Start(size_t job, int progress[2], const JobCallbacks &callbacks, std::map<
         return false;
     }
     if (pid == 0) {
-        RunChild(c, progress[1], progress[0], callbacks);
+        RunChild(c, progress[1], progress[0], callbacks, parent);
     }
     running[pid] = c;
     return true;
@@ -187,6 +198,21 @@ void Reap(int progressFd, std::map<pid_t, Child> &running, const std::vector<siz
     }
 }
 
+/* Ends every running child and waits for it; what they wrote is left unread. */
+void StopAll(std::map<pid_t, Child> &running)
+{
+    for (const auto &child : running) {
+        (void)kill(child.first, SIGTERM);
+    }
+    for (const auto &child : running) {
+        int status = 0;
+        while (waitpid(child.first, &status, 0) < 0 && errno == EINTR) {
+        }
+        CloseAll(child.second);
+    }
+    running.clear();
+}
+
 } // namespace
 
 void JobChannel::Progress(size_t frames, bool last)
@@ -223,7 +249,14 @@ bool RunJobs(size_t count, size_t parallel, const JobCallbacks &callbacks, std::
     std::map<pid_t, Child> running;
     size_t next = 0;
     bool started = true;
+    bool stopped = false;
     while (next < count || !running.empty()) {
+        if (callbacks.stop && callbacks.stop()) {
+            StopAll(running);
+            error = "stopped";
+            stopped = true;
+            break;
+        }
         while (started && next < count && running.size() < std::max<size_t>(parallel, 1)) {
             started = Start(next, progress, callbacks, running, error);
             next += started ? 1 : 0;
@@ -240,7 +273,7 @@ bool RunJobs(size_t count, size_t parallel, const JobCallbacks &callbacks, std::
     }
     (void)close(progress[0]);
     (void)close(progress[1]);
-    return next == count;
+    return next == count && !stopped;
 }
 
 size_t ProcessorCount()

@@ -53,11 +53,15 @@ struct JobCallbacks {
     std::function<void(size_t job, size_t frames)> progress;
     /* In the parent, as each job ends (in the order they end). */
     std::function<void(size_t job, JobOutput &output)> done;
+    /* In the parent, between waits: true stops every running child (SIGTERM) and starts no other. */
+    std::function<bool()> stop;
 };
 
 /*
  * Runs jobs 0 to count - 1, each in a child process of its own, at most `parallel` at a time, and returns once every
- * one has ended; false with `error` when no child could be started at all.
+ * one has ended; false with `error` when no child could be started at all, or when `stop` said so (the running
+ * children have ended then too, and nothing of theirs was passed on). A child ends with its parent, however the
+ * parent ends.
  */
 bool RunJobs(size_t count, size_t parallel, const JobCallbacks &callbacks, std::string &error);
 

@@ -123,16 +123,34 @@ std::string DifferenceCountText(const std::string &run, const std::vector<FrameR
     return std::to_string(s.differing) + " of " + std::to_string(s.paired) + " frames differ";
 }
 
-std::string UnreadableHtml(const std::vector<std::string> &unreadable)
+namespace {
+
+constexpr size_t ITEMS_OPEN = 5; /* a longer list is folded under its count, so that it does not hide the page */
+
+std::string ListSection(const char *id, const char *heading, const std::vector<std::string> &items)
 {
-    if (unreadable.empty()) {
+    if (items.empty()) {
         return "";
     }
-    std::string out = "<section id=\"unreadable\">\n<h2>Could not be read or replayed</h2>\n<ul>\n";
-    for (const std::string &u : unreadable) {
-        out += "<li><code>" + EscapeHtml(TreskCli::Visible(u)) + "</code></li>\n";
+    std::string out = std::string("<section id=\"") + id + "\">\n<details" +
+                      (items.size() <= ITEMS_OPEN ? " open" : "") + "><summary><h2>" + heading + " (" +
+                      std::to_string(items.size()) + ")</h2></summary>\n<ul>\n";
+    for (const std::string &item : items) {
+        out += "<li><code>" + EscapeHtml(TreskCli::Visible(item)) + "</code></li>\n";
     }
-    return out + "</ul>\n</section>\n";
+    return out + "</ul>\n</details>\n</section>\n";
+}
+
+} // namespace
+
+std::string UnreadableHtml(const std::vector<std::string> &unreadable)
+{
+    return ListSection("unreadable", "Could not be read or replayed", unreadable);
+}
+
+std::string WarningsHtml(const std::vector<std::string> &warnings)
+{
+    return ListSection("warnings", "Warnings", warnings);
 }
 
 } // namespace TreskTools

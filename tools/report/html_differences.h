@@ -15,6 +15,9 @@
 
 namespace TreskTools {
 
+/* The baseline label of a what-if's default tuning: the index sets its figures beside the changed tuning's. */
+constexpr const char *DEFAULT_TUNING_LABEL = "default";
+
 struct HtmlBaseline {
     std::string heading;        /* "What-if ransac.strict_threshold_px=1 beside the default tuning" */
     std::string baselineLabel;  /* column prefix of the baseline: "default", "other" */
@@ -35,6 +38,8 @@ std::string DifferenceCountText(const std::string &run, const std::vector<FrameR
 
 /* A section "unreadable" listing each file with its reason; empty without any. */
 std::string UnreadableHtml(const std::vector<std::string> &unreadable);
+/* A section "warnings" listing each; empty without any. */
+std::string WarningsHtml(const std::vector<std::string> &warnings);
 
 } // namespace TreskTools
 

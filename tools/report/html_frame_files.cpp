@@ -7,15 +7,16 @@
 
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include <opencv2/imgcodecs.hpp>
 
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/dump_reader.h"
 #include "tools/output/output_dir.h"
 #include "tools/report/html_text.h"
+#include "tools/report/report_image.h"
 
 namespace TreskTools {
 namespace {
@@ -89,28 +90,16 @@ std::string LogLines(const FrameSnapshot &snap)
 }
 
 /* An empty image is not written: the page then draws the pairs without it. */
-bool WriteJpeg(const std::string &path, const cv::Mat &image)
+bool WriteJpeg(const std::string &path, const cv::Mat &image, std::string &error)
 {
-    return image.empty() || cv::imwrite(path, image, {cv::IMWRITE_JPEG_QUALITY, JPEG_QUALITY});
+    return image.empty() || WriteImageFile(path, image, {cv::IMWRITE_JPEG_QUALITY, JPEG_QUALITY}, error);
 }
 
 /* The three files of one frame; false with `error` naming the first that could not be written. */
 bool WriteFrame(const std::string &base, const std::string &stem, const FrameSnapshot &snap, std::string &error)
 {
-    errno = 0;
-    std::string failed;
-    if (!WriteTextFile(base + DATA_SUFFIX, FrameDataScript(stem, snap))) {
-        failed = base + DATA_SUFFIX;
-    } else if (!WriteJpeg(base + REF_SUFFIX, snap.refImage)) {
-        failed = base + REF_SUFFIX;
-    } else if (!WriteJpeg(base + CROP_SUFFIX, snap.cropImage)) {
-        failed = base + CROP_SUFFIX;
-    }
-    if (failed.empty()) {
-        return true;
-    }
-    error = "cannot write " + failed + (errno != 0 ? std::string(": ") + std::strerror(errno) : "");
-    return false;
+    return WriteFileAtomically(base + DATA_SUFFIX, FrameDataScript(stem, snap), error) &&
+           WriteJpeg(base + REF_SUFFIX, snap.refImage, error) && WriteJpeg(base + CROP_SUFFIX, snap.cropImage, error);
 }
 
 } // namespace

@@ -121,7 +121,25 @@ table.diff td.check { font: 12px/16px ui-monospace, monospace; white-space: norm
                       overflow-wrap: anywhere; }
 table.diff tr.changed td.frame { box-shadow: inset 4px 0 var(--held); font-weight: 700; }
 table.diff td.changed { background: var(--selected-tint); font-weight: 700; }
-#unreadable code { overflow-wrap: anywhere; }
+#unreadable code, #warnings code { overflow-wrap: anywhere; }
+#unreadable summary h2, #warnings summary h2 { display: inline; }
+.index-box { max-width: 100%; overflow: auto; max-height: 80vh; border: 1px solid #ccc; background: #fff; }
+#runs { width: 100%; font-size: 13px; }
+#runs th, #runs td { padding: 2px 3px; }
+#runs th { white-space: normal; cursor: pointer; vertical-align: bottom; }
+#runs th[aria-sort="ascending"]::after { content: " \25B2"; }
+#runs th[aria-sort="descending"]::after { content: " \25BC"; }
+#runs td { overflow-wrap: anywhere; }
+#runs td a { white-space: normal; }
+#runs td.run { min-width: 7em; }
+#runs td.title, #runs td.diff { min-width: 6em; }
+#runs td.refusals { text-align: left; white-space: normal; min-width: 7em; }
+#runs td.refusals, #runs td.title { font-size: 12px; line-height: 16px; }
+#runs .default { display: block; color: #555; font-size: 11px; line-height: 14px; white-space: normal; }
+#filters select, #filters input { font: inherit; max-width: 14em; }
+#filters input { width: 4em; }
+@media (max-width: 900px) { #runs { font-size: 12px; } #runs td.refusals, #runs td.title { font-size: 11px; } }
+#runs tbody tr:hover td { background: #eef4fb; }
 )CSS";
 
 } // namespace
@@ -181,20 +199,5 @@ const char *const PAGE_DRILL_DOWN = R"HTML(<section id="drill">
 <details id="drill-log"><summary>log lines of the frame</summary><pre></pre></details>
 </section>
 )HTML";
-
-const char *const INDEX_SCRIPT = R"JS(
-(function () {
-    'use strict';
-    var body = document.body;
-    var rows = document.querySelectorAll('#frames tbody tr').length;
-    var links = document.querySelectorAll('#frames tbody a[href$="/report.html"]').length;
-    var root = document.documentElement;
-    body.setAttribute('data-table-rows', String(rows));
-    body.setAttribute('data-check', rows === Number(body.getAttribute('data-runs')) && links === rows ? 'ok' :
-                      'index has ' + rows + ' rows and ' + links + ' links for ' + body.getAttribute('data-runs'));
-    body.setAttribute('data-layout', root.scrollWidth <= root.clientWidth ? 'ok' :
-                      'the page scrolls sideways: ' + root.scrollWidth + ' px in ' + root.clientWidth);
-})();
-)JS";
 
 } // namespace TreskTools

@@ -221,7 +221,7 @@ const char *const PAGE_SCRIPT = R"JS(
         return p ? '(' + p[0] + ', ' + p[1] + ')' : '-';
     }
     function factsText(f, side) {
-        var lines = ['zoom ' + f.zoom + '   matrix ' + f.matrix + '   valid ' + (f.valid ? 1 : 0) +
+        var lines = ['zoom ' + (f.zoom === null ? '- (not recorded)' : f.zoom) + '   matrix ' + f.matrix + '   valid ' + (f.valid ? 1 : 0) +
                      '   offset ' + (f.valid ? pair(f.offset) : '-') + '   truth ' + pair(f.truth) + '   error ' +
                      (f.error === null ? '-' : f.error) + ' (crop sensor px)',
                      'outcome ' + f.outcome + ' (' + f.kind + ')' + (f.reason ? ': ' + f.reason : ''),

@@ -36,11 +36,6 @@ struct ToolStamp {
 
 ToolStamp ToolStampOf(int argc, const char *const *argv);
 
-/* The <head> every page shares (its styles, the error trap, the content policy that keeps it off the network). */
-std::string PageHead(const std::string &title);
-/* The line naming the version and the command line; empty when neither is known. */
-std::string PageStampHtml(const ToolStamp &stamp);
-
 struct HtmlRun {
     std::string name;            /* the run's folder below the output folder, e.g. "main-tele-building-soft1" */
     std::string title;           /* one line saying what ran */
@@ -48,6 +43,10 @@ struct HtmlRun {
     std::vector<FrameRow> rows;
     std::vector<HtmlBaseline> baselines; /* what the run is set beside: a what-if's default tuning, another output */
     std::vector<std::string> unreadable; /* the run's files that could not be read or replayed, with the reason */
+    std::vector<std::string> warnings;   /* what the reader should know to trust the figures (a truth left out) */
+    std::string cameraPair;              /* "main-tele", ...; the index filters by it */
+    std::string sourceFolder;            /* the folder of its recording; the index filters by it */
+    std::string link;                    /* its page, relative to the index; empty: NAME/report.html */
 };
 
 /* True for a file a run's report writes, by its path below the run's folder: "report.html", "frames/frame-3.js". */
@@ -66,31 +65,42 @@ public:
 
     /*
      * Writes the run's page, which loads the drill-down files `files` wrote into OUT/<run>/frames as the run went,
-     * and lists it in the index; false, with a message on standard error, when the page or one of those files
-     * cannot be written.
+     * and lists it in the index; false, with `error` naming the file and the reason, when the page or one of those
+     * files cannot be written.
      */
-    bool Add(const HtmlRun &run, const FrameFileWriter &files);
+    bool Add(const HtmlRun &run, const FrameFileWriter &files, std::string &error);
     /* Lists a run whose page was written elsewhere (by the process that replayed it) in the index. */
     void AddEntry(const HtmlRun &run);
     /* The files and folders of the whole replay that could not be read, listed at the end of the index. */
     void SetUnreadable(std::vector<std::string> unreadable) { unreadable_ = std::move(unreadable); }
-    /* Writes the index of the runs added so far; false, with a message, when it cannot be written. */
-    bool WriteIndex() const;
+    /* Warnings about the whole replay (a session met twice), listed before the runs' own in the index. */
+    void AddWarnings(const std::vector<std::string> &warnings);
+    /* Writes the index of the runs added so far; false, with `error`, when it cannot be written. */
+    bool WriteIndex(std::string &error) const;
     std::string IndexHtml() const;
 
+    struct Columns; /* which columns the index has (html_index.cpp) */
+
 private:
+    /* What the index shows of a run (html_index.cpp). */
     struct Entry {
         std::string name;
         std::string title;
+        std::string link; /* its page, relative to the index */
+        std::string cameraPair;
+        std::string sourceFolder;
         double tolerance;
         int frames;
         bool truth; /* the run had a truth, so its summary means something */
         RunSummary summary;
         TraceSummary trace;
+        bool whatIf = false; /* `byDefault` holds the default tuning's figures */
+        TraceSummary byDefault;
         std::vector<std::string> differences; /* per baseline: "what-if: 3 of 24 frames differ" */
     };
 
-    static std::string IndexRow(const Entry &entry, bool differences);
+    static std::string IndexRow(const Entry &entry, const Columns &columns);
+    std::string IndexControls(const Columns &columns) const;
 
     std::string outDir_;
     std::string title_;
@@ -98,6 +108,7 @@ private:
     std::vector<Entry> entries_;
     std::vector<FrameRow> allRows_; /* every run's, for the line over all runs */
     std::vector<std::string> unreadable_;
+    std::vector<std::string> warnings_; /* the replay's, then each run's */
 };
 
 } // namespace TreskTools

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "tools/report/html_differences.h"
+#include "tools/report/html_parts.h"
 #include "tools/report/html_text.h"
 #include "tools/report/sweep_plots.h"
 
@@ -62,12 +63,6 @@ const char *const SWEEP_SCRIPT = R"JS(
     body.setAttribute('data-layout', problems.length ? problems.slice(0, 4).join('; ') : 'ok');
 })();
 )JS";
-
-std::string Cell(const std::string &text, const char *cls = nullptr)
-{
-    return std::string("<td") + (cls != nullptr ? std::string(" class=\"") + cls + "\"" : "") + ">" + EscapeHtml(text) +
-           "</td>";
-}
 
 /* Figures that some point has: a figure no point has (the error without a truth) is left out. */
 std::vector<size_t> ShownFigures(const SweepPage &page)
@@ -177,7 +172,7 @@ std::string SweepPageHtml(const SweepPage &page)
     std::string out = PageHead(page.title);
     out.insert(out.find("</head>"), "<style>" + std::string(SWEEP_STYLE) + "</style>\n");
     out += "<body data-points=\"" + std::to_string(page.points.size() + 1) + "\">\n<h1>" + EscapeHtml(page.title) +
-           "</h1>\n<p class=\"subtitle\">" + EscapeHtml(page.subtitle) + "</p>\n" + PageStampHtml(page.stamp) +
+           "</h1>\n<p class=\"subtitle\">" + EscapeHtml(page.subtitle) + "</p>\n" + StampHtml(page.stamp) +
            "<pre id=\"page-errors\" hidden></pre>\n" + UnreadableHtml(page.unreadable);
     out += TradeOffSection(page) + FiguresSection(page, shown) + PointsSection(page, shown);
     return out + "<script>" + SWEEP_SCRIPT + "</script>\n</body>\n</html>\n";

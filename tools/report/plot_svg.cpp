@@ -232,7 +232,9 @@ std::string OffsetMarks(const std::vector<ReportFrame> &frames, bool axisX, cons
     for (const ReportFrame &f : frames) {
         const std::string name = "frame " + std::to_string(f.frame);
         const double x = s.X(f.frame);
-        if (f.raw) {
+        /* on the offset itself the cross would hide in the offset's mark, a dot under a cross reading as a square */
+        const bool apart = !f.reported || Axis(*f.raw, axisX) != Axis(*f.reported, axisX);
+        if (f.raw && apart) {
             raw += Mark(Shape::CROSS, "raw", x, s.Y(Axis(*f.raw, axisX)), size, f.index,
                         name + ": raw candidate " + Num(Axis(*f.raw, axisX)));
         }
@@ -341,7 +343,8 @@ std::string PlotLegendHtml(bool raw, bool truth)
                       LegendEntry(MarkIcon(Shape::SQUARE, "held"), "offset held from earlier frames (a refusal)") +
                       LegendEntry(MarkIcon(Shape::DIAMOND, "other"), "other offset (close switch)") +
                       LegendEntry(MarkIcon(Shape::TRIANGLE, "miss"), "no valid offset");
-    out += raw ? LegendEntry(MarkIcon(Shape::CROSS, "raw"), "raw candidate before smoothing")
+    out += raw ? LegendEntry(MarkIcon(Shape::CROSS, "raw"),
+                             "raw candidate before smoothing, where it differs from the offset")
                : LegendEntry(MarkIcon(Shape::CROSS, "raw"), "raw candidate: not recorded in this run", "absent");
     if (truth) {
         out += LegendEntry(Icon("<line class=\"truth\" x1=\"-" + h + "\" y1=\"0\" x2=\"" + h + "\" y2=\"0\"/>"),

@@ -11,6 +11,7 @@
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
+#include "tools/formats/atomic_file.h"
 #include "tools/report/report_frames.h"
 #include "tools/report/report_palette.h"
 
@@ -357,10 +358,22 @@ cv::Scalar SeriesColour(size_t index)
     return Bgr(SERIES_COLOURS[index % count]);
 }
 
+bool WriteImageFile(const std::string &path, const cv::Mat &image, const std::vector<int> &params, std::string &error)
+{
+    const size_t dot = path.rfind('.');
+    std::vector<unsigned char> bytes;
+    if (dot == std::string::npos || !cv::imencode(path.substr(dot), image, bytes, params)) {
+        error = "cannot write " + path + ": OpenCV cannot encode the image in this format";
+        return false;
+    }
+    return WriteFileAtomically(path, std::string(bytes.begin(), bytes.end()), error);
+}
+
 bool WriteReport(const std::string &path, const std::string &title, const FrameSnapshot &snap,
-                 const std::vector<PlotSeries> &series)
+                 const std::vector<PlotSeries> &series, std::string &error)
 {
     if (!snap.present || snap.refImage.empty() || snap.cropImage.size() != snap.refImage.size()) {
+        error = "cannot write " + path + ": the frame it draws has no matching images of one size";
         return false;
     }
     const int panelW = static_cast<int>(snap.refImage.cols * PANEL_SCALE);
@@ -370,7 +383,7 @@ bool WriteReport(const std::string &path, const std::string &title, const FrameS
     DrawImages(canvas, snap, TITLE_HEIGHT);
     DrawInfo(canvas, snap, TITLE_HEIGHT + panelH);
     DrawPlots(canvas, series, TITLE_HEIGHT + panelH + INFO_HEIGHT);
-    return cv::imwrite(path, canvas, {cv::IMWRITE_PNG_COMPRESSION, PNG_COMPRESSION});
+    return WriteImageFile(path, canvas, {cv::IMWRITE_PNG_COMPRESSION, PNG_COMPRESSION}, error);
 }
 
 } // namespace TreskTools

@@ -33,9 +33,15 @@ struct PlotSeries {
 /* Colours of the runs in the plots, BGR. */
 cv::Scalar SeriesColour(size_t index);
 
-/* Writes the report; false when the image cannot be written. */
+/* Writes the report; false with `error` naming the file and the reason when it cannot be drawn or written. */
 bool WriteReport(const std::string &path, const std::string &title, const FrameSnapshot &snap,
-                 const std::vector<PlotSeries> &series);
+                 const std::vector<PlotSeries> &series, std::string &error);
+
+/*
+ * Writes `image` encoded by the format of the path's extension (".png", ".jpg") with OpenCV's `params`, whole or not
+ * at all (atomic_file.h); false with `error` naming the file and the reason.
+ */
+bool WriteImageFile(const std::string &path, const cv::Mat &image, const std::vector<int> &params, std::string &error);
 
 } // namespace TreskTools
 

@@ -116,7 +116,8 @@ bool ParseSimOptions(int argc, char **argv, SimOptions &opt, int &exitCode)
     opt.force = args.Has("force");
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
-    opt.summary = {TOOL.name, CommandLineOf(argc, argv), {}};
+    opt.summary.tool = TOOL.name;
+    opt.summary.commandLine = CommandLineOf(argc, argv);
     if (args.Has("frame") && opt.pngFrame >= opt.frames) {
         std::fprintf(stderr, "tresk-sim: --frame %d: the PNG can draw frames 0 to %d of a %d-frame sweep\n",
                      opt.pngFrame, opt.frames - 1, opt.frames);

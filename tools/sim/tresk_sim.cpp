@@ -6,7 +6,6 @@
  * with an OpenCV host matcher, and the reported crop offset is compared with the misalignment.
  */
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include <opencv2/core.hpp>
 
 #include "cli/command_line.h"
+#include "tools/formats/atomic_file.h"
 #include "tools/formats/dump_reader.h"
 #include "tools/formats/frame_table.h"
 #include "tools/formats/frames_csv.h"
@@ -37,7 +37,8 @@ using namespace TreskTools;
 
 namespace {
 
-constexpr int PADDED_STRIDE_EVERY = 3; /* every third frame has padded rows */
+constexpr const char *TOOL_NAME = "tresk-sim"; /* the start of its messages */
+constexpr int PADDED_STRIDE_EVERY = 3;         /* every third frame has padded rows */
 /* In every eight frames, one where the reference camera and one where the crop camera has its own 4:3 preview. */
 constexpr int OWN_PREVIEW_EVERY = 8;
 constexpr int REF_OWN_PREVIEW_FRAME = 3;
@@ -51,8 +52,9 @@ struct RunResult {
 
 /* What all runs together gave. */
 struct SimOutcome {
-    bool pass = true;    /* every run within its tolerance */
-    bool written = true; /* every report, RUN.args and frames.csv was written */
+    bool pass = true;          /* every run within its tolerance */
+    bool written = true;       /* every report, RUN.args and frames.csv was written */
+    std::vector<RunInfo> runs; /* which run each was, for summary.json */
 };
 
 std::string RunName(const Combination &comb, const Scene &scene, int soft)
@@ -76,18 +78,10 @@ bool WriteReplayArgs(const SimOptions &opt, const std::string &run, const Combin
     if (opt.dumpDir.empty()) {
         return true;
     }
-    const std::string path = opt.dumpDir + "/" + run + ".args";
-    std::FILE *file = std::fopen(path.c_str(), "w");
-    bool written = file != nullptr;
-    if (file != nullptr) {
-        written = std::fprintf(file, "--truth %d,%d\n--combo %s\n", static_cast<int>(comb.misalignX),
-                               static_cast<int>(comb.misalignY), comb.name) > 0;
-        written = std::fclose(file) == 0 && written;
-    }
-    if (!written) {
-        std::fprintf(stderr, "tresk-sim: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    }
-    return written;
+    const std::string text = "--truth " + std::to_string(static_cast<int>(comb.misalignX)) + "," +
+                             std::to_string(static_cast<int>(comb.misalignY)) + "\n--combo " + comb.name + "\n";
+    std::string error;
+    return NoteWrite(TOOL_NAME, WriteFileAtomically(opt.dumpDir + "/" + run + ".args", text, error), error);
 }
 
 /*
@@ -177,6 +171,7 @@ int PrepareOutputs(const SimOptions &opt)
         }};
     std::string error;
     int cleared = 0;
+    const std::vector<std::string> madeForOut = MissingDirs(opt.outDir);
     OutputDirState state = PrepareOutputDir(opt.outDir, opt.force, outFiles, cleared, error);
     if (state == OutputDirState::READY && !opt.dumpDir.empty()) {
         state = PrepareOutputDir(opt.dumpDir, opt.force, dumpFiles, cleared, error);
@@ -184,6 +179,7 @@ int PrepareOutputs(const SimOptions &opt)
     if (state == OutputDirState::READY) {
         return TreskCli::EXIT_OK;
     }
+    RemoveEmptyDirs(madeForOut);
     std::fprintf(stderr, "tresk-sim: %s\n", error.c_str());
     return state == OutputDirState::NOT_EMPTY ? TreskCli::EXIT_USAGE : TreskCli::EXIT_UNWRITABLE;
 }
@@ -221,10 +217,23 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
         if (r.picked.present && (!snapshot.present || soft == 1)) {
             snapshot = std::move(r.picked);
         }
+        std::string error;
+        HtmlRun page;
+        page.name = run;
+        page.title = RunTitle(comb, scene, soft);
+        page.tolerance = comb.tolerance;
+        page.rows = r.rows;
+        page.cameraPair = comb.name;
+        page.sourceFolder = scene.name;
+        outcome.written = NoteWrite(TOOL_NAME, reports.Add(page, files, error), error) && outcome.written;
+        const std::string dir = opt.outDir + "/" + run;
+        (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
+        SummaryContext context = opt.summary;
+        context.runs = {
+            {run, comb.name, opt.dumpDir.empty() ? "" : RunSwitches(opt, run).dumpDir, "", page.title, comb.tolerance}};
+        outcome.runs.push_back(context.runs.front());
         outcome.written =
-            reports.Add({run, RunTitle(comb, scene, soft), comb.tolerance, r.rows, {}, {}}, files) && outcome.written;
-        outcome.written = MakeDirs(opt.outDir + "/" + run) &&
-                          WriteSummaryJson(opt.outDir + "/" + run, opt.summary, "run", trace) && outcome.written;
+            NoteWrite(TOOL_NAME, WriteSummaryJson(dir, context, "run", r.rows, error), error) && outcome.written;
         series.push_back({"softOrbEnable " + std::to_string(soft), SeriesColour(series.size()), r.rows});
         all.insert(all.end(), r.rows.begin(), r.rows.end());
     }
@@ -232,10 +241,8 @@ void SimulateCombination(const SimOptions &opt, const Scene &scene, const Combin
     const std::string title = std::string(comb.name) + " on " + scene.name + ": misalignment (" +
                               std::to_string(static_cast<int>(comb.misalignX)) + ", " +
                               std::to_string(static_cast<int>(comb.misalignY)) + ") crop sensor px";
-    if (!WriteReport(png, title, snapshot, series)) {
-        std::fprintf(stderr, "tresk-sim: cannot write %s\n", png.c_str());
-        outcome.written = false;
-    }
+    std::string error;
+    outcome.written = NoteWrite(TOOL_NAME, WriteReport(png, title, snapshot, series, error), error) && outcome.written;
 }
 
 /* One line per combination over all its runs (scenes and softOrbEnable values). */
@@ -280,15 +287,16 @@ int main(int argc, char **argv)
             SimulateCombination(opt, scene, *comb, runner, windows, all, reports, outcome);
         }
     }
-    outcome.written = reports.WriteIndex() && outcome.written;
+    std::string error;
+    outcome.written = NoteWrite(TOOL_NAME, reports.WriteIndex(error), error) && outcome.written;
     PrintCombinationSummaries(opt, all);
     const TraceSummary overall = SummariseTrace(all);
     PrintTraceSummary(stdout, "all runs", overall);
-    outcome.written = WriteSummaryJson(opt.outDir, opt.summary, "all runs", overall) && outcome.written;
-    if (!WriteCsv(opt.outDir + "/frames.csv", all)) {
-        std::fprintf(stderr, "tresk-sim: cannot write %s/frames.csv: %s\n", opt.outDir.c_str(), std::strerror(errno));
-        outcome.written = false;
-    }
+    SummaryContext context = opt.summary;
+    context.runs = outcome.runs;
+    outcome.written =
+        NoteWrite(TOOL_NAME, WriteSummaryJson(opt.outDir, context, "all runs", all, error), error) && outcome.written;
+    outcome.written = NoteWrite(TOOL_NAME, WriteCsv(opt.outDir + "/frames.csv", all, error), error) && outcome.written;
     std::printf("\n");
     if (!outcome.written) {
         std::printf("a report or frames.csv could not be written\n");

@@ -11,6 +11,8 @@
 #include <map>
 #include <utility>
 
+#include "tools/formats/count_text.h"
+
 namespace TreskTools {
 namespace {
 
@@ -246,11 +248,11 @@ std::string OffsetText(const FrameRow &row)
 void PrintDiffSummary(std::FILE *out, const std::string &label, const std::string &baselineName, const DiffSummary &s)
 {
     std::fprintf(out,
-                 "%s: against %s: %d frames paired, %d differ (outcome %d, deciding check %d, offset %d, validity "
+                 "%s: against %s: %s paired, %d differ (outcome %d, deciding check %d, offset %d, validity "
                  "%d), offset moves p50 %s p95 %s max %s sensor px; only in %s %d, only here %d\n",
-                 label.c_str(), baselineName.c_str(), s.paired, s.differing, s.outcome, s.check, s.offset, s.validity,
-                 MoveText(s.moved.p50).c_str(), MoveText(s.moved.p95).c_str(), MoveText(s.moved.max).c_str(),
-                 baselineName.c_str(), s.onlyBaseline, s.onlyChanged);
+                 label.c_str(), baselineName.c_str(), Counted(s.paired, "frame").c_str(), s.differing, s.outcome,
+                 s.check, s.offset, s.validity, MoveText(s.moved.p50).c_str(), MoveText(s.moved.p95).c_str(),
+                 MoveText(s.moved.max).c_str(), baselineName.c_str(), s.onlyBaseline, s.onlyChanged);
     std::string changes;
     for (const OutcomeChange &c : s.changes) {
         changes += (changes.empty() ? "" : ", ") + c.from + " -> " + c.to + " " + std::to_string(c.frames);

@@ -6,7 +6,6 @@
 #include "tools/summary/run_summary.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "interface/tresk_algo_identity.h"
 #include "interface/tresk_algo_version.h"
+#include "tools/formats/count_text.h"
 
 namespace TreskTools {
 namespace {
@@ -21,7 +21,8 @@ namespace {
 constexpr double MEDIAN_PERCENT = 50.0;
 constexpr double P95_PERCENT = 95.0;
 constexpr double ALL_PERCENT = 100.0;
-constexpr long long SUMMARY_FORMAT = 1; /* summary.json's layout; a reader checks it before it relies on a field */
+/* summary.json's layout, counted up when a field changes or goes; a reader checks it before it relies on a field */
+constexpr long long SUMMARY_FORMAT = 2;
 
 /* The trace's outcome names of a frame answered with the scene's stored offset (algo/frame_trace.cpp). */
 const char *const HELD_OUTCOMES[] = {"stored after refusal", "stored without matching"};
@@ -166,7 +167,7 @@ std::string SettlingText(const std::vector<RunSettling> &runs)
 {
     if (runs.size() == 1) {
         return runs[0].settled ? "settling frame " + std::to_string(runs[0].settlingFrame) + " (after " +
-                                     std::to_string(runs[0].settlingPosition) + " frames)"
+                                     Counted(runs[0].settlingPosition, "frame") + ")"
                                : "not settled";
     }
     int settled = 0;
@@ -176,7 +177,7 @@ std::string SettlingText(const std::vector<RunSettling> &runs)
         slowest = r.settled ? std::max(slowest, r.settlingPosition) : slowest;
     }
     return "settled runs " + std::to_string(settled) + " of " + std::to_string(runs.size()) +
-           (slowest >= 0 ? " (the slowest after " + std::to_string(slowest) + " frames)" : "");
+           (slowest >= 0 ? " (the slowest after " + Counted(slowest, "frame") + ")" : "");
 }
 
 std::string CountsText(const TraceSummary &s)
@@ -199,26 +200,49 @@ JsonValue Rate(int part, int whole)
     return whole > 0 ? JsonValue::Number(static_cast<double>(part) / whole) : JsonValue();
 }
 
+JsonValue Strings(const std::vector<std::string> &texts)
+{
+    JsonValue list = JsonValue::Array();
+    for (const std::string &text : texts) {
+        list.Add(JsonValue::String(text));
+    }
+    return list;
+}
+
+/* A text member that may be missing: null when empty. */
+JsonValue Optional(const std::string &text)
+{
+    return text.empty() ? JsonValue() : JsonValue::String(text);
+}
+
+JsonValue AssumedJson(const std::vector<AssumedOption> &assumed)
+{
+    JsonValue all = JsonValue::Object();
+    for (const AssumedOption &a : assumed) {
+        JsonValue option = JsonValue::Object();
+        option.Set("value", a.value);
+        option.Set("how", JsonValue::String(a.how));
+        if (a.frames >= 0) {
+            option.Set("frames", JsonValue::Integer(a.frames));
+            option.Set("frames_on", JsonValue::Integer(a.framesOn));
+        }
+        all.Set(a.name, option);
+    }
+    return all;
+}
+
 void ContextJson(const SummaryContext &context, const std::string &scope, JsonValue &j)
 {
     j.Set("summary_format", JsonValue::Integer(SUMMARY_FORMAT));
     j.Set("tool", JsonValue::String(context.tool));
     j.Set("version", JsonValue::String(TRESK_ALGO_VERSION_STRING));
     j.Set("identity", JsonValue::String(TreskAlgoIdentity()));
-    JsonValue command = JsonValue::Array();
-    for (const std::string &word : context.commandLine) {
-        command.Add(JsonValue::String(word));
-    }
-    j.Set("command_line", command);
+    j.Set("command_line", Strings(context.commandLine));
     j.Set("scope", JsonValue::String(scope));
-    JsonValue assumed = JsonValue::Object();
-    for (const AssumedOption &a : context.assumed) {
-        JsonValue option = JsonValue::Object();
-        option.Set("value", JsonValue::String(a.value));
-        option.Set("how", JsonValue::String(a.how));
-        assumed.Set(a.name, option);
-    }
-    j.Set("assumed", assumed);
+    j.Set("tuning", context.tuning.IsNull() ? DefaultTuningJson() : context.tuning);
+    j.Set("assumed", AssumedJson(context.assumed));
+    j.Set("warnings", Strings(context.warnings));
+    j.Set("shard", context.shard);
 }
 
 /* Frames before the settling frame: its one run's, or the most of several; null when a run did not settle. */
@@ -232,20 +256,6 @@ JsonValue SettlingPositionJson(const std::vector<RunSettling> &runs)
         slowest = std::max(slowest, r.settlingPosition);
     }
     return slowest >= 0 ? JsonValue::Integer(slowest) : JsonValue();
-}
-
-JsonValue RunsJson(const std::vector<RunSettling> &runs)
-{
-    JsonValue list = JsonValue::Array();
-    for (const RunSettling &r : runs) {
-        JsonValue run = JsonValue::Object();
-        run.Set("run", JsonValue::String(r.run));
-        run.Set("frames", JsonValue::Integer(r.frames));
-        run.Set("settling_frame", r.settled ? JsonValue::Integer(r.settlingFrame) : JsonValue());
-        run.Set("settling_position", r.settled ? JsonValue::Integer(r.settlingPosition) : JsonValue());
-        list.Add(run);
-    }
-    return list;
 }
 
 JsonValue CountsJson(const TraceSummary &s)
@@ -281,10 +291,10 @@ JsonValue TruthJson(const TruthFigures &truth)
     const bool any = truth.errors.settled > 0;
     j.Set("median_error_sensor_px", any ? JsonValue::Number(truth.errors.median) : JsonValue());
     j.Set("max_error_sensor_px", any ? JsonValue::Number(truth.errors.max) : JsonValue());
-    j.Set("tolerance_sensor_px", JsonValue::Number(truth.tolerance));
     j.Set("error_sensor_px", PercentilesJson(truth.errorSpread));
     j.Set("pass_frames", JsonValue::Integer(truth.passFrames));
     j.Set("pass_rate", Rate(truth.passFrames, truth.judgedFrames));
+    j.Set("tolerance_sensor_px", JsonValue::Number(truth.tolerance));
     j.Set("runs_judged", JsonValue::Integer(truth.judgedRuns));
     j.Set("runs_passed", JsonValue::Integer(truth.passedRuns));
     const bool judged = truth.judgedRuns > 0;
@@ -360,10 +370,11 @@ TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
 void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSummary &s)
 {
     std::fprintf(out,
-                 "%s: %d frames, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
+                 "%s: %s, valid %s, held %s, %s, offset jumps p50 %s p95 %s sensor px, RANSAC p50 %s p95 %s "
                  "max %s us\n",
-                 label.c_str(), s.frames, Percent(s.valid, s.frames).c_str(), Percent(s.held, s.outcomeFrames).c_str(),
-                 SettlingText(s.runs).c_str(), FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
+                 label.c_str(), Counted(s.frames, "frame").c_str(), Percent(s.valid, s.frames).c_str(),
+                 Percent(s.held, s.outcomeFrames).c_str(), SettlingText(s.runs).c_str(),
+                 FigureText(s.jumps.p50, 1).c_str(), FigureText(s.jumps.p95, 1).c_str(),
                  FigureText(s.ransacMicros.p50, 0).c_str(), FigureText(s.ransacMicros.p95, 0).c_str(),
                  FigureText(s.ransacMicros.max, 0).c_str());
     std::fprintf(out, "%s: %s\n", label.c_str(), CountsText(s).c_str());
@@ -376,23 +387,31 @@ JsonValue SummaryContextJson(const SummaryContext &context, const std::string &s
     return j;
 }
 
-JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &s)
+JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const std::vector<FrameRow> &rows)
 {
     JsonValue j = SummaryContextJson(context, scope);
-    AddFigures(s, j);
+    AddFiguresAndRuns(rows, context.runs, j);
     return j;
 }
 
-JsonValue FiguresJson(const TraceSummary &s)
+JsonValue FiguresJson(const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs)
 {
     JsonValue j = JsonValue::Object();
-    AddFigures(s, j);
+    AddFiguresAndRuns(rows, runs, j);
     return j;
 }
+
+JsonValue DefaultTuningJson()
+{
+    JsonValue tuning = JsonValue::Object();
+    tuning.Set("settings", JsonValue::Array());
+    return tuning;
+}
+
+namespace {
 
 void AddFigures(const TraceSummary &s, JsonValue &j)
 {
-    j.Set("runs", RunsJson(s.runs));
     j.Set("frames", JsonValue::Integer(s.frames));
     j.Set("valid_frames", JsonValue::Integer(s.valid));
     j.Set("valid_rate", Rate(s.valid, s.frames));
@@ -409,15 +428,60 @@ void AddFigures(const TraceSummary &s, JsonValue &j)
     j.Set("truth", TruthJson(s.truth));
 }
 
-bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
-                      const TraceSummary &summary)
+const RunInfo *InfoOf(const std::vector<RunInfo> &runs, const std::string &run)
 {
-    const std::string path = dir + "/summary.json";
-    if (!WriteJsonFile(path, SummaryJson(context, scope, summary))) {
-        std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-        return false;
+    for (const RunInfo &info : runs) {
+        if (info.run == run) {
+            return &info;
+        }
     }
-    return true;
+    return nullptr;
+}
+
+/* One run: which recording it is, then its own figures. */
+JsonValue RunJson(const std::string &run, const RunInfo *info, const std::vector<FrameRow> &rows)
+{
+    JsonValue j = JsonValue::Object();
+    j.Set("run", JsonValue::String(run));
+    j.Set("camera_pair", info != nullptr ? Optional(info->cameraPair) : JsonValue());
+    j.Set("source_folder", info != nullptr ? Optional(info->sourceFolder) : JsonValue());
+    j.Set("start_time", info != nullptr ? Optional(info->startTime) : JsonValue());
+    j.Set("title", info != nullptr ? Optional(info->title) : JsonValue());
+    TraceSummary s = SummariseTrace(rows);
+    s.truth.tolerance = info != nullptr ? info->tolerance : HUGE_VAL;
+    AddFigures(s, j);
+    return j;
+}
+
+} // namespace
+
+void AddFiguresAndRuns(const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs, JsonValue &j)
+{
+    std::vector<std::pair<std::string, std::vector<FrameRow>>> byRun; /* in the order the rows first name them */
+    std::map<std::string, size_t> index;
+    for (const FrameRow &row : rows) {
+        const auto found = index.emplace(row.run, byRun.size());
+        if (found.second) {
+            byRun.push_back({row.run, {}});
+        }
+        byRun[found.first->second].second.push_back(row);
+    }
+    TraceSummary s = SummariseTrace(rows);
+    s.truth.tolerance = byRun.size() == 1 && InfoOf(runs, byRun[0].first) != nullptr
+                            ? InfoOf(runs, byRun[0].first)->tolerance
+                            : HUGE_VAL;
+    AddFigures(s, j);
+    JsonValue list = JsonValue::Array();
+    for (const auto &run : byRun) {
+        list.Add(RunJson(run.first, InfoOf(runs, run.first), run.second));
+    }
+    j.Set("runs", list);
+}
+
+bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
+                      const std::vector<FrameRow> &rows, std::string &error)
+{
+    return WriteJsonFile(dir + "/summary.json", SummaryJson(context, scope, rows), error);
 }
 
 std::vector<std::string> CommandLineOf(int argc, char **argv)

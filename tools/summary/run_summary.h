@@ -96,9 +96,21 @@ void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSumm
 
 /* What a tool had to assume because the recording does not hold it. */
 struct AssumedOption {
-    std::string name;  /* "zoom_factor", "macro_mode", ... */
-    std::string value; /* as the tool used it */
-    std::string how;   /* "default of --zoom; the dumps do not record it", "inferred from the camera pair", ... */
+    std::string name; /* "zoom_factor", "macro_mode", ... */
+    JsonValue value;  /* as the tool used it: a number, two numbers (a size, an offset) or words */
+    std::string how;  /* "default of --zoom; the dumps do not record it", "inferred from the camera pair", ... */
+    int frames = -1;  /* a value set frame by frame: the frames, and those set to 1; -1 otherwise */
+    int framesOn = -1;
+};
+
+/* Which recording a run is, besides its rows. */
+struct RunInfo {
+    std::string run;
+    std::string cameraPair;      /* "main-tele", ... */
+    std::string sourceFolder;    /* the folder of its dump files; empty: none (a simulated run without --dump) */
+    std::string startTime;       /* its first frame's time of day, "10:15:02.118"; empty: not recorded */
+    std::string title;           /* what ran, in one line */
+    double tolerance = HUGE_VAL; /* sensor px around its truth; infinite: none */
 };
 
 /* Who wrote a summary and with which inputs. */
@@ -106,19 +118,30 @@ struct SummaryContext {
     std::string tool; /* "tresk-sim", "tresk-replay" */
     std::vector<std::string> commandLine;
     std::vector<AssumedOption> assumed;
+    std::vector<RunInfo> runs;         /* a run of the rows without one has its name only */
+    JsonValue tuning;                  /* what the figures were replayed with, {"settings": [...]}; null: the default */
+    std::vector<std::string> warnings; /* what the figures should be read with */
+    JsonValue shard;                   /* the share of a corpus the rows are, {"index", "count", ...}; null: all */
 };
 
-/* Who wrote a summary, as summary.json begins: format, tool, version, command line, scope and what was assumed. */
+/* Who wrote a summary, as summary.json begins: format, tool, version, command line, scope, tuning, assumptions. */
 JsonValue SummaryContextJson(const SummaryContext &context, const std::string &scope);
-/* The summary as summary.json holds it (its fields are documented in docs/tools.md); `scope` "run" or "all runs". */
-JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const TraceSummary &summary);
-/* The figures of the summary alone (from "runs" to "truth"), into a new object or added to `json`. */
-JsonValue FiguresJson(const TraceSummary &summary);
-void AddFigures(const TraceSummary &summary, JsonValue &json);
+/*
+ * The summary of `rows` as summary.json holds it (its fields are documented in docs/tools.md and checked by
+ * tools/formats/summary.schema.json); `scope` "run" or "all runs". The figures over all rows, then "runs": each run
+ * with its RunInfo and its own figures.
+ */
+JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const std::vector<FrameRow> &rows);
+/* The figures of `rows` and their "runs", as a what-if's default tuning and a comparison's other side hold them. */
+JsonValue FiguresJson(const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs);
+/* The same, added to `json`. */
+void AddFiguresAndRuns(const std::vector<FrameRow> &rows, const std::vector<RunInfo> &runs, JsonValue &json);
+/* The "tuning" member of the default tuning. */
+JsonValue DefaultTuningJson();
 
-/* Writes the summary into DIR/summary.json; false, with a message on standard error, when it cannot be written. */
+/* Writes the summary into DIR/summary.json; false, with `error` naming the file and the reason, when it cannot. */
 bool WriteSummaryJson(const std::string &dir, const SummaryContext &context, const std::string &scope,
-                      const TraceSummary &summary);
+                      const std::vector<FrameRow> &rows, std::string &error);
 
 /* The words of a command line, as summary.json records them. */
 std::vector<std::string> CommandLineOf(int argc, char **argv);

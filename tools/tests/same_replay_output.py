@@ -4,9 +4,13 @@
 """Compares two tresk-replay outputs of the same recordings: the printed text and every frames.csv and summary.json.
 
 Usage: same_replay_output.py TEXT_A TEXT_B OUT_A OUT_B
+       same_replay_output.py --figures OUT_A OUT_B
 
 The RANSAC stage's time is measured, so it differs between any two replays; it is left out, and so is the command
-line (it names the output folder). Everything else must be equal. Prints "same" or the first difference; exit 1 then.
+line (it names the output folder). Everything else must be equal. With --figures only the output folders' own
+frames.csv, frames-default.csv and summary.json are compared, as between one replay of a corpus and the merge of its
+shards: what says how the output was made (a share, the folders merged) is left out too, and the warnings are
+compared as a set. Prints "same" or the first difference; exit 1 then.
 """
 import csv
 import json
@@ -27,12 +31,34 @@ def frames(path):
         return [{k: v for k, v in row.items() if k != "ransac_time_us"} for row in csv.DictReader(f)]
 
 
-def summary(value):
+MADE = ("command_line", "ransac_time_us")
+MADE_OF_PARTS = MADE + ("shard", "merged_from")
+
+
+def summary(value, left_out=MADE):
     if isinstance(value, dict):
-        return {k: summary(v) for k, v in value.items() if k not in ("command_line", "ransac_time_us")}
+        kept = {k: summary(v, left_out) for k, v in value.items() if k not in left_out}
+        if "warnings" in kept and left_out is MADE_OF_PARTS:
+            kept["warnings"] = sorted(kept["warnings"])
+        return kept
     if isinstance(value, list):
-        return [summary(v) for v in value]
+        return [summary(v, left_out) for v in value]
     return value
+
+
+def figures(out_a, out_b):
+    for name in ("frames.csv", "frames-default.csv"):
+        a, b = os.path.join(out_a, name), os.path.join(out_b, name)
+        if os.path.exists(a) != os.path.exists(b):
+            return name + " is in one folder only"
+        if os.path.exists(a) and frames(a) != frames(b):
+            return name + " differs"
+    a = summary(json.load(open(os.path.join(out_a, "summary.json"))), MADE_OF_PARTS)
+    b = summary(json.load(open(os.path.join(out_b, "summary.json"))), MADE_OF_PARTS)
+    for key in sorted(set(a) | set(b)):
+        if a.get(key) != b.get(key):
+            return "summary.json differs in " + key
+    return "same"
 
 
 def files(root):
@@ -59,6 +85,6 @@ def main(text_a, text_b, out_a, out_b):
 
 
 if __name__ == "__main__":
-    verdict = main(*sys.argv[1:5])
+    verdict = figures(*sys.argv[2:4]) if sys.argv[1] == "--figures" else main(*sys.argv[1:5])
     print(verdict)
     sys.exit(0 if verdict == "same" else 1)

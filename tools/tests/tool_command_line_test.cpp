@@ -4,6 +4,7 @@
  * The built tools against a table of command lines: exit code and a part of what each prints. The steps run in
  * order in one scratch directory, so later ones see what earlier ones wrote (a simulator dump, then its replay).
  */
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,6 +51,11 @@ const Step STEPS[] = {
     {"sim", "--scene fruit --out $T/none", 3, "",
      "tresk-sim: --scene fruit: no such scene or image file (accepted: building | fruits | all, or an image FILE)\n",
      true, true},
+    {"sh", "printf '# notes\\n' >$T/notes.md", 0, "", ""}, /* a file that exists and is no image */
+    {"sim", "--scene $T/notes.md --out $T/none", 3, "",
+     "tresk-sim: --scene $T/notes.md: not an image OpenCV can read (accepted: building | fruits | all, or an image "
+     "FILE)\n",
+     true, true},
     {"sh", "printf '\\377\\330\\377\\340 cut short' >$T/cut.jpg", 0, "", ""},
     {"sim", "--scene $T/cut.jpg --out $T/none", 3, "",
      "tresk-sim: --scene $T/cut.jpg: not an image OpenCV can read (accepted: building | fruits | all, or an image "
@@ -69,7 +75,8 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/r1 --quiet", 2, "", "$T/r1: directory is not empty"},
     {"replay", "$T/dump --out $T/r1 --quiet --force --compare $T/sim/frames.csv", 0, "3 dumped frames, 0 differ", ""},
     {"replay", "$T/dump --out $T/r2 --compare $T/absent.csv", 3, "", "$T/absent.csv: cannot open"},
-    {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "", "--frame 99: main-tele-building-soft1 has no frame 99"},
+    {"replay", "$T/dump --out $T/r3 --frame 99 --quiet", 2, "",
+     "tresk-replay: --frame 99: no run has frame 99 (main-tele-building-soft1: 0 to 2)\n", true, true},
     /* The table's reason comes from the trace; the summary needs no truth; the replay does not make up a zoom. */
     {"replay", "$T/dump --out $T/r5", 0, "  measured newest         lone candidate: lone candidate points ", ""},
     {"sh", "cp -r $T/dump $T/noargs && rm $T/noargs/*.args && $REPLAY $T/noargs --out $T/r6 --quiet", 0,
@@ -93,11 +100,31 @@ const Step STEPS[] = {
      "cp -r $T/dump/main-tele-building-soft1 $T/dmg && truncate -s 100 $T/dmg/ORB_right*_0001_* && "
      "rm $T/dmg/ORB_*_0002_* && cp $T/dump/main-tele-building-soft1/ORB_*_0002_* $T/dmg/ && "
      "$REPLAY $T/dmg --out $T/r7 --quiet --frame 0 >$T/dmg.txt 2>&1; echo rc=$?; grep -c 'gap:' $T/dmg.txt; "
-     "grep -c 'ORB_right.*_0001_.*: truncated: 100 bytes' $T/dmg.txt",
-     0, "rc=3\n0\n1\n", ""},
+     "grep -c 'ORB_right.*_0001_.*: truncated: 100 bytes' $T/dmg.txt; "
+     "grep -c 'tresk-replay: 1 file or folder could not be read or replayed (the rest was):' $T/dmg.txt",
+     0, "rc=3\n0\n1\n1\n", ""},
     {"sh", "rm $T/dmg/ORB_*_0001_* && $REPLAY $T/dmg --out $T/r8 --quiet --frame 0", 0,
      "dmg: gap: no frame 1 between frames 0 and 2\n", ""},
     /* What-if: unknown names and values out of range are refused with what is accepted. */
+    /* A run of one frame and one file left out read as a person would write them. */
+    {"sh",
+     "mkdir $T/single && cp $T/dump/main-tele-building-soft1/ORB_*_0000_* $T/single/ && "
+     "$REPLAY $T/single --out $T/r9 >$T/single.txt && grep -c ' 1 frames\\b\\|: 1 frames' $T/single.txt; "
+     "grep -c 'single: 1 frame\\(,\\|$\\)' $T/single.txt",
+     0, "0\n2\n", ""},
+    /* A RUN.args of another camera pair than its dumps: its truth is not theirs; replayed without, and said so. */
+    {"sh",
+     "cp -r $T/dump $T/wrong && printf -- '--truth 37,-22\\n--combo main-wide\\n' "
+     ">$T/wrong/main-tele-building-soft1.args && $REPLAY $T/wrong --out $T/r10 --quiet >$T/wrong.txt 2>&1; "
+     "echo rc=$?; grep -c '^tresk-replay: warning: .*/wrong/main-tele-building-soft1.args: --combo main-wide, but "
+     "its dump files are of main-tele: replayed without its truth and tolerance$' $T/wrong.txt; "
+     "grep -c 'PASS\\|FAIL' $T/wrong.txt; grep -c 'replayed without its truth' "
+     "$T/r10/main-tele-building-soft1/report.html $T/r10/index.html",
+     0, "rc=0\n1\n0\n$T/r10/main-tele-building-soft1/report.html:1\n$T/r10/index.html:1\n", ""},
+    /* --list-settings prints the settings alone: with anything else it is refused before any work. */
+    {"replay", "--list-settings $T/dump", 2, "", "tresk-replay: --list-settings takes no other argument\n", true, true},
+    {"replay", "--list-settings --jobs 2", 2, "", "tresk-replay: --list-settings takes no other argument\n", true,
+     true},
     {"replay", "--list-settings", 0,
      "\nransac.strict_threshold_px              3                     matching-image px   a number from 0 to 1000\n"
      "    reprojection distance of an inlier when enough filtered pairs remain\n",
@@ -181,7 +208,7 @@ const Step STEPS[] = {
     {"replay", "$T/dump --out $T/s4 --summary-only --frame 1", 2, "",
      "tresk-replay: --frame picks the frame of the PNG report, which --summary-only does not draw\n", true, true},
     /* A sweep: bad input refused before any work with what is accepted; figures only, as its points' --set replays
-       give them; the reader of docs/tools.md runs on its sweep.json; progress on a terminal only. */
+       give them; progress on a terminal only. */
     {"replay", "$T/mixed --out $T/x1 --sweep nosuch.name=1:2:1", 2, "",
      "tresk-replay: --sweep nosuch.name=1:2:1: no tuning value is named nosuch.name", true},
     {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:9:1", 2, "",
@@ -201,16 +228,13 @@ const Step STEPS[] = {
     {"replay", "$T/mixed --out $T/sw1 --sweep offset.agree_count=1:3:1 --quiet", 0,
      "sweep: 4 tunings, 24 frame replays in ", "", false, true},
     {"sh",
-     "awk '/^## sweep.json/ { f = 1 } f && /^```python/ { p = 1; next } p && /^```/ { exit } p' " TRESK_TOOLS_TEST_DIR
-     "/../../docs/tools.md >$T/sweep_reader.py && python3 $T/sweep_reader.py $T/sw1/sweep.json",
-     0, "swept offset.agree_count=1:3:1 against offset_jump_sensor_px_p95\n0 {'offset.agree_count': 2} valid ", ""},
-    {"sh",
      "$REPLAY $T/mixed --out $T/sp3 --sweep offset.agree_count=1:3:1 --sweep-point 3 >$T/sp3.txt 2>&1; "
      "$REPLAY $T/mixed --out $T/set3 --set offset.agree_count=3 >$T/set3.txt 2>&1; "
      "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/sp3.txt $T/set3.txt $T/sp3 $T/set3 && "
      "python3 -c \"import json; s = json.load(open('$T/sw1/sweep.json'))['points'][2]['figures']; "
      "r = json.load(open('$T/set3/summary.json')); "
-     "t = lambda v: {k: t(x) for k, x in v.items() if k != 'ransac_time_us'} if isinstance(v, dict) else v; "
+     "t = lambda v: {k: t(x) for k, x in v.items() if k != 'ransac_time_us'} if isinstance(v, dict) else "
+     "[t(x) for x in v] if isinstance(v, list) else v; "
      "print(t(s) == t({k: r[k] for k in s}))\"",
      0, "same\nTrue\n", ""},
     /* A sweep over a run with a damaged frame: the other frames give the figures, the file is named, exit code 3. */
@@ -233,6 +257,126 @@ const Step STEPS[] = {
      0, "\r\033[Ktresk-replay: ", ""},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
+    /* Every summary written above follows the schema: simulator, replay, what-if, comparison, two sessions, and the
+       sweeps' sweep.json; the manual's reader of each kind runs on it. */
+    {"sh",
+     "python3 " TRESK_TOOLS_TEST_DIR "/summary_schema.py " TRESK_SUMMARY_SCHEMA
+     " $T/sim $T/r1 $T/r6 $T/w2 $T/c1 $T/c2 $T/m1 $T/r10 $T/sw1/sweep.json $T/sw3/sweep.json",
+     0, "valid 19\n", ""},
+    /* A comparison records who wrote its baseline, from the summary.json beside the CSV. */
+    {"sh",
+     "python3 -c \"import json; b = json.load(open('$T/c1/summary.json'))['comparison']['baseline']; "
+     "print(b['folder'], b['tool'], b['command_line'][1:3], b['version'] is not None)\"",
+     0, "$T/sim tresk-sim ['--frames', '3'] True\n", ""},
+};
+
+/*
+ * A device folder: one camera process dumped three sessions, so the dump counter goes on from run to run (0 to 2,
+ * 3 to 5, 6 to 8) and each run is named after its first frame's time. $RUN(pair) stands for a run's name.
+ */
+const Step DEVICE_FOLDER_STEPS[] = {
+    {"sim", "--frames 3 --combo all --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "mkdir $T/device && cp $T/dump/*/ORB_* $T/device/ && ls $T/device | grep -c '^ORB_res'", 0, "9\n", ""},
+    {"replay", "$T/device --out $T/r1 --quiet", 0, "; a new run: the camera pair changed\n", ""},
+    /* A frame is a dump counter within the folder, or a run's name and its frame; checked before any work. */
+    {"replay", "$T/device --out $T/f1 --frame 4 --quiet", 0, "device-main-wide-", "", false, true},
+    {"replay", "$T/device --out $T/f2 --frame 99 --quiet", 2, "",
+     "tresk-replay: --frame 99: no run has frame 99 ($RUN(main-tele): 0 to 2; $RUN(main-wide): 3 to 5; "
+     "$RUN(wide-tele): 6 to 8)\n",
+     true, true},
+    {"replay", "$T/device --out $T/f3 --frame $RUN(main-wide):4 --quiet", 0, "", "", false, true},
+    {"replay", "$T/device --out $T/f4 --frame $RUN(main-wide):1 --quiet", 2, "",
+     "tresk-replay: --frame $RUN(main-wide):1: $RUN(main-wide) has no frame 1 (it has 3 to 5)\n", true, true},
+    {"replay", "$T/device --out $T/f5 --frame phone:1 --quiet", 2, "",
+     "tresk-replay: --frame phone:1: no run is named phone (the runs: $RUN(main-tele), $RUN(main-wide), "
+     "$RUN(wide-tele))\n",
+     true, true},
+    {"replay", "$T/device --out $T/f6 --frame 4x --quiet", 2, "",
+     "tresk-replay: --frame 4x: not a frame (accepted: N, a dump counter, or RUN:N, a run's name and its frame)\n",
+     true, true},
+    {"sh", "ls $T | grep -c '^f[2456]$'", 1, "0\n", ""}, /* refused before its output folder was made */
+    /* The same session copied into two folders is replayed twice, and said so, naming both. */
+    {"sh",
+     "mkdir -p $T/copies/phone $T/copies/backup && cp $T/device/* $T/copies/phone/ && "
+     "cp $T/device/*_000[345]_* $T/copies/backup/",
+     0, "", ""},
+    {"sh",
+     "$REPLAY $T/copies --out $T/d1 --quiet >/dev/null 2>$T/copies.txt; echo rc=$?; "
+     "grep -c '^tresk-replay: warning: backup and phone-main-wide-.* hold the same session (main-wide, 3 frames "
+     "from .*): each is replayed and counted$' $T/copies.txt; grep -c 'hold the same session' $T/d1/index.html",
+     0, "rc=0\n1\n1\n", ""},
+};
+
+/*
+ * A replay stopped by a signal: its workers stop with it, nothing is written after the tool has exited, and the
+ * folder says it is incomplete, so that a later replay into it (and a merge) says so instead of mixing output.
+ */
+const Step SIGNAL_STEPS[] = {
+    {"sim", "--frames 20 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "for c in 1 2 3 4 5 6; do mkdir -p $T/many/c$c && cp $T/dump/*/ORB_* $T/many/c$c/; done", 0, "", ""},
+    {"sh",
+     "for sig in TERM INT; do env --default-signal=INT $REPLAY $T/many --out $T/$sig --quiet --jobs 2 >/dev/null "
+     "2>&1 & pid=$!; for i in $(seq 1000); do test -e $T/$sig/c3/frames/frame-3.js && break; sleep 0.01; done; "
+     "kill -$sig $pid; wait $pid; echo $sig rc=$?; find $T/$sig -type f -printf '%p %s\\n' | sort >$T/before; "
+     "sleep 1; find $T/$sig -type f -printf '%p %s\\n' | sort >$T/after; cmp -s $T/before $T/after && echo still; "
+     "test -e $T/$sig/index.html -o -e $T/$sig/summary.json || echo no index or summary; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/whole_output_files.py $T/$sig; done",
+     0, "TERM rc=143\nstill\nno index or summary\nwhole\nINT rc=130\nstill\nno index or summary\nwhole\n", ""},
+    {"replay", "$T/many --out $T/TERM --quiet", 2, "",
+     "tresk-replay: $T/TERM: incomplete: the replay writing into it was stopped by signal 15 (Terminated) before it "
+     "finished; --force replaces its files\n",
+     true, true},
+    {"replay", "$T/many --out $T/TERM --quiet --force", 0, "", ""},
+    {"sh", "test -e $T/TERM/incomplete.txt || echo complete", 0, "complete\n", ""},
+};
+
+/*
+ * A corpus spread over three shares and merged: each run in one share, the same share in a re-run with other --jobs,
+ * and the merge of the three equal to one replay of the whole corpus (figures and frames, timings aside). A merge of
+ * folders of other tunings or versions is refused unless asked for, and so is an incomplete folder.
+ */
+const Step SHARD_STEPS[] = {
+    {"sim", "--frames 3 --combo all --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sh", "mkdir -p $T/corpus/phone && cp $T/dump/*/ORB_* $T/corpus/phone/ && cp -r $T/dump $T/corpus/desk", 0, "",
+     ""},
+    {"replay", "$T/corpus --out $T/whole --quiet --jobs 3", 0, "", ""},
+    {"sh",
+     "for k in 1 2 3; do $REPLAY $T/corpus --out $T/s$k --shard $k/3 --quiet --jobs $k >$T/s$k.txt 2>&1 || echo $k; "
+     "done; $REPLAY $T/corpus --out $T/again --shard 2/3 --quiet --jobs 1 >/dev/null 2>&1; ls $T/s2 >$T/s2.list; "
+     "ls $T/again | cmp -s - $T/s2.list && echo stable; ls -d $T/s1/*/ $T/s2/*/ $T/s3/*/ | xargs -n1 basename | "
+     "sort >$T/shares; ls -d $T/whole/*/ | xargs -n1 basename | sort | cmp -s - $T/shares && echo each run once; "
+     "grep -h '^tresk-replay: share' $T/s1.txt $T/s2.txt $T/s3.txt",
+     0,
+     "stable\neach run once\ntresk-replay: share 1 of 3: 2 of 6 runs, 6 of 18 frames\n"
+     "tresk-replay: share 2 of 3: 2 of 6 runs, 6 of 18 frames\ntresk-replay: share 3 of 3: 2 of 6 runs, 6 of 18 "
+     "frames\n",
+     ""},
+    {"replay", "--merge $T/merged $T/s1 $T/s2 $T/s3", 0, "merged 3 folders: 6 runs, 18 frames", ""},
+    {"sh", "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py --figures $T/whole $T/merged", 0, "same\n", ""},
+    {"sh", "grep -c 'href=\"../s2/' $T/merged/index.html", 0, "2\n", ""}, /* each run's page where its share left it */
+    {"sh",
+     "python3 " TRESK_TOOLS_TEST_DIR "/summary_schema.py " TRESK_SUMMARY_SCHEMA " $T/s1/summary.json "
+     "$T/s2/summary.json $T/s3/summary.json $T/merged/summary.json",
+     0, "valid 4\n", ""},
+    {"replay", "--merge $T/m1 $T/s1 $T/s2", 0, "",
+     "tresk-replay: warning: --merge: share 3 of 3 is not among the folders: the merge holds 2 of the 3 shares\n"},
+    /* Refused: another tuning, another version, an incomplete folder, other options beside --merge. */
+    {"replay", "$T/corpus --out $T/what --shard 1/3 --quiet --set offset.agree_count=3", 0, "", ""},
+    {"replay", "--merge $T/m2 $T/s1 $T/what", 2, "",
+     "tresk-replay: --merge: $T/what was replayed with another tuning than $T/s1 (offset.agree_count=3 against the "
+     "defaults): not merged; --allow-mixed merges them\n",
+     true, true},
+    {"replay", "--merge $T/m2 $T/s1 $T/what --allow-mixed", 0, "", "warning: --merge: $T/what was replayed with "},
+    {"sh",
+     "cp -r $T/s3 $T/old && sed -i 's/^  \"version\": \"[^\"]*\"/  \"version\": \"0.9.0\"/' $T/old/summary.json && "
+     "$REPLAY --merge $T/m3 $T/s1 $T/old",
+     2, "", "tresk-replay: --merge: $T/old was replayed with version 0.9.0, $T/s1 with "},
+    {"sh", "cp -r $T/s3 $T/cut && echo stopped >$T/cut/incomplete.txt && $REPLAY --merge $T/m4 $T/s1 $T/cut", 3, "",
+     "tresk-replay: --merge: $T/cut: incomplete: stopped; not merged\n"},
+    {"replay", "--merge $T/m5 $T/s1 --jobs 2", 2, "",
+     "tresk-replay: --merge takes the folders and only --force, --allow-mixed and --quiet besides\n", true, true},
+    {"replay", "$T/s1 $T/s2", 2, "", "tresk-replay: one DIR to replay (folders to put together: --merge OUT DIR...)\n",
+     true, true},
 };
 
 /* Output folders below a regular file: no user can create them. $T/dump is the dump of the first step. */
@@ -242,6 +386,7 @@ const Step UNCREATABLE_STEPS[] = {
      "tresk-sim: $T/file/out: cannot create the directory: Not a directory", true},
     {"sim", "--combo main-tele --out $T/w/sim1 --dump $T/file/dump", 3, "",
      "tresk-sim: $T/file/dump: cannot create the directory: Not a directory", true},
+    {"sh", "test ! -e $T/w/sim1 && echo left nothing", 0, "left nothing\n", ""}, /* the --out it had made */
     {"replay", "$T/dump --out $T/file/a/b", 3, "",
      "tresk-replay: $T/file/a/b: cannot create the directory: $T/file/a: Not a directory", true},
 };
@@ -258,10 +403,54 @@ const Step UNWRITABLE_STEPS[] = {
      true},
 };
 
+/*
+ * A full disk: a 600 KB file system of its own (a tmpfs in a mount namespace) takes the first drill-down files and
+ * then no more. Every file either tool leaves is whole, none is left half written under its name, and every message
+ * about a file not written names it with the tool and the system's reason.
+ */
+const Step FULL_DISK_STEPS[] = {
+    {"sim", "--frames 3 --combo main-tele --soft 1 --out $T/sim --dump $T/dump --quiet", 0, "PASS", ""},
+    {"sim", "--frames 3 --combo main-wide --soft 1 --out $T/simw --dump $T/dumpw --quiet", 0, "PASS", ""},
+    {"sh", "mkdir -p $T/mixed/phone $T/full && cp $T/dump/*/ORB_* $T/dumpw/*/ORB_* $T/mixed/phone/", 0, "", ""},
+    {"sh",
+     "unshare -rm sh -c 'mount -t tmpfs -o size=600k none $T/full && "
+     "$REPLAY $T/mixed --out $T/full/replay --quiet >/dev/null 2>$T/replay.err; echo replay rc=$?; "
+     "$SIM --frames 3 --combo main-tele --soft 1 --out $T/full/sim --quiet >/dev/null 2>$T/sim.err; echo sim rc=$?; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/whole_output_files.py $T/full'",
+     0, "replay rc=3\nsim rc=3\nwhole\n", ""},
+    {"sh",
+     "awk '/cannot write/ { n++; if ($0 !~ /^tresk-(replay|sim): .*cannot write .*: No space left on device$/) "
+     "{ print; bad++ } } END { print (n > 0 ? \"named\" : \"none\"), bad + 0 }' $T/replay.err $T/sim.err",
+     0, "named 0\n", ""},
+};
+
 std::string Replace(std::string text, const std::string &from, const std::string &to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+/* $RUN(pair) in `text` as the name of the run of that camera pair in the replay output $T/r1, when there is one. */
+std::string RunNames(std::string text, const std::string &scratch)
+{
+    const std::string mark = "$RUN(";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1)) {
+        const size_t end = text.find(')', at);
+        const std::string pair = text.substr(at + mark.size(), end - at - mark.size());
+        DIR *dir = opendir((scratch + "/r1").c_str());
+        std::string name;
+        for (dirent *e = dir != nullptr ? readdir(dir) : nullptr; e != nullptr; e = readdir(dir)) {
+            const std::string entry = e->d_name;
+            if (e->d_type == DT_DIR && entry.find("-" + pair + "-") != std::string::npos) {
+                name = entry;
+            }
+        }
+        if (dir != nullptr) {
+            (void)closedir(dir);
+        }
+        text.replace(at, end + 1 - at, name);
     }
     return text;
 }
@@ -280,8 +469,9 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
     for (const Step *s = begin; s != end; ++s) {
         const std::string kind = s->tool;
         const std::string tool = kind == "sim" ? TRESK_SIM_PATH : (kind == "replay" ? TRESK_REPLAY_PATH : "");
-        const std::string args =
-            Replace(Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH), "$REPLAY", TRESK_REPLAY_PATH);
+        const std::string args = RunNames(
+            Replace(Replace(Replace(s->args, "$T", scratch), "$SIM", TRESK_SIM_PATH), "$REPLAY", TRESK_REPLAY_PATH),
+            scratch);
         const std::string run = tool.empty() ? "(" + args + ")" : prefix + tool + " " + args;
         const std::string command = run + " >" + scratch + "/stdout.txt 2>" + scratch + "/stderr.txt";
         const int status = std::system(command.c_str());
@@ -289,8 +479,10 @@ void RunSteps(const Step *begin, const Step *end, const std::string &scratch, co
         EXPECT_EQ(WEXITSTATUS(status), s->exitCode) << command;
         const std::string out = Slurp(scratch + "/stdout.txt");
         const std::string err = Slurp(scratch + "/stderr.txt");
-        EXPECT_NE(out.find(Replace(s->stdoutPart, "$T", scratch)), std::string::npos) << command << "\n" << out;
-        const std::string wanted = Replace(s->stderrPart, "$T", scratch);
+        EXPECT_NE(out.find(RunNames(Replace(s->stdoutPart, "$T", scratch), scratch)), std::string::npos)
+            << command << "\n"
+            << out;
+        const std::string wanted = RunNames(Replace(s->stderrPart, "$T", scratch), scratch);
         EXPECT_TRUE(s->wholeStderr ? err == wanted : err.find(wanted) != std::string::npos) << command << "\n" << err;
         EXPECT_TRUE(!s->noWork || out.empty()) << command << ": work done before the refusal\n" << out;
     }
@@ -306,6 +498,38 @@ TEST(ToolCommandLineTest, EachStepExitsAndPrintsAsExpected)
     ASSERT_EQ(mkdir((scratch + "/empty").c_str(), 0755), 0);
     RunSteps(std::begin(STEPS), std::end(STEPS), scratch);
     EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+/* The steps in a scratch directory of their own, removed after them. */
+template <size_t N> void RunInScratch(const Step (&steps)[N])
+{
+    const std::string scratch = TreskTest::MakeTempDir("tresk-tools-test-");
+    ASSERT_FALSE(scratch.empty());
+    RunSteps(std::begin(steps), std::end(steps), scratch);
+    EXPECT_EQ(std::system(("rm -rf " + scratch).c_str()), 0);
+}
+
+TEST(ToolCommandLineTest, AFullDiskLeavesOnlyWholeFilesAndSaysWhy)
+{
+    if (std::system("unshare -rm true >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "no mount namespace for a small file system of the test's own (unshare -rm)";
+    }
+    RunInScratch(FULL_DISK_STEPS);
+}
+
+TEST(ToolCommandLineTest, ADeviceFolderOfSeveralSessions)
+{
+    RunInScratch(DEVICE_FOLDER_STEPS);
+}
+
+TEST(ToolCommandLineTest, AReplayStoppedByASignalStopsWritingAndSaysItIsIncomplete)
+{
+    RunInScratch(SIGNAL_STEPS);
+}
+
+TEST(ToolCommandLineTest, SharesOfACorpusMergeIntoOneReplayOfIt)
+{
+    RunInScratch(SHARD_STEPS);
 }
 
 /* The command that runs a tool as an unprivileged user (empty when not root); false when root cannot drop to one. */

@@ -75,7 +75,8 @@ TEST_F(FrameTableCsvTest, RowsReadBackBitForBit)
     FrameRow unnamed; /* an empty first field once lost the comma after it */
     unnamed.frame = 5;
     const std::string path = Path("frames_roundtrip.csv");
-    ASSERT_TRUE(WriteCsv(path, {SampleRow(), bare, unnamed}));
+    std::string writeError;
+    ASSERT_TRUE(WriteCsv(path, {SampleRow(), bare, unnamed}, writeError)) << writeError;
     std::vector<FrameRow> back;
     std::string error;
     ASSERT_TRUE(ReadCsv(path, back, error)) << error;
@@ -131,7 +132,8 @@ TEST_F(FrameTableCsvTest, RecordedNonFiniteCheckValuesStayApartFromUnrecordedOne
     FrameRow nan = SampleRow();
     nan.deciding.value = std::nan("");
     const std::string path = Path("frames.csv");
-    ASSERT_TRUE(WriteCsv(path, {row, nan}));
+    std::string writeError;
+    ASSERT_TRUE(WriteCsv(path, {row, nan}, writeError)) << writeError;
     std::vector<FrameRow> back;
     std::string error;
     ASSERT_TRUE(ReadCsv(path, back, error)) << error;
@@ -167,7 +169,8 @@ TEST_F(FrameTableCsvTest, FileOfTheFirstFormatReads)
 TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
 {
     const std::string path = Path("frames.csv");
-    ASSERT_TRUE(WriteCsv(path, {SampleRow(), SampleRow()}));
+    std::string writeError;
+    ASSERT_TRUE(WriteCsv(path, {SampleRow(), SampleRow()}, writeError)) << writeError;
     std::ifstream file(path);
     std::string crlf;
     for (std::string line; std::getline(file, line);) {
@@ -184,7 +187,8 @@ TEST_F(FrameTableCsvTest, WindowsLineEndingsReadTheSame)
 TEST_F(FrameTableCsvTest, DamagedFileNamesLineAndColumn)
 {
     const std::string path = Path("frames_good.csv");
-    ASSERT_TRUE(WriteCsv(path, {SampleRow()}));
+    std::string writeError;
+    ASSERT_TRUE(WriteCsv(path, {SampleRow()}, writeError)) << writeError;
     std::FILE *file = std::fopen(path.c_str(), "r");
     ASSERT_NE(file, nullptr);
     char header[1024] = {0};

@@ -45,9 +45,19 @@ TEST(JsonWriterTest, StringsAreEscapedAndAlwaysValidUtf8)
 TEST(JsonWriterTest, NumbersAreShortExactAndNeverInvalid)
 {
     const std::pair<double, const char *> cases[] = {
-        {0.0, "0"},        {-0.0, "-0.0"},     {1.0, "1"},       {0.1, "0.1"},  {1.0 / 3.0, "0.3333333333333333"},
-        {1e300, "1e+300"}, {5e-324, "5e-324"}, {-22.5, "-22.5"}, {NAN, "null"}, {-HUGE_VAL, "null"},
-        {50.0, "50"},      {-1200.0, "-1200"}, {2e15, "2e+15"},
+        {0.0, "0"},
+        {-0.0, "-0.0"},
+        {1.0, "1"},
+        {0.1, "0.1"},
+        {1.0 / 3.0, "0.3333333333333333"},
+        {1e300, "1e+300"},
+        {5e-324, "5e-324"},
+        {-22.5, "-22.5"},
+        {NAN, "null"},
+        {-HUGE_VAL, "null"},
+        {600.0, "600"},
+        {-2500.0, "-2500"},
+        {123456789.0, "123456789"}, /* whole numbers in full, not 6e+02 */
     };
     for (const auto &c : cases) {
         EXPECT_EQ(JsonNumberText(c.first), c.second) << c.first;
@@ -110,7 +120,8 @@ TEST_F(JsonFileTest, PythonReadsBackEveryStringAndNumberExactly)
         n.Add(JsonValue::Number(x));
     }
     root.Set("strings", s).Set("numbers", n);
-    ASSERT_TRUE(WriteJsonFile(Path("out.json"), root));
+    std::string error;
+    ASSERT_TRUE(WriteJsonFile(Path("out.json"), root, error)) << error;
     std::string printed;
     ASSERT_TRUE(PythonPrints(PYTHON_DUMP, "out.json", printed));
     std::istringstream back(printed);

@@ -23,7 +23,7 @@ TEST(ReplayJobTest, RunReportReadsBackAsWritten)
     r.title = "replay of a/b (main-tele from 103015123): 2 frames";
     r.tolerance = HUGE_VAL;
     r.complete = false;
-    r.frameMissing = true;
+    r.reported = false;
     r.unreadable = {"a/ORB_res_0003.yuv:10: expected \"retMatrix:\"\nfound 12 3", "a: frame 4 has no ORB_left file"};
     r.assumed = {2, 1, 2, 0};
     r.rows.resize(2);
@@ -37,7 +37,7 @@ TEST(ReplayJobTest, RunReportReadsBackAsWritten)
     EXPECT_EQ(back.title, r.title);
     EXPECT_TRUE(std::isinf(back.tolerance));
     EXPECT_FALSE(back.complete);
-    EXPECT_TRUE(back.pass && back.reported && back.frameMissing);
+    EXPECT_TRUE(back.pass && !back.reported);
     EXPECT_EQ(back.unreadable, r.unreadable);
     EXPECT_EQ(back.assumed.frames + back.assumed.macroOn * 10 + back.assumed.softOrbOn * 100, 212);
     ASSERT_EQ(back.rows.size(), 2u);

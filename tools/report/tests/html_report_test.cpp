@@ -225,9 +225,17 @@ TEST(OffsetPlotTest, EveryFrameHasOneClickableMarkOfItsOutcome)
         EXPECT_EQ(Occurrences(OffsetPlotSvg(frames, axisX, HUGE_VAL), "class=\"band\""), 0U);
     }
     frames[1].raw = SensorOffset {40.5, -20.0}; /* a refused frame's candidate is drawn beside its missing offset */
-    const std::string svg = OffsetPlotSvg(frames, true, 6.0);
-    EXPECT_EQ(Occurrences(svg, "<path class=\"raw\" data-index=\"1\""), 1U);
-    EXPECT_EQ(Occurrences(svg, "class=\"raw\""), 1U);
+    /* A candidate on the offset itself would hide in its mark (a cross over a dot): drawn only where it differs. */
+    frames[0].raw = SensorOffset {36.0, -21.0};
+    frames[2].raw = SensorOffset {39.0, -21.0};
+    const std::string x = OffsetPlotSvg(frames, true, 6.0);
+    const std::string y = OffsetPlotSvg(frames, false, 6.0);
+    EXPECT_EQ(Occurrences(x, "<path class=\"raw\" data-index=\"1\""), 1U);
+    EXPECT_EQ(Occurrences(x, "<path class=\"raw\" data-index=\"2\""), 1U);
+    EXPECT_EQ(Occurrences(x, "class=\"raw\""), 2U);
+    EXPECT_EQ(Occurrences(y, "class=\"raw\""), 1U); /* frame 12's candidate is on its offset's y */
+    EXPECT_NE(PlotLegendHtml(true, true).find("raw candidate before smoothing, where it differs from the offset"),
+              std::string::npos);
 }
 
 TEST(OffsetPlotTest, ErrorPlotsMarkFramesThatHaveTheAxisValue)
@@ -253,6 +261,9 @@ HtmlRun MixedRun()
     run.tolerance = 1.0; /* below the errors of 1.5: the run fails */
     run.rows = MixedRows();
     run.rows[2].reason = "calcOffset finish: </td></tr><tr><td>";
+    run.rows[1].hasRaw = true; /* a refused frame's candidate */
+    run.rows[1].rawX = 40;
+    run.rows[1].rawY = -20;
     return run;
 }
 
@@ -296,6 +307,8 @@ TEST(HtmlReportTest, PageKeepsTableAndScriptsIntactAndLinksEveryRow)
         EXPECT_EQ(Occurrences(page, "\"file\":\"frame-" + frame + "\""), &row == &run.rows.back() ? 0U : 1U);
     }
     EXPECT_EQ(Occurrences(page, "\"file\":null"), 1U);
+    EXPECT_EQ(Occurrences(page, "<th title=\"crop sensor px\">raw</th>"), 1U); /* the candidate before smoothing */
+    EXPECT_EQ(Occurrences(page, "<td class=\"num\">(40, -20)</td>"), 1U);
     EXPECT_EQ(Occurrences(page, " failed\""), 2U); /* the rows without an offset */
     EXPECT_EQ(Occurrences(page, "<p class=\"summary fail\">"), 1U);
     EXPECT_NE(page.find(TreskAlgoIdentity()), std::string::npos);
@@ -342,6 +355,35 @@ TEST(HtmlReportTest, DifferencesShowEveryFrameBesideItsBaselineAndLinkOnlyToTheR
         << index;
     EXPECT_NE(index.find("<section id=\"unreadable\">"), std::string::npos);
     EXPECT_NE(index.find("all runs: 5 frames, valid 60.0 %"), std::string::npos);
+}
+
+TEST(HtmlReportTest, IndexHasTheColumnsItsRunsFillAndWhatItsFiltersRead)
+{
+    HtmlRun replayed = MixedRun();
+    for (FrameRow &row : replayed.rows) {
+        row.hasTruth = false; /* a device's dumps: no truth */
+        row.refusal = row.outcome == "stored after refusal" ? "matcher result" : "";
+        row.deciding.name = row.refusal;
+    }
+    replayed.rows.back().valid = true; /* held, so the run settles: frame 11 has no offset */
+    replayed.tolerance = HUGE_VAL;
+    replayed.cameraPair = "main-wide";
+    replayed.sourceFolder = "phone1/day2";
+    replayed.link = "../day2/run<1>/report.html";
+    HtmlReports reports("unused", "runs");
+    reports.AddEntry(replayed);
+    const std::string index = reports.IndexHtml();
+    EXPECT_EQ(Occurrences(index, "data-key=\"verdict\""), 0U); /* no run has a truth */
+    EXPECT_EQ(Occurrences(index, "data-key=\"refusals\""), 1U);
+    EXPECT_EQ(Occurrences(index, "<tr data-pair=\"main-wide\" data-folder=\"phone1/day2\" data-verdict=\"\" "
+                                 "data-held=\"0.6\" data-refusals=\"[&quot;matcher result&quot;]\">"),
+              1U);
+    EXPECT_EQ(Occurrences(index, "<a href=\"../day2/run&lt;1&gt;/report.html\">run&lt;1&gt;</a>"), 1U);
+    EXPECT_EQ(Occurrences(index, ">matcher result (matcher result) 3</td>"), 1U);
+    /* frames 10 to 14, the last valid offset first at frame 12: two frames after the run's first, not "12" */
+    EXPECT_EQ(Occurrences(index, "data-sort=\"2\">2 frames</td>"), 1U);
+    reports.AddEntry(MixedRun());
+    EXPECT_EQ(Occurrences(reports.IndexHtml(), "data-key=\"verdict\""), 1U); /* now one has */
 }
 
 TEST(HtmlReportTest, FrameDataKeepsLogLinesInsideTheScript)
@@ -399,8 +441,9 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
         files.Write(row.frame, MixedSnapshot(row));
     }
     HtmlReports reports(root_, "runs");
-    ASSERT_TRUE(reports.Add(run, files));
-    ASSERT_TRUE(reports.WriteIndex());
+    std::string error;
+    ASSERT_TRUE(reports.Add(run, files, error)) << error;
+    ASSERT_TRUE(reports.WriteIndex(error)) << error;
     EXPECT_TRUE(Exists("index.html"));
     EXPECT_TRUE(Exists("run<1>/report.html"));
     for (const char *stem : {"frame-10", "frame-14"}) {
@@ -412,7 +455,7 @@ TEST_F(HtmlFilesTest, ReportWritesEveryFramesFilesAndReplacesAnEarlierReportsOnl
     EXPECT_FALSE(Exists(frames + "frame-99-ref.jpg"));
     EXPECT_TRUE(Exists(frames + "notes.txt")); /* not the report's */
     const std::string index = Read("index.html");
-    EXPECT_EQ(Occurrences(index, "<tr class=\"failed\">"), 1U);
+    EXPECT_EQ(Occurrences(index, " class=\"failed\"><td class=\"run\">"), 1U);
     EXPECT_EQ(Occurrences(index, "<td class=\"verdict fail\">FAIL</td>"), 1U);
     EXPECT_EQ(Read("run<1>/report.html"), RunReportHtml(run, StemsOf(run)));
 }
@@ -454,10 +497,9 @@ TEST_F(HtmlFilesTest, AFrameFileThatCannotBeWrittenStopsTheDrillDownAndThePage)
     EXPECT_TRUE(Exists("run<1>/frames/frame-10-crop.jpg"));
     EXPECT_FALSE(Exists("run<1>/frames/frame-12.js"));
     HtmlReports reports(root_, "runs");
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(reports.Add(run, files));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "cannot write the drill-down of " + root_ + "/run<1>/report.html: " + files.Error() + "\n");
+    std::string error;
+    EXPECT_FALSE(reports.Add(run, files, error));
+    EXPECT_EQ(error, "not writing " + root_ + "/run<1>/report.html without its drill-down: " + files.Error());
     EXPECT_FALSE(Exists("run<1>/report.html"));
     EXPECT_EQ(Occurrences(reports.IndexHtml(), "report.html\">"), 0U); /* not listed */
 

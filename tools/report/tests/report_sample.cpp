@@ -2,7 +2,8 @@
 // Copyright 2026 The tresk_algo Authors
 /*
  * tresk_report_sample: the HTML report of a long synthetic run, written in a second without running the library,
- * so that the test command can time how fast the page of a long run opens in a browser.
+ * so that the test command can time how fast the page of a long run opens in a browser; with --runs N, instead, the
+ * index of a corpus of N synthetic replayed runs (with their pages), whose filters the test command checks.
  *
  * The frames have the shape of a main-tele simulator run: a zoom sweep, offsets near the truth with every outcome
  * (mostly measured, some held after a refusal, a few without an offset), the reason and twenty log lines of each,
@@ -22,6 +23,9 @@ using namespace TreskTools;
 namespace {
 
 constexpr int DEFAULT_FRAMES = 1000;
+constexpr int MAX_RUNS = 100000;
+constexpr int CORPUS_FRAMES = 24; /* frames of each run of the corpus, as a zoom session of a second */
+constexpr int REFUSED_SHARE = 7;  /* run k refuses (k % REFUSED_SHARE) of its frames */
 constexpr int MAX_FRAMES = 100000;
 constexpr double TOLERANCE = 6.0; /* crop sensor px, as for main-tele */
 constexpr double TRUTH_X = 37.0;
@@ -54,11 +58,20 @@ const TreskCli::ToolInfo TOOL = {
     "running the library, to time how fast the page of a long run opens.",
     {
         {"frames", TreskCli::ValueKind::INT, "N", "frames of the run (1000)", 1, MAX_FRAMES},
+        {"runs", TreskCli::ValueKind::INT, "N", "instead: DIR/index.html of N replayed runs of 24 frames", 1, MAX_RUNS},
     },
     1,
     1,
     "DIR",
 };
+
+/* The corpus: camera pairs, device folders and refusals that its runs take in turn. */
+const char *const PAIRS[] = {"main-tele", "main-wide", "wide-tele"};
+const char *const FOLDERS[] = {"phone1/day1", "phone1/day2", "phone2/day1", "phone2/day2", "phone3/day1"};
+const char *const REFUSALS[][2] = {{"too few agreeing entries", "agreeing entries"},
+                                   {"implausible homography", "scale difference"},
+                                   {"matcher result", "matcher result"},
+                                   {"lone candidate with too few points", "host points"}};
 
 FrameRow SampleRow(int i, int frames)
 {
@@ -123,6 +136,52 @@ FrameSnapshot SampleSnapshot(const FrameRow &row, bool full)
     return snap;
 }
 
+/* Frame i of corpus run k: held after a refusal on some frames, the refusal varying with the run. */
+FrameRow CorpusRow(int k, int i, const std::string &name)
+{
+    FrameRow row = SampleRow(i, CORPUS_FRAMES);
+    row.run = name;
+    row.frame = k * CORPUS_FRAMES + i; /* the dump counter goes on from run to run, as on a device */
+    row.zoom = NAN;
+    row.hasTruth = false;
+    row.error = NAN;
+    row.valid = true;
+    const bool refused = i >= CORPUS_FRAMES - k % REFUSED_SHARE && i > 0;
+    row.outcome = refused ? "stored after refusal" : "measured mean";
+    const auto &refusal = REFUSALS[(k / 2 + i) % (sizeof(REFUSALS) / sizeof(REFUSALS[0]))];
+    row.refusal = refused ? refusal[0] : "";
+    row.deciding.name = refused ? refusal[1] : "";
+    return row;
+}
+
+/* N runs of 24 frames, replayed and beside a what-if's default tuning, their pages and the index over them. */
+bool WriteCorpus(const std::string &outDir, int runs, const ToolStamp &stamp, std::string &error)
+{
+    HtmlReports reports(outDir, "tresk_report_sample corpus", stamp);
+    for (int k = 0; k < runs; ++k) {
+        HtmlRun run;
+        run.cameraPair = PAIRS[k % 3];
+        run.sourceFolder = FOLDERS[(k / 3) % (sizeof(FOLDERS) / sizeof(FOLDERS[0]))];
+        run.name = std::string("phone-") + run.cameraPair + "-" + std::to_string(100000 + k) + ".000";
+        run.title = "replay of " + run.sourceFolder + " (" + run.cameraPair + "): 24 frames";
+        std::vector<FrameRow> byDefault;
+        for (int i = 0; i < CORPUS_FRAMES; ++i) {
+            run.rows.push_back(CorpusRow(k, i, run.name));
+            byDefault.push_back(CorpusRow(k + 1, i, run.name)); /* the default tuning refuses one frame more */
+            byDefault.back().frame = run.rows.back().frame;
+        }
+        run.baselines.push_back({"What-if beside the default tuning", DEFAULT_TUNING_LABEL, "what-if", byDefault});
+        FrameFileWriter files(outDir + "/" + run.name);
+        for (size_t i = 0; i < run.rows.size(); ++i) {
+            files.Skip();
+        }
+        if (!reports.Add(run, files, error)) {
+            return false;
+        }
+    }
+    return reports.WriteIndex(error);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -131,6 +190,14 @@ int main(int argc, char **argv)
     const TreskCli::ParseResult parsed = TreskCli::ParseCommandLine(TOOL, argc, argv, args);
     if (!parsed.run) {
         return parsed.exitCode;
+    }
+    std::string error;
+    if (args.Has("runs")) {
+        if (!WriteCorpus(args.Positional()[0], args.Int("runs", 1), ToolStampOf(argc, argv), error)) {
+            std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+            return TreskCli::EXIT_UNWRITABLE;
+        }
+        return TreskCli::EXIT_OK;
     }
     const int frames = args.Int("frames", DEFAULT_FRAMES);
     HtmlRun run;
@@ -144,5 +211,9 @@ int main(int argc, char **argv)
         files.Write(run.rows.back().frame, SampleSnapshot(run.rows.back(), i == frames / 2));
     }
     HtmlReports reports(outDir, "tresk_report_sample", ToolStampOf(argc, argv));
-    return reports.Add(run, files) && reports.WriteIndex() ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
+    if (!reports.Add(run, files, error) || !reports.WriteIndex(error)) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_UNWRITABLE;
+    }
+    return TreskCli::EXIT_OK;
 }

@@ -151,16 +151,17 @@ TEST(RunSummaryTest, ErrorSpreadLeavesOutSettledFramesWithoutAnOffset)
     EXPECT_EQ(truth.judgedFrames, 4) << "the frame without an offset fails";
 }
 
-/* The example of the summary.json section of docs/tools.md, run on a written summary. */
+/* What a dashboard reads of a summary over several runs: the figures over all, and each run's with its recording. */
 const char *const PYTHON_READER =
     "import json, sys\n"
     "s = json.load(open(sys.argv[1]))\n"
-    "assert s['summary_format'] == 1\n"
     "assert s['identity'].startswith('tresk_algo ' + s['version'] + ' commit ')\n"
     "print(s['tool'], s['scope'], s['frames'], s['held_frames'], '%.3f' % s['valid_rate'])\n"
     "for r in s['refusals']: print(r['refusal'], '|', r['check'], '|', r['frames'])\n"
-    "for r in s['runs']: print(r['run'], r['settling_frame'])\n"
-    "print(s['assumed']['zoom_factor']['value'], s['truth'], s['settling_frame'])\n";
+    "for r in s['runs']: print(r['run'], r['camera_pair'], r['start_time'], r['frames'], r['valid_rate'],\n"
+    "                          r['settling_frame'], r['settling_position'], len(r['refusals']))\n"
+    "a = s['assumed']\n"
+    "print(a['zoom_factor']['value'] + 1, a['preview_size']['value'], s['truth'], s['settling_frame'])\n";
 
 class SummaryFileTest : public ScratchDirTest {
 protected:
@@ -172,16 +173,26 @@ TEST_F(SummaryFileTest, PythonReadsSummaryJson)
     if (!HavePython()) {
         GTEST_SKIP() << "no python3";
     }
-    const SummaryContext context {"tresk-replay", {"tresk-replay", "dump dir"}, {{"zoom_factor", "1", "default"}}};
-    ASSERT_TRUE(WriteSummaryJson(root_, context, "all runs", SummariseTrace(TwoRuns())));
+    SummaryContext context;
+    context.tool = "tresk-replay";
+    context.commandLine = {"tresk-replay", "dump dir"};
+    JsonValue size = JsonValue::Array();
+    size.Add(JsonValue::Integer(1920)).Add(JsonValue::Integer(1080));
+    context.assumed = {{"zoom_factor", JsonValue::Number(1.0), "default", -1, -1},
+                       {"preview_size", size, "default", -1, -1}};
+    context.runs = {{"a", "main-tele", "phone/day1", "10:15:02.118", "replay of phone/day1", HUGE_VAL}};
+    std::string error;
+    ASSERT_TRUE(WriteSummaryJson(root_, context, "all runs", TwoRuns(), error)) << error;
     std::string text;
     ASSERT_TRUE(PythonPrints(PYTHON_READER, "summary.json", text));
     EXPECT_EQ(text, "tresk-replay all runs 8 4 0.875\n"
                     "implausible homography | scale difference | 2\n"
                     "centre limits | centre offset |x|+|y| | 1\n"
-                    "a 42\n"
-                    "b None\n"
-                    "1 None None\n");
+                    "a main-tele 10:15:02.118 6 1 42 2 2\n"
+                    "b None None 2 0.5 None None 0\n"
+                    "2 [1920, 1080] None None\n");
+    const std::string check = "python3 " TRESK_SUMMARY_CHECK " " TRESK_SUMMARY_SCHEMA " " + Path("summary.json");
+    EXPECT_EQ(std::system((check + " >" + Path("valid.txt")).c_str()), 0) << check;
 }
 
 } // namespace
