@@ -227,13 +227,8 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     PrintHeading(run);
     ReplayRun(s);
     s.report.title = RunTitle(run, s.report.rows.size());
-    SummaryContext context;
-    context.tool = ReplayTool().name;
-    context.commandLine = opt.commandLine;
-    context.assumed = AssumedOptions(opt, s.report.assumed);
-    context.runs = {RunInfoOf(run, s.report.title, s.truth.tolerance)};
-    context.tuning = TuningJson(opt);
-    context.warnings = s.report.warnings;
+    const SummaryContext context = ReplaySummaryContext(
+        opt, s.report.assumed, {RunInfoOf(run, s.report.title, s.truth.tolerance)}, s.report.warnings);
     JsonValue json = SummaryJson(context, "run", s.report.rows);
     SummariseRun(s, other, context.runs, json);
     WriteRunFiles(s, json);

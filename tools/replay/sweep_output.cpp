@@ -197,14 +197,7 @@ std::vector<SweepPoint> SummarisePoints(const ReplayOptions &opt, const SweepRow
 JsonValue SweepJson(const ReplayOptions &opt, const SweepRows &rows, const std::vector<SweepPoint> &points,
                     const std::vector<std::string> &warnings)
 {
-    SummaryContext context;
-    context.tool = ReplayTool().name;
-    context.commandLine = opt.commandLine;
-    context.assumed = AssumedOptions(opt, rows.assumed);
-    context.runs = rows.runs;
-    context.tuning = TuningJson(opt);
-    context.warnings = warnings;
-    JsonValue j = SummaryContextJson(context, "sweep");
+    JsonValue j = SummaryContextJson(ReplaySummaryContext(opt, rows.assumed, rows.runs, warnings), "sweep");
     j.Set("sweep_format", JsonValue::Integer(SWEEP_FORMAT));
     j.Set("names", NamesJson(opt));
     j.Set("fixed", TuningChangesJson(opt.sweep.fixed));

@@ -237,13 +237,7 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     const std::vector<std::string> &warnings = plan.warnings;
     std::printf("\n");
     PrintTraceSummary(stdout, "all runs", SummariseTrace(g.all));
-    SummaryContext context;
-    context.tool = ReplayTool().name;
-    context.commandLine = opt.commandLine;
-    context.assumed = AssumedOptions(opt, g.assumed);
-    context.runs = g.runs;
-    context.tuning = TuningJson(opt);
-    context.warnings = warnings;
+    SummaryContext context = ReplaySummaryContext(opt, g.assumed, g.runs, warnings);
     context.shard = plan.shard;
     context.warnings.insert(context.warnings.end(), g.warnings.begin(), g.warnings.end());
     JsonValue json = SummaryJson(context, "all runs", g.all);
