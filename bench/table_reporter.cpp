@@ -48,26 +48,6 @@ constexpr double GOAL_WORST_US = 150.0;          /* Process on the worst-case fr
 constexpr const char *RHO_METHOD = "cv_rho";
 constexpr int32_t RHO_FLOOR_OUTLIER_PERCENT = 70;
 
-std::string Fixed(double value, int digits)
-{
-    if (value < 0.0) {
-        return "-";
-    }
-    char text[64];
-    std::snprintf(text, sizeof(text), "%.*f", digits, value);
-    return text;
-}
-
-std::string Ratio(double numerator, double denominator)
-{
-    return (numerator < 0.0 || denominator <= 0.0) ? "-" : Fixed(numerator / denominator, 3);
-}
-
-const char *Verdict(bool met)
-{
-    return met ? "met" : "NOT met";
-}
-
 bool Known(const Spread &s)
 {
     return s.median >= 0.0 && s.low >= 0.0;
@@ -182,63 +162,6 @@ void PrintTable(std::ostream &out, const std::string &heading, const std::vector
 }
 
 } // namespace
-
-bool TableReporter::ReportContext(const Context &context)
-{
-    cpus_ = context.cpu_info.num_cpus;
-    mhz_ = context.cpu_info.cycles_per_second / 1.0e6;
-    return true;
-}
-
-void TableReporter::ReportRuns(const std::vector<Run> &runs)
-{
-    for (const Run &run : runs) {
-        const std::string name = run.run_name.function_name;
-        if (run.run_type == Run::RT_Aggregate) {
-            if (run.aggregate_name == "median") {
-                runs_[name] = run;
-            }
-            continue;
-        }
-        if (!run.error_occurred) {
-            repetitions_[name].push_back(run.GetAdjustedRealTime());
-        }
-        /* A single run stands for its case until the median of the repetitions arrives. */
-        const auto stored = runs_.find(name);
-        if (stored == runs_.end() || stored->second.run_type == Run::RT_Iteration) {
-            runs_[name] = run;
-        }
-    }
-}
-
-bool TableReporter::AnyMeasured(const std::vector<std::string> &names) const
-{
-    return std::any_of(names.begin(), names.end(), [this](const std::string &name) { return runs_.count(name) != 0; });
-}
-
-bool TableReporter::AllMeasured(const std::vector<std::string> &names) const
-{
-    return std::all_of(names.begin(), names.end(), [this](const std::string &name) { return Time(name) > 0.0; });
-}
-
-double TableReporter::Time(const std::string &name) const
-{
-    const auto found = runs_.find(name);
-    if (found == runs_.end() || found->second.error_occurred) {
-        return -1.0;
-    }
-    return found->second.GetAdjustedRealTime();
-}
-
-double TableReporter::Counter(const std::string &name, const std::string &key, double missing) const
-{
-    const auto found = runs_.find(name);
-    if (found == runs_.end()) {
-        return missing;
-    }
-    const auto counter = found->second.counters.find(key);
-    return counter == found->second.counters.end() ? missing : counter->second.value;
-}
 
 Spread TableReporter::TimeSpread(const std::string &name, double scale) const
 {

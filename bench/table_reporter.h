@@ -9,12 +9,11 @@
 #ifndef BENCH_TABLE_REPORTER_H
 #define BENCH_TABLE_REPORTER_H
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <benchmark/benchmark.h>
+#include "median_reporter.h"
 
 namespace TreskBench {
 
@@ -26,17 +25,11 @@ struct Spread {
     double high = -1.0;
 };
 
-class TableReporter : public benchmark::BenchmarkReporter {
+class TableReporter : public MedianReporter {
 public:
-    bool ReportContext(const Context &context) override;
-    void ReportRuns(const std::vector<Run> &runs) override;
     void Finalize() override;
 
 private:
-    /* Real time per iteration in microseconds; negative when the case is missing or failed. */
-    double Time(const std::string &name) const;
-    /* A user counter of the case; `missing` when there is none. */
-    double Counter(const std::string &name, const std::string &key, double missing = -1.0) const;
     /* The case's time times `scale` over its repetitions; unknown when the case is missing or failed. */
     Spread TimeSpread(const std::string &name, double scale) const;
     /* The ratio of the i-th repetitions of two cases, over the repetitions both have. */
@@ -60,18 +53,10 @@ private:
     void PrintOpenCvSpeedGoal(std::ostream &out) const;
     void PrintRhoFloor(std::ostream &out) const;
     void PrintFrameSpeedGoals(std::ostream &out) const;
-    /* True when some (every) case ran in this run (and succeeded); a filtered run leaves the others out. */
-    bool AnyMeasured(const std::vector<std::string> &names) const;
-    bool AllMeasured(const std::vector<std::string> &names) const;
     /* The line a + b N fitted to the measured cases' median times, the spread of the largest deviation of the lines
      * fitted to each repetition, and the linearity verdict; empty with fewer than two measured cases. */
     std::string LinearFit(const std::string &label, const std::vector<std::string> &names,
                           const std::vector<int32_t> &sizes) const;
-
-    std::map<std::string, Run> runs_;
-    std::map<std::string, std::vector<double>> repetitions_; /* real time of each repetition, microseconds */
-    int cpus_ = 0;
-    double mhz_ = 0.0;
 };
 
 } // namespace TreskBench

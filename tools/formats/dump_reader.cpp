@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -29,48 +30,51 @@ using TreskCli::Visible;
 constexpr int MATRIX_ROWS = 3;
 constexpr size_t STAMP_CHARS = 9; /* HHMMSSmmm */
 
-/* Lines of a text held in memory with their numbers, read one after the other. */
+/*
+ * Lines of a text held in memory with their numbers, read one after the other. Each line is copied into the
+ * caller's string, whose buffer a loop reuses: a file of 1600 rows costs no allocation per row.
+ */
 class LineReader {
 public:
-    LineReader(const std::string &path, const std::string &text);
+    LineReader(const std::string &path, const std::string &text) : path_(Visible(path)), text_(text) {}
 
-    bool AtEnd() const { return next_ >= lines_.size(); }
-    /* The next line, or false with `error` when the file has ended. */
-    bool Next(std::string &line, const std::string &what, std::string &error);
+    bool AtEnd() const { return at_ >= text_.size(); }
+    /* The next line, or false when the file has ended. */
+    bool Next(std::string &line);
     /* Message for the line just read. */
     std::string Where() const { return path_ + ":" + std::to_string(next_) + ": "; }
-    std::string EndWhere() const { return path_ + ":" + std::to_string(lines_.size() + 1) + ": "; }
+    /* Message for a file that ended where `what` was expected. */
+    std::string EndedBefore(const std::string &what) const
+    {
+        return path_ + ":" + std::to_string(next_ + 1) + ": file ends where " + what + " was expected";
+    }
 
 private:
     std::string path_;
-    std::vector<std::string> lines_;
+    const std::string &text_;
+    size_t at_ = 0;
     size_t next_ = 0;
 };
 
 /* Lines end with "\n" or with "\r\n" (a file that went through a Windows editor); the ending is not kept. */
-LineReader::LineReader(const std::string &path, const std::string &text) : path_(Visible(path))
-{
-    size_t start = 0;
-    while (start < text.size()) {
-        const size_t end = std::min(text.find('\n', start), text.size());
-        const bool crlf = end > start && end < text.size() && text[end - 1] == '\r';
-        lines_.push_back(text.substr(start, end - start - (crlf ? 1 : 0)));
-        start = end + 1;
-    }
-}
-
-bool LineReader::Next(std::string &line, const std::string &what, std::string &error)
+bool LineReader::Next(std::string &line)
 {
     if (AtEnd()) {
-        error = EndWhere() + "file ends where " + what + " was expected";
         return false;
     }
-    line = lines_[next_++];
+    const size_t end = std::min(text_.find('\n', at_), text_.size());
+    const bool crlf = end > at_ && end < text_.size() && text_[end - 1] == '\r';
+    line.assign(text_, at_, end - at_ - (crlf ? 1 : 0));
+    at_ = end + 1;
+    ++next_;
     return true;
 }
 
-/* The whole file, refused when it is not a regular file or larger than `maxBytes`; checked before allocating. */
-bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes, std::string &error)
+/*
+ * The size of a regular file of at most `maxBytes` that can be opened for reading; false with `error` naming the
+ * file otherwise. Nothing is read.
+ */
+bool ReadableSize(const std::string &path, size_t maxBytes, uint64_t &size, std::string &error)
 {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0) {
@@ -81,10 +85,24 @@ bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes,
         error = path + ": not a regular file";
         return false;
     }
-    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    size = static_cast<uint64_t>(info.st_size);
     if (size > maxBytes) {
         error = path + ": too large: " + std::to_string(size) + " bytes, more than the largest accepted, " +
                 std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    if (access(path.c_str(), R_OK) != 0) {
+        error = path + ": cannot open: " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+/* The whole file, refused when it is not a regular file or larger than `maxBytes`; checked before allocating. */
+bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes, std::string &error)
+{
+    uint64_t size = 0;
+    if (!ReadableSize(path, maxBytes, size, error)) {
         return false;
     }
     std::FILE *file = std::fopen(path.c_str(), "rb");
@@ -106,7 +124,8 @@ bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes,
 bool Expect(LineReader &reader, const std::string &text, std::string &error)
 {
     std::string line;
-    if (!reader.Next(line, "\"" + text + "\"", error)) {
+    if (!reader.Next(line)) {
+        error = reader.EndedBefore("\"" + text + "\"");
         return false;
     }
     if (line != text) {
@@ -125,7 +144,8 @@ bool ReadMatrix(LineReader &reader, const std::string &label, double *m, std::st
     }
     for (int r = 0; r < MATRIX_ROWS; ++r) {
         std::string line;
-        if (!reader.Next(line, "a row of " + name, error)) {
+        if (!reader.Next(line)) {
+            error = reader.EndedBefore("a row of " + name);
             return false;
         }
         double *row = m + r * MATRIX_ROWS;
@@ -143,7 +163,8 @@ bool ReadMatrix(LineReader &reader, const std::string &label, double *m, std::st
 bool ReadCount(LineReader &reader, const std::string &key, int64_t min, int64_t max, int64_t &value, std::string &error)
 {
     std::string line;
-    if (!reader.Next(line, "\"" + key + "\"", error)) {
+    if (!reader.Next(line)) {
+        error = reader.EndedBefore("\"" + key + "\"");
         return false;
     }
     TextScanner s(line);
@@ -175,9 +196,11 @@ bool ReadHostRows(LineReader &reader, const std::string &header, uint32_t count,
         return false;
     }
     const uint32_t expected = HalCamera::HostRowsRead(count);
+    rows.reserve(rows.size() + expected);
+    std::string line;
     for (uint32_t i = 0; i < expected; ++i) {
-        std::string line;
-        if (!reader.Next(line, "row " + std::to_string(i) + " of " + std::to_string(expected), error)) {
+        if (!reader.Next(line)) {
+            error = reader.EndedBefore("row " + std::to_string(i) + " of " + std::to_string(expected));
             return false;
         }
         HalCamera::KpPair p {};
@@ -206,9 +229,11 @@ bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std
         return false;
     }
     const int32_t expected = HalCamera::PairsWithin(count);
+    pairs.reserve(pairs.size() + static_cast<size_t>(expected));
+    std::string line;
     for (int32_t j = 0; j < expected; ++j) {
-        std::string line;
-        if (!reader.Next(line, "pair " + std::to_string(j) + " of " + std::to_string(expected), error)) {
+        if (!reader.Next(line)) {
+            error = reader.EndedBefore("pair " + std::to_string(j) + " of " + std::to_string(expected));
             return false;
         }
         DumpedPair p {};
@@ -311,12 +336,18 @@ bool LoadFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &f
     return true;
 }
 
-bool ReadFrameFiles(const std::string &dir, DumpFrame &frame, std::string &error)
+bool ReadFrameImage(const std::string &dir, const DumpName &name, ImageBytes bytes, DumpImage &image,
+                    std::string &error)
 {
-    return ReadDumpImage(dir + "/" + frame.left.file, frame.left.dmapWidth, frame.left.dmapHeight, frame.refImage,
-                         error) &&
-           ReadDumpImage(dir + "/" + frame.right.file, frame.right.dmapWidth, frame.right.dmapHeight, frame.cropImage,
-                         error) &&
+    const std::string path = dir + "/" + name.file;
+    return bytes == ImageBytes::READ ? ReadDumpImage(path, name.dmapWidth, name.dmapHeight, image, error)
+                                     : SizeDumpImage(path, name.dmapWidth, name.dmapHeight, image, error);
+}
+
+bool ReadFrameFiles(const std::string &dir, ImageBytes bytes, DumpFrame &frame, std::string &error)
+{
+    return ReadFrameImage(dir, frame.left, bytes, frame.refImage, error) &&
+           ReadFrameImage(dir, frame.right, bytes, frame.cropImage, error) &&
            ParseMatchResult(dir + "/" + frame.result.file, frame.match, error);
 }
 
@@ -385,7 +416,7 @@ bool ParseMatchResultText(const std::string &path, const std::string &text, Matc
     }
     if (!reader.AtEnd()) {
         std::string line;
-        (void)reader.Next(line, "", error);
+        (void)reader.Next(line);
         error = reader.Where() + "unexpected line after the last section: \"" + Visible(line) + "\"";
         return false;
     }
@@ -437,12 +468,26 @@ bool ReadDumpImage(const std::string &path, uint32_t width, uint32_t height, Dum
     return true;
 }
 
+bool SizeDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error)
+{
+    uint64_t size = 0;
+    uint32_t stride = 0;
+    if (!ReadableSize(path, MAX_IMAGE_BYTES, size, error) || !ImageStride(path, size, width, height, stride, error)) {
+        return false;
+    }
+    image.bytes.clear();
+    image.width = width;
+    image.height = height;
+    image.stride = stride;
+    return true;
+}
+
 bool ParseRunArgsText(const std::string &path, const std::string &text, RunArgs &args, std::string &error)
 {
     LineReader reader(path, text);
     std::string line;
     while (!reader.AtEnd()) {
-        (void)reader.Next(line, "", error);
+        (void)reader.Next(line);
         if (!ParseArgsLine(line, args)) {
             error = reader.Where() + "expected \"--truth X,Y\" or \"--combo NAME\", found \"" + Visible(line) + "\"";
             return false;
@@ -551,9 +596,10 @@ std::vector<DumpFrameFiles> GroupDumpFiles(const std::vector<std::string> &fileN
     return frames;
 }
 
-bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error)
+bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error,
+                   ImageBytes bytes)
 {
-    return LoadFrame(dir, files, frame, error) && ReadFrameFiles(dir, frame, error);
+    return LoadFrame(dir, files, frame, error) && ReadFrameFiles(dir, bytes, frame, error);
 }
 
 std::vector<DumpFrame> ReadDumpDirectory(const std::string &dir, std::vector<std::string> &errors,

@@ -85,6 +85,11 @@ struct DumpImage {
 
 /* Reads a raw image of `height` rows of at least `width` bytes; false with `error` naming the file. */
 bool ReadDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error);
+/*
+ * The same checks on the file's size alone, without reading it: `image` gets the sizes and the stride, no bytes.
+ * The library reads no pixel (its image dump aside), so a replay that draws nothing needs no more.
+ */
+bool SizeDumpImage(const std::string &path, uint32_t width, uint32_t height, DumpImage &image, std::string &error);
 /* The row stride of an image file of `size` bytes; false with `error` naming the file and the size. */
 bool ImageStride(const std::string &path, uint64_t size, uint32_t width, uint32_t height, uint32_t &stride,
                  std::string &error);
@@ -131,8 +136,12 @@ struct DumpFrameFiles {
 /* The dump files among `fileNames` (other names are skipped) by frame, in the order of time stamp, then counter. */
 std::vector<DumpFrameFiles> GroupDumpFiles(const std::vector<std::string> &fileNames);
 
+/* Whether a frame's images are read, or only checked and sized from their files (SizeDumpImage). */
+enum class ImageBytes { READ, SIZE_ONLY };
+
 /* Reads the files of one frame in `dir`; false with `error` naming the missing, malformed or truncated file. */
-bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error);
+bool ReadDumpFrame(const std::string &dir, const DumpFrameFiles &files, DumpFrame &frame, std::string &error,
+                   ImageBytes bytes = ImageBytes::READ);
 
 /*
  * Every complete frame of a directory, in the order of its time stamp, then counter (a run across midnight sorts

@@ -18,13 +18,21 @@ namespace {
 constexpr int64_t INT_LIMIT = 1000000000000000000LL;
 constexpr int64_t DECIMAL_BASE = 10;
 
+/* An ASCII digit, whatever the locale: the files are the library's, written in the C locale. */
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
 } // namespace
 
 bool TextScanner::Literal(const char *text)
 {
-    const size_t length = std::strlen(text);
-    if (line_.size() - at_ < length || line_.compare(at_, length, text) != 0) {
-        return false;
+    size_t length = 0;
+    for (; text[length] != '\0'; ++length) {
+        if (at_ + length >= line_.size() || line_[at_ + length] != text[length]) {
+            return false;
+        }
     }
     at_ += length;
     return true;
@@ -37,7 +45,7 @@ bool TextScanner::Int(int64_t min, int64_t max, int64_t &value)
     at += negative ? 1 : 0;
     const size_t first = at;
     int64_t magnitude = 0;
-    for (; at < line_.size() && std::isdigit(static_cast<unsigned char>(line_[at])) != 0; ++at) {
+    for (; at < line_.size() && IsDigit(line_[at]); ++at) {
         if (magnitude > INT_LIMIT / DECIMAL_BASE) {
             return false;
         }
@@ -94,7 +102,7 @@ bool TextScanner::Digits(size_t count, std::string &digits)
         return false;
     }
     for (size_t i = 0; i < count; ++i) {
-        if (std::isdigit(static_cast<unsigned char>(line_[at_ + i])) == 0) {
+        if (!IsDigit(line_[at_ + i])) {
             return false;
         }
     }

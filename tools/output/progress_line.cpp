@@ -44,9 +44,9 @@ void ProgressLine::Update(size_t frame, size_t total)
     last_ = now;
 }
 
-BatchProgress::BatchProgress(std::string label, size_t runs, size_t frames)
-    : shown_(isatty(STDERR_FILENO) == 1), label_(std::move(label)), runs_(runs), frames_(frames),
-      start_(std::chrono::steady_clock::now())
+BatchProgress::BatchProgress(std::string label, size_t units, size_t frames, std::string unitName)
+    : shown_(isatty(STDERR_FILENO) == 1), label_(std::move(label)), units_(units), frames_(frames),
+      unitName_(std::move(unitName)), start_(std::chrono::steady_clock::now())
 {
 }
 
@@ -64,24 +64,25 @@ void BatchProgress::Hide()
     }
 }
 
-void BatchProgress::Update(size_t runsDone, size_t framesDone)
+void BatchProgress::Update(size_t unitsDone, size_t framesDone)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (!shown_ || (written_ && runsDone < runs_ && now - last_ < UPDATE_EVERY)) {
+    if (!shown_ || (written_ && unitsDone < units_ && now - last_ < UPDATE_EVERY)) {
         return;
     }
     const double seconds = std::chrono::duration<double>(now - start_).count();
     std::fprintf(stderr, "%s%s: %s\r", ERASE_LINE, label_.c_str(),
-                 Text(runsDone, runs_, framesDone, frames_, seconds).c_str());
+                 Text(unitsDone, units_, framesDone, frames_, seconds, unitName_).c_str());
     (void)std::fflush(stderr);
     written_ = true;
     last_ = now;
 }
 
-std::string BatchProgress::Text(size_t runsDone, size_t runs, size_t framesDone, size_t frames, double seconds)
+std::string BatchProgress::Text(size_t unitsDone, size_t units, size_t framesDone, size_t frames, double seconds,
+                                const std::string &unitName)
 {
-    std::string text = std::to_string(runsDone) + "/" + std::to_string(runs) + " runs, " + std::to_string(framesDone) +
-                       "/" + std::to_string(frames) + " frames";
+    std::string text = std::to_string(unitsDone) + "/" + std::to_string(units) + " " + unitName + ", " +
+                       std::to_string(framesDone) + "/" + std::to_string(frames) + " frames";
     if (framesDone == 0 || seconds <= 0.0) {
         return text;
     }

@@ -40,28 +40,31 @@ private:
 /*
  * The progress of a tool working through many runs, on a terminal only: "tresk-replay: 12/100 runs, 812/2400 frames,
  * 95 frames/s, 17 s left" (short enough for an 80-column terminal), rewritten in place on standard error a few times a
- * second. Hide erases it before other output is printed; the next Update draws it again. When standard error goes to a
- * file or a pipe nothing at all is written.
+ * second; a sweep counts points instead of runs ("7/21 points"). Hide erases it before other output is printed; the
+ * next Update draws it again. When standard error goes to a file or a pipe nothing at all is written.
  */
 class BatchProgress {
 public:
-    BatchProgress(std::string label, size_t runs, size_t frames);
+    /* `units` of work ("runs", "points") holding `frames` frames together. */
+    BatchProgress(std::string label, size_t units, size_t frames, std::string unitName = "runs");
     ~BatchProgress();
     BatchProgress(const BatchProgress &) = delete;
     BatchProgress &operator=(const BatchProgress &) = delete;
 
-    void Update(size_t runsDone, size_t framesDone);
+    void Update(size_t unitsDone, size_t framesDone);
     void Hide();
 
     /* "12/100 runs, 812/2400 frames, 95 frames/s, 17 s left" after `seconds` of work. */
-    static std::string Text(size_t runsDone, size_t runs, size_t framesDone, size_t frames, double seconds);
+    static std::string Text(size_t unitsDone, size_t units, size_t framesDone, size_t frames, double seconds,
+                            const std::string &unitName = "runs");
 
 private:
     bool shown_;
     bool written_ = false;
     std::string label_;
-    size_t runs_;
+    size_t units_;
     size_t frames_;
+    std::string unitName_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point last_;
 };

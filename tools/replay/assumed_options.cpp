@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: Apache-2.0
 // Copyright 2026 The tresk_algo Authors
 /*
- * The options a replay assumed, in words.
+ * The options a replay assumed, in words, and the context of its summaries.
  */
 #include "tools/replay/assumed_options.h"
 
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tools/formats/count_text.h"
+#include "tools/replay/replay_differences.h"
 
 namespace TreskTools {
 namespace {
@@ -106,6 +107,19 @@ std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameA
         options.push_back(inferred);
     }
     return options;
+}
+
+SummaryContext ReplaySummaryContext(const ReplayOptions &opt, const FrameAssumptions &assumed,
+                                    const std::vector<RunInfo> &runs, const std::vector<std::string> &warnings)
+{
+    SummaryContext context;
+    context.tool = ReplayTool().name;
+    context.commandLine = opt.commandLine;
+    context.assumed = AssumedOptions(opt, assumed);
+    context.runs = runs;
+    context.tuning = TuningJson(opt);
+    context.warnings = warnings;
+    return context;
 }
 
 } // namespace TreskTools

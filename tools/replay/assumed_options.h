@@ -2,7 +2,8 @@
 // Copyright 2026 The tresk_algo Authors
 /*
  * What a replay sets on its frames because the dumps do not record it: each option's value and how it came about
- * (given, its default, or inferred frame by frame), as summary.json lists them.
+ * (given, its default, or inferred frame by frame), as summary.json lists them; and the rest of what its summaries
+ * say about their inputs.
  */
 #ifndef TOOLS_REPLAY_ASSUMED_OPTIONS_H
 #define TOOLS_REPLAY_ASSUMED_OPTIONS_H
@@ -29,6 +30,10 @@ AssumedOption PerFrameOption(const std::string &name, int on, int frames, const 
 
 /* What the replay assumed for `frames` frames, for summary.json. */
 std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameAssumptions &assumed);
+
+/* Who wrote a replay's summary and with which inputs: the tool, its command line and tuning, what it assumed. */
+SummaryContext ReplaySummaryContext(const ReplayOptions &opt, const FrameAssumptions &assumed,
+                                    const std::vector<RunInfo> &runs, const std::vector<std::string> &warnings);
 
 } // namespace TreskTools
 

@@ -22,8 +22,9 @@ std::string WhatIfText(const ReplayOptions &opt)
     return source.empty() ? ChangesText(opt.changes) : source + ": " + ChangesText(opt.changes);
 }
 
-/* Each changed value as numbers, as the what-if and the tuning name them. */
-JsonValue SettingsJson(const std::vector<TuningChange> &changes)
+} // namespace
+
+JsonValue TuningChangesJson(const std::vector<TuningChange> &changes)
 {
     JsonValue settings = JsonValue::Array();
     for (const TuningChange &c : changes) {
@@ -37,12 +38,10 @@ JsonValue SettingsJson(const std::vector<TuningChange> &changes)
     return settings;
 }
 
-} // namespace
-
 JsonValue TuningJson(const ReplayOptions &opt)
 {
     JsonValue tuning = JsonValue::Object();
-    tuning.Set("settings", SettingsJson(opt.changes));
+    tuning.Set("settings", TuningChangesJson(opt.changes));
     if (!opt.tuningSource.path.empty()) {
         tuning.Set("name", JsonValue::String(opt.tuningSource.name));
         tuning.Set("hash", JsonValue::String(opt.tuningSource.hash));
@@ -68,7 +67,7 @@ JsonValue WhatIfJson(const ReplayOptions &opt, const std::vector<FrameRow> &rows
         file.Set("hash", JsonValue::String(opt.tuningSource.hash));
         j.Set("tuning_file", file);
     }
-    j.Set("settings", SettingsJson(opt.changes));
+    j.Set("settings", TuningChangesJson(opt.changes));
     j.Set("default_tuning", FiguresJson(defaultRows, runs));
     j.Set("differences", DiffJson("default tuning", summary));
     return j;

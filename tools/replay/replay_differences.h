@@ -24,6 +24,9 @@ struct OtherRuns {
     JsonValue baseline; /* who wrote it (summary.json's "source"), from the summary.json beside it */
 };
 
+/* Changed tuning values as summary.json lists them: each with its name, value, default and unit. */
+JsonValue TuningChangesJson(const std::vector<TuningChange> &changes);
+
 /*
  * A what-if's differences from the default tuning and a comparison's from the other runs: printed under `label`
  * (each differing frame too, unless `quiet`) and returned as summary.json's "what_if" and "comparison".

@@ -144,6 +144,39 @@ void ReplayFrame(const std::string &run, const DumpFrame &frame, const MatchResu
     result.rows.push_back(row);
 }
 
+/* The frame of position i of a run, or null with `error` when it cannot be read. */
+using FrameSource = std::function<const DumpFrame *(size_t i, std::string &error)>;
+
+/* One Start ... Stop over the run's frames as `source` hands them over. */
+PassResult ReplayFrames(const RecordedRun &run, const FrameSource &source, const PassSetup &setup,
+                        const RunTruth &truth, FrameRunner &runner, WindowFunction &windows)
+{
+    PassResult result;
+    if (!runner.Begin(setup.switches, setup.tuning)) {
+        result.started = false;
+        return result;
+    }
+    const DumpFrame *before = nullptr;
+    for (size_t i = 0; i < run.frames.size(); ++i) {
+        std::string error;
+        const DumpFrame *frame = source(i, error);
+        if (frame == nullptr) {
+            result.errors.push_back(error);
+            ++result.unreadable;
+        } else {
+            const size_t filesLeft = run.frames.size() - i - 1;
+            ReplayFrame(run.name, *frame, before != nullptr ? &before->match : nullptr, filesLeft, setup, truth, runner,
+                        windows, result);
+            before = frame;
+        }
+        if (setup.frameDone) {
+            setup.frameDone();
+        }
+    }
+    runner.End();
+    return result;
+}
+
 } // namespace
 
 void FrameAssumptions::Add(const HalCamera::FovParamIn &in)
@@ -244,35 +277,47 @@ std::function<int(HalCamera::FovParamIn *)> Playback(const MatchResultFile &m)
     };
 }
 
+LoadedRun LoadRun(const RecordedRun &run)
+{
+    LoadedRun loaded;
+    loaded.frames.resize(run.frames.size());
+    for (size_t i = 0; i < run.frames.size(); ++i) {
+        LoadedFrame &f = loaded.frames[i];
+        f.read = ReadDumpFrame(run.dir, run.frames[i], f.frame, f.error, ImageBytes::SIZE_ONLY);
+        /* The playback needs the counts of the library's own pairs, not the pairs. */
+        std::vector<DumpedPair>().swap(f.frame.match.filtered);
+        std::vector<DumpedPair>().swap(f.frame.match.ransaced);
+    }
+    return loaded;
+}
+
 PassResult ReplayPass(const RecordedRun &run, const PassSetup &setup, const RunTruth &truth, FrameRunner &runner,
                       WindowFunction &windows)
 {
-    PassResult result;
-    if (!runner.Begin(setup.switches, setup.tuning)) {
-        result.started = false;
-        return result;
-    }
-    DumpFrame before;
-    bool haveBefore = false;
-    for (size_t i = 0; i < run.frames.size(); ++i) {
-        DumpFrame frame;
-        std::string error;
+    /* Two frames, so that the one before stays whole while the next is read into the other. */
+    DumpFrame frames[2];
+    size_t next = 0;
+    const FrameSource source = [&](size_t i, std::string &error) -> const DumpFrame * {
+        DumpFrame &frame = frames[next];
+        frame = DumpFrame();
         if (!ReadDumpFrame(run.dir, run.frames[i], frame, error)) {
-            result.errors.push_back(error);
-            ++result.unreadable;
-        } else {
-            const size_t filesLeft = run.frames.size() - i - 1;
-            ReplayFrame(run.name, frame, haveBefore ? &before.match : nullptr, filesLeft, setup, truth, runner, windows,
-                        result);
-            before = std::move(frame);
-            haveBefore = true;
+            return nullptr;
         }
-        if (setup.frameDone) {
-            setup.frameDone();
-        }
-    }
-    runner.End();
-    return result;
+        next ^= 1;
+        return &frame;
+    };
+    return ReplayFrames(run, source, setup, truth, runner, windows);
+}
+
+PassResult ReplayPass(const RecordedRun &run, const LoadedRun &loaded, const PassSetup &setup, const RunTruth &truth,
+                      FrameRunner &runner, WindowFunction &windows)
+{
+    const FrameSource source = [&](size_t i, std::string &error) -> const DumpFrame * {
+        const LoadedFrame &f = loaded.frames[i];
+        error = f.error;
+        return f.read ? &f.frame : nullptr;
+    };
+    return ReplayFrames(run, source, setup, truth, runner, windows);
 }
 
 } // namespace TreskTools

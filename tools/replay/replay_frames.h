@@ -121,6 +121,28 @@ struct PassResult {
 PassResult ReplayPass(const RecordedRun &run, const PassSetup &setup, const RunTruth &truth, FrameRunner &runner,
                       WindowFunction &windows);
 
+/* One frame of a run read once for replays from memory; `error` names the file when it could not be read. */
+struct LoadedFrame {
+    bool read = false;
+    DumpFrame frame; /* the images sized, not read; the library's own pairs left out, their counts kept */
+    std::string error;
+};
+
+/* A run's frames, one per file set of RecordedRun::frames, in its order. */
+struct LoadedRun {
+    std::vector<LoadedFrame> frames;
+};
+
+/*
+ * Reads and parses every frame of the run once, for replays that draw nothing: the library reads no pixel, so only
+ * the images' sizes are taken from their files, and of the match result only what the playback hands over.
+ */
+LoadedRun LoadRun(const RecordedRun &run);
+
+/* The same pass from memory; `setup.files` must be null (the images are not there to draw). */
+PassResult ReplayPass(const RecordedRun &run, const LoadedRun &loaded, const PassSetup &setup, const RunTruth &truth,
+                      FrameRunner &runner, WindowFunction &windows);
+
 } // namespace TreskTools
 
 #endif // TOOLS_REPLAY_REPLAY_FRAMES_H

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -56,7 +57,8 @@ struct JobState {
     JobChannel &channel;
     FrameRunner runner;
     WindowFunction windows;
-    FrameFileWriter &files; /* the main pass's drill-down files, OUT/<run>/frames */
+    FrameFileWriter *files;  /* the main pass's drill-down files, OUT/<run>/frames; null for --summary-only */
+    const LoadedRun *loaded; /* --summary-only: the run read once, every pass replayed from memory; else null */
     const OtherRuns *other;
     RunTruth truth;
     size_t framesDone = 0;
@@ -70,11 +72,14 @@ PassResult Pass(JobState &s, const HalCamera::Tuning *tuning, bool main)
     PassSetup setup {s.opt.record,
                      s.opt.switches,
                      tuning,
-                     main ? &s.files : nullptr,
+                     main ? s.files : nullptr,
                      PngFrameOf(s.opt.pngFrame, s.run),
                      main && !s.opt.quiet,
                      {}};
     setup.frameDone = [&s]() { s.channel.Progress(++s.framesDone); };
+    if (s.loaded != nullptr) {
+        return ReplayPass(s.run, *s.loaded, setup, s.truth, s.runner, s.windows);
+    }
     return ReplayPass(s.run, setup, s.truth, s.runner, s.windows);
 }
 
@@ -158,16 +163,22 @@ bool WriteRunCsv(const std::string &path, const std::vector<FrameRow> &rows)
     return NoteWrite(ReplayTool().name, WriteCsv(path, rows, error), error);
 }
 
-/* The run's folder: report.html, summary.json, frames.csv (and frames-default.csv of a what-if), and its PNG. */
+/*
+ * The run's folder: report.html, summary.json, frames.csv (and frames-default.csv of a what-if), and its PNG; with
+ * --summary-only summary.json and the CSV files alone.
+ */
 void WriteRunFiles(JobState &s, JsonValue &json)
 {
     const std::string dir = s.opt.outDir + "/" + s.run.name;
-    bool written = WritePng(s);
-    HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
+    bool written = true;
     std::string error;
-    const bool page =
-        reports.Add(PageOf(s.run, s.report, BaselinesOf(s.opt, s.report.defaultRows, s.other)), s.files, error);
-    written = NoteWrite(ReplayTool().name, page, error) && written;
+    if (s.files != nullptr) {
+        written = WritePng(s);
+        HtmlReports reports(s.opt.outDir, "tresk-replay runs", s.opt.stamp);
+        const bool page =
+            reports.Add(PageOf(s.run, s.report, BaselinesOf(s.opt, s.report.defaultRows, s.other)), *s.files, error);
+        written = NoteWrite(ReplayTool().name, page, error) && written;
+    }
     (void)MakeDirs(dir); /* when it cannot be made, writing into it says why */
     written = WriteRunCsv(dir + "/frames.csv", s.report.rows) && written;
     if (s.opt.WhatIf()) {
@@ -177,24 +188,31 @@ void WriteRunFiles(JobState &s, JsonValue &json)
     s.report.reported = written;
 }
 
-std::string TitleOf(const RecordedRun &run, size_t frames)
-{
-    std::string title = "replay of " + run.dir;
-    if (run.start != RunStart::FOLDER || run.name != run.folder) {
-        title += " (" + PairName(run.cropId, run.refId) + " from " +
-                 (run.frames.empty() ? std::string("-") : run.frames.front().stamp) + ")";
-    }
-    return title + ": " + Counted(frames, "frame");
-}
-
 } // namespace
 
 int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns *other, JobChannel &channel)
 {
-    SetUpOpenCv(opt.logLevel == 'D');
-    FrameFileWriter files(opt.outDir + "/" + run.name);
-    JobState s {opt, run, channel, FrameRunner(opt.logLevel), WindowFunction(), files, other, RunTruth(), 0,
-                {},  {},  {}};
+    std::unique_ptr<FrameFileWriter> files;
+    LoadedRun loaded;
+    if (opt.summaryOnly) {
+        loaded = LoadRun(run); /* draws nothing: OpenCV stays unused, and its thread pool unstarted */
+    } else {
+        SetUpOpenCv(opt.logLevel == 'D');
+        files.reset(new FrameFileWriter(opt.outDir + "/" + run.name));
+    }
+    JobState s {opt,
+                run,
+                channel,
+                FrameRunner(opt.logLevel),
+                WindowFunction(),
+                files.get(),
+                opt.summaryOnly ? &loaded : nullptr,
+                other,
+                RunTruth(),
+                0,
+                {},
+                {},
+                {}};
     std::string argsError;
     std::string argsWarning;
     s.truth = TruthOfRun(run, opt.hasTruth ? &opt.truth : nullptr, argsError, argsWarning);
@@ -208,14 +226,9 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
     s.report.tolerance = s.truth.tolerance;
     PrintHeading(run);
     ReplayRun(s);
-    s.report.title = TitleOf(run, s.report.rows.size());
-    SummaryContext context;
-    context.tool = ReplayTool().name;
-    context.commandLine = opt.commandLine;
-    context.assumed = AssumedOptions(opt, s.report.assumed);
-    context.runs = {RunInfoOf(run, s.report.title, s.truth.tolerance)};
-    context.tuning = TuningJson(opt);
-    context.warnings = s.report.warnings;
+    s.report.title = RunTitle(run, s.report.rows.size());
+    const SummaryContext context = ReplaySummaryContext(
+        opt, s.report.assumed, {RunInfoOf(run, s.report.title, s.truth.tolerance)}, s.report.warnings);
     JsonValue json = SummaryJson(context, "run", s.report.rows);
     SummariseRun(s, other, context.runs, json);
     WriteRunFiles(s, json);
@@ -237,6 +250,16 @@ HtmlRun PageOf(const RecordedRun &run, const RunReport &report, std::vector<Html
     page.cameraPair = PairName(run.cropId, run.refId);
     page.sourceFolder = run.dir;
     return page;
+}
+
+std::string RunTitle(const RecordedRun &run, size_t frames)
+{
+    std::string title = "replay of " + run.dir;
+    if (run.start != RunStart::FOLDER || run.name != run.folder) {
+        title += " (" + PairName(run.cropId, run.refId) + " from " +
+                 (run.frames.empty() ? std::string("-") : run.frames.front().stamp) + ")";
+    }
+    return title + ": " + Counted(frames, "frame");
 }
 
 RunInfo RunInfoOf(const RecordedRun &run, const std::string &title, double tolerance)

@@ -25,6 +25,9 @@ int ReplayJob(const ReplayOptions &opt, const RecordedRun &run, const OtherRuns 
 /* The run's entry of the pages: its report and what it is set beside. */
 HtmlRun PageOf(const RecordedRun &run, const RunReport &report, std::vector<HtmlBaseline> baselines);
 
+/* "replay of DIR (main-tele from 101502118): 31 frames": what ran, in one line. */
+std::string RunTitle(const RecordedRun &run, size_t frames);
+
 /* Which recording `run` is, for summary.json: camera pair, folder, start time, with the title and tolerance given. */
 RunInfo RunInfoOf(const RecordedRun &run, const std::string &title, double tolerance);
 

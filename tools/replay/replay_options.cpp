@@ -65,6 +65,10 @@ const TreskCli::ToolInfo TOOL = {
          "write the what-if's tuning (the defaults without one) as a tuning file; without DIR nothing is replayed"},
         {"list-settings", ValueKind::FLAG, "",
          "print every tuning value --set and a tuning file take, with default, unit, range and meaning"},
+        {"sweep", ValueKind::TEXT, "NAME=FROM:TO:STEP",
+         "replay at every value from FROM to TO, figures only (twice: a grid of two names)"},
+        {"sweep-point", ValueKind::INT, "K", "with --sweep: the what-if of point K alone, pages included", 1,
+         MAX_SWEEP_POINTS},
         {"compare-with", ValueKind::TEXT, "OTHER", "differences frame by frame from an output folder or frames.csv"},
         {"compare", ValueKind::TEXT, "CSV", "check against a simulator's frames.csv, frame by frame, strictly"},
         {"jobs", ValueKind::INT, "N", "runs replayed at the same time (the number of processors)", 1, MAX_JOBS},
@@ -80,6 +84,8 @@ const TreskCli::ToolInfo TOOL = {
         {"log-level", ValueKind::CHOICE, "LEVEL", "library log lines echoed to stderr (error)", 0, 0,
          "debug|info|error"},
         {"quiet", ValueKind::FLAG, "", "no per-frame table and no list of differing frames"},
+        {"summary-only", ValueKind::FLAG, "",
+         "only the summaries, summary.json and frames.csv: each run read once, no pictures or pages"},
     },
     0,
     MAX_FOLDERS,
@@ -90,7 +96,9 @@ const TreskCli::ToolInfo TOOL = {
     "are named at the end. On a terminal a progress line shows the runs done, frames per second and the time left.\n"
     "Exit code 3 also when a frame's files cannot be read (the other frames are still replayed) or a report cannot\n"
     "be written; exit code 2, before any work, when --frame names no frame of the runs, or when the runs of\n"
-    "--compare or --compare-with are not the runs replayed.\n",
+    "--compare or --compare-with are not the runs replayed.\n"
+    "A sweep writes OUT/sweep.json, sweep.csv and sweep.html: each point's figures, the trade-off of the valid rate\n"
+    "against the offset jumps (the error with a truth) and the command that replays a point with its pages.\n",
     "exit codes: 0 success, 1 a result outside its tolerance or a --compare mismatch, 2 usage error or a non-empty\n"
     "OUT (see --force), 3 an input that cannot be read, or OUT or a report that cannot be written\n",
     TreskAlgoIdentity,
@@ -125,6 +133,7 @@ void ReadOutputs(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.compareWith = args.Text("compare-with", "");
     opt.logLevel = EchoLevelFromName(args.Text("log-level", "error"));
     opt.quiet = args.Has("quiet");
+    opt.summaryOnly = args.Has("summary-only");
     opt.frameText = args.Text("frame", "");
     opt.jobs = static_cast<size_t>(args.Int("jobs", static_cast<int>(std::min<size_t>(ProcessorCount(), MAX_JOBS))));
     opt.sessionGapMs = static_cast<int64_t>(std::llround(args.Number("session-gap", 2.0) * MILLIS_PER_SECOND));
@@ -145,6 +154,84 @@ int ReadTuning(const TreskCli::ParsedArgs &args, ReplayTuning &replay, std::stri
     if (!ApplyTuningTexts(args.All("set"), replay.tuning, replay.changes, error)) {
         error = "--set " + error;
         return TreskCli::EXIT_USAGE;
+    }
+    return TreskCli::EXIT_OK;
+}
+
+/*
+ * A --sweep-point: the point's values replace or join the what-if's changes, and the replay is that point's
+ * what-if (and --write-tuning writes its tuning).
+ */
+void TakeSweepPoint(ReplayOptions &opt)
+{
+    opt.tuning = PointTuning(opt.sweep, opt.sweepPoint);
+    for (const TuningChange &c : PointSettings(opt.sweep, opt.sweepPoint)) {
+        auto same = std::find_if(opt.changes.begin(), opt.changes.end(),
+                                 [&c](const TuningChange &other) { return other.name == c.name; });
+        if (same != opt.changes.end()) {
+            *same = c;
+        } else {
+            opt.changes.push_back(c);
+        }
+    }
+}
+
+/* Why the sweep cannot run with the other options, or empty. */
+std::string SweepMix(const TreskCli::ParsedArgs &args, const ReplayOptions &opt)
+{
+    if (opt.sweepPoint > 0 && !opt.sweep.Active()) {
+        return "--sweep-point needs the --sweep it picks a point of";
+    }
+    if (opt.sweepPoint > opt.sweep.Points()) {
+        return "--sweep-point " + std::to_string(opt.sweepPoint) + ": the sweep has points 1 to " +
+               std::to_string(opt.sweep.Points());
+    }
+    if (opt.sweepPoint > 0 || !opt.sweep.Active()) {
+        return "";
+    }
+    if (!opt.writeTuning.empty()) {
+        return "--write-tuning with --sweep writes one point's tuning: give --sweep-point K";
+    }
+    for (const char *other : {"compare", "compare-with", "frame", "shard", "merge"}) {
+        if (args.Has(other)) {
+            return std::string("--") + other +
+                   " does not combine with --sweep, which writes figures only (--sweep-point K replays one point with "
+                   "it)";
+        }
+    }
+    return "";
+}
+
+/* --sweep over the replay's tuning and --sweep-point; an exit code. A swept name may not be one --set fixes. */
+int ReadSweepOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
+{
+    std::vector<TuningChange> bySet;
+    for (const TuningChange &c : opt.changes) {
+        if (std::any_of(opt.sets.begin(), opt.sets.end(),
+                        [&c](const std::string &text) { return text.compare(0, text.find('='), c.name) == 0; })) {
+            bySet.push_back(c);
+        }
+    }
+    std::string error;
+    if (!ReadSweep(args.All("sweep"), opt.tuning, bySet, opt.sweep, error)) {
+        std::fprintf(stderr, "%s: --sweep %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
+    opt.sweep.fixed.clear();
+    for (const TuningChange &c : opt.changes) {
+        if (std::none_of(opt.sweep.axes.begin(), opt.sweep.axes.end(),
+                         [&c](const SweepAxis &a) { return c.name == a.setting->name; })) {
+            opt.sweep.fixed.push_back(c);
+        }
+    }
+    opt.sweepPoint = static_cast<size_t>(args.Int("sweep-point", 0));
+    error = SweepMix(args, opt);
+    if (!error.empty()) {
+        std::fprintf(stderr, "%s: %s\n", TOOL.name, error.c_str());
+        return TreskCli::EXIT_USAGE;
+    }
+    if (opt.sweepPoint > 0) {
+        TakeSweepPoint(opt);
     }
     return TreskCli::EXIT_OK;
 }
@@ -173,6 +260,11 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     }
     ReadModes(args, opt.record);
     ReadOutputs(args, opt);
+    if (opt.summaryOnly && args.Has("frame")) {
+        std::fprintf(stderr, "%s: --frame picks the frame of the PNG report, which --summary-only does not draw\n",
+                     TOOL.name);
+        return TreskCli::EXIT_USAGE;
+    }
     ReplayTuning replay;
     std::string error;
     if ((args.Has("shard") && !ParseShard(args.Text("shard", ""), opt.shard, error)) ||
@@ -189,7 +281,7 @@ int ReadReplayOptions(const TreskCli::ParsedArgs &args, ReplayOptions &opt)
     opt.changes = replay.changes;
     opt.tuningSource = replay.source;
     opt.sets = args.All("set");
-    return TreskCli::EXIT_OK;
+    return ReadSweepOptions(args, opt);
 }
 
 } // namespace TreskTools

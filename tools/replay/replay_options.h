@@ -16,6 +16,7 @@
 #include "tools/replay/frame_address.h"
 #include "tools/replay/replay_frames.h"
 #include "tools/replay/replay_shard.h"
+#include "tools/replay/sweep_plan.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/report/html_report.h"
 #include "tools/runner/frame_runner.h"
@@ -33,13 +34,16 @@ struct ReplayOptions {
     std::string compareWith; /* --compare-with OTHER as given */
     char logLevel = 'E';
     bool quiet = false;
-    std::string frameText;             /* --frame as given */
-    FrameAddress pngFrame;             /* the frame the PNG reports draw; none: each run's middle frame */
-    HalCamera::Tuning tuning {};       /* the tuning of the replay: DEFAULT_TUNING, --tuning's values, --set */
+    bool summaryOnly = false;    /* --summary-only: each run read once and replayed from memory, no pictures or pages */
+    std::string frameText;       /* --frame as given */
+    FrameAddress pngFrame;       /* the frame the PNG reports draw; none: each run's middle frame */
+    HalCamera::Tuning tuning {}; /* the tuning of the replay: DEFAULT_TUNING, --tuning's values, --set */
     std::vector<TuningChange> changes; /* --tuning's names, then --set; empty: no what-if */
     TuningSource tuningSource;         /* the tuning file of --tuning (or the build's, --shipped-tuning) */
     std::vector<std::string> sets;     /* the --set texts as given */
     std::string writeTuning;           /* --write-tuning FILE; empty: none */
+    SweepPlan sweep;                   /* --sweep over `tuning`; not active without */
+    size_t sweepPoint = 0;             /* --sweep-point K: the what-if of point K replaces the sweep; 0: none */
     size_t jobs = 1;
     int64_t sessionGapMs = DEFAULT_SESSION_GAP_MS;
     std::vector<std::string> given; /* the options on the command line, for what summary.json says was assumed */
@@ -48,6 +52,7 @@ struct ReplayOptions {
     Shard shard;     /* --shard K/N; index 0: the whole tree */
 
     bool WhatIf() const { return !changes.empty(); }
+    bool Sweeping() const { return sweep.Active() && sweepPoint == 0; }
 };
 
 /* The options, usage text and exit codes of tresk-replay. */

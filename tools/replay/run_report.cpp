@@ -15,33 +15,9 @@
 namespace TreskTools {
 namespace {
 
-/* "key SIZE\n" and SIZE bytes and "\n": any text, line breaks included, in one item of the report. */
-void Put(std::string &out, const char *key, const std::string &value)
-{
-    out += std::string(key) + " " + std::to_string(value.size()) + "\n" + value + "\n";
-}
-
 void PutFlag(std::string &out, const char *key, bool value)
 {
-    Put(out, key, value ? "1" : "0");
-}
-
-/* The next item of a report from `at` on; false at the end or when the text is not a report. */
-bool Take(const std::string &text, size_t &at, std::string &key, std::string &value)
-{
-    const size_t space = text.find(' ', at);
-    const size_t line = text.find('\n', at);
-    if (space == std::string::npos || line == std::string::npos || space > line) {
-        return false;
-    }
-    key = text.substr(at, space - at);
-    const size_t size = static_cast<size_t>(std::strtoull(text.c_str() + space + 1, nullptr, 10));
-    if (line + 1 + size + 1 > text.size()) {
-        return false;
-    }
-    value = text.substr(line + 1, size);
-    at = line + 1 + size + 1;
-    return true;
+    PutItem(out, key, value ? "1" : "0");
 }
 
 bool TakeAssumed(const std::string &value, FrameAssumptions &a)
@@ -85,26 +61,48 @@ bool Apply(const std::string &key, const std::string &value, RunReport &r, std::
 
 } // namespace
 
+void PutItem(std::string &out, const char *key, const std::string &value)
+{
+    out += std::string(key) + " " + std::to_string(value.size()) + "\n" + value + "\n";
+}
+
+bool TakeItem(const std::string &text, size_t &at, std::string &key, std::string &value)
+{
+    const size_t space = text.find(' ', at);
+    const size_t line = text.find('\n', at);
+    if (space == std::string::npos || line == std::string::npos || space > line) {
+        return false;
+    }
+    key = text.substr(at, space - at);
+    const size_t size = static_cast<size_t>(std::strtoull(text.c_str() + space + 1, nullptr, 10));
+    if (line + 1 + size + 1 > text.size()) {
+        return false;
+    }
+    value = text.substr(line + 1, size);
+    at = line + 1 + size + 1;
+    return true;
+}
+
 std::string EncodeRunReport(const RunReport &r)
 {
     std::string out;
-    Put(out, "title", r.title);
-    Put(out, "tolerance", std::isinf(r.tolerance) ? "inf" : JsonNumberText(r.tolerance));
+    PutItem(out, "title", r.title);
+    PutItem(out, "tolerance", std::isinf(r.tolerance) ? "inf" : JsonNumberText(r.tolerance));
     PutFlag(out, "complete", r.complete);
     PutFlag(out, "pass", r.pass);
     PutFlag(out, "reported", r.reported);
     for (const std::string &u : r.unreadable) {
-        Put(out, "unreadable", u);
+        PutItem(out, "unreadable", u);
     }
     for (const std::string &w : r.warnings) {
-        Put(out, "warning", w);
+        PutItem(out, "warning", w);
     }
     const FrameAssumptions &a = r.assumed;
-    Put(out, "assumed",
-        std::to_string(a.frames) + " " + std::to_string(a.macroOn) + " " + std::to_string(a.softOrbOn) + " " +
-            std::to_string(a.ownPreview));
-    Put(out, "rows", CsvText(r.rows));
-    Put(out, "default_rows", CsvText(r.defaultRows));
+    PutItem(out, "assumed",
+            std::to_string(a.frames) + " " + std::to_string(a.macroOn) + " " + std::to_string(a.softOrbOn) + " " +
+                std::to_string(a.ownPreview));
+    PutItem(out, "rows", CsvText(r.rows));
+    PutItem(out, "default_rows", CsvText(r.defaultRows));
     return out;
 }
 
@@ -115,7 +113,7 @@ bool DecodeRunReport(const std::string &text, RunReport &report, std::string &er
     std::string value;
     size_t at = 0;
     while (at < text.size()) {
-        if (!Take(text, at, key, value)) {
+        if (!TakeItem(text, at, key, value)) {
             error = "run report: not one at byte " + std::to_string(at);
             return false;
         }

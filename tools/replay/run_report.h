@@ -30,6 +30,13 @@ struct RunReport {
     std::vector<FrameRow> defaultRows; /* a what-if's rows with the default tuning; empty otherwise */
 };
 
+/*
+ * One item of a job's result text, "key SIZE", a line break, SIZE bytes and a line break; and the next item of a text
+ * from `at` on, false at its end or where the text is not items.
+ */
+void PutItem(std::string &out, const char *key, const std::string &value);
+bool TakeItem(const std::string &text, size_t &at, std::string &key, std::string &value);
+
 /* The report as the job's result text, and back; false with `error` when the text is not a whole report. */
 std::string EncodeRunReport(const RunReport &report);
 bool DecodeRunReport(const std::string &text, RunReport &report, std::string &error);

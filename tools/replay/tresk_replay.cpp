@@ -32,6 +32,8 @@
 #include "tools/replay/replay_options.h"
 #include "tools/replay/run_collector.h"
 #include "tools/replay/summary_reader.h"
+#include "tools/replay/sweep_output.h"
+#include "tools/replay/sweep_run.h"
 #include "tools/replay/tuning_options.h"
 #include "tools/replay/worker_pool.h"
 #include "tools/report/html_report.h"
@@ -188,13 +190,16 @@ int LoadBaselines(const ReplayOptions &opt, const RecordingTree &tree, Compariso
 
 /*
  * What tresk-replay writes into OUT: frames.csv, index.html, summary.json, one PNG per run, and its files in each
- * run's folder. Checked before any frame is replayed; the exit code when OUT is not usable, else EXIT_OK.
+ * run's folder; a sweep's three files. Checked before any frame is replayed; the exit code when OUT is not usable,
+ * else EXIT_OK.
  */
 int PrepareOut(const ReplayOptions &opt)
 {
     const OwnedFiles owned = {[](const std::string &name) {
                                   return name == "frames.csv" || name == "frames-default.csv" || name == "index.html" ||
                                          name == "summary.json" ||
+                                         std::find(std::begin(SWEEP_FILES), std::end(SWEEP_FILES), name) !=
+                                             std::end(SWEEP_FILES) ||
                                          (StartsWith(name, "replay-") && EndsWith(name, ".png"));
                               },
                               IsReplayRunFile};
@@ -209,10 +214,10 @@ int PrepareOut(const ReplayOptions &opt)
 }
 
 /* The files that could not be read or replayed, each once, and the folders that could not be read. */
-void PrintRecap(const Gathered &g, const RecordingTree &tree)
+void PrintRecap(const std::vector<std::string> &unreadable, const RecordingTree &tree)
 {
     std::vector<std::string> all = tree.problems;
-    all.insert(all.end(), g.unreadable.begin(), g.unreadable.end());
+    all.insert(all.end(), unreadable.begin(), unreadable.end());
     if (all.empty()) {
         return;
     }
@@ -232,13 +237,7 @@ bool WriteOverall(const ReplayOptions &opt, const Gathered &g, const OtherRuns *
     const std::vector<std::string> &warnings = plan.warnings;
     std::printf("\n");
     PrintTraceSummary(stdout, "all runs", SummariseTrace(g.all));
-    SummaryContext context;
-    context.tool = ReplayTool().name;
-    context.commandLine = opt.commandLine;
-    context.assumed = AssumedOptions(opt, g.assumed);
-    context.runs = g.runs;
-    context.tuning = TuningJson(opt);
-    context.warnings = warnings;
+    SummaryContext context = ReplaySummaryContext(opt, g.assumed, g.runs, warnings);
     context.shard = plan.shard;
     context.warnings.insert(context.warnings.end(), g.warnings.begin(), g.warnings.end());
     JsonValue json = SummaryJson(context, "all runs", g.all);
@@ -327,10 +326,10 @@ int Replay(const ReplayOptions &opt, const Plan &plan, Comparison &comparison, c
     reports.SetUnreadable(unreadable);
     reports.AddWarnings(plan.warnings);
     std::string error;
-    g.reported = NoteWrite(ReplayTool().name, reports.WriteIndex(error), error) && g.reported;
+    g.reported = (opt.summaryOnly || NoteWrite(ReplayTool().name, reports.WriteIndex(error), error)) && g.reported;
     g.reported = WriteOverall(opt, g, other, plan) && g.reported;
     const bool agrees = !comparison.Active() || comparison.Finish();
-    PrintRecap(g, tree);
+    PrintRecap(g.unreadable, tree);
     if (StopSignal() != 0) {
         EndStopped(opt);
     }
@@ -338,7 +337,37 @@ int Replay(const ReplayOptions &opt, const Plan &plan, Comparison &comparison, c
     return ExitCode(g, tree.problems.empty(), agrees);
 }
 
-/* --write-tuning FILE: the what-if's tuning, named as its tuning file is, with the --set values commented. */
+/* Every run at every point of the sweep, from memory; its figures printed and written beside the runs. */
+int Sweep(const ReplayOptions &opt, const Plan &plan)
+{
+    const RecordingTree &tree = plan.tree;
+    for (const std::string &w : plan.warnings) {
+        std::fprintf(stderr, "%s: warning: %s\n", ReplayTool().name, w.c_str());
+    }
+    std::printf("sweep: %zu points and the default tuning over %zu runs, --jobs %zu\n", opt.sweep.Points(),
+                tree.runs.size(), opt.jobs);
+    SweepRows rows;
+    std::string error;
+    const bool ran = ReplaySweep(opt, tree, rows, error);
+    if (StopSignal() != 0) {
+        EndStopped(opt);
+    }
+    if (!ran) {
+        std::fprintf(stderr, "tresk-replay: %s\n", error.c_str());
+    }
+    const bool written = WriteSweepOutput(opt, tree, rows, plan.warnings);
+    PrintRecap(rows.unreadable, tree);
+    ClearIncomplete(opt.outDir);
+    if (!ran || !rows.complete || !tree.problems.empty()) {
+        return TreskCli::EXIT_UNREADABLE;
+    }
+    return written ? TreskCli::EXIT_OK : TreskCli::EXIT_UNWRITABLE;
+}
+
+/*
+ * --write-tuning FILE: the what-if's tuning, named as its tuning file is, with the --set values (and a sweep point's)
+ * commented.
+ */
 bool WriteReplayTuning(const ReplayOptions &opt)
 {
     TreskTuning::TuningToWrite what;
@@ -350,6 +379,11 @@ bool WriteReplayTuning(const ReplayOptions &opt)
     what.tuning = opt.tuning;
     for (const std::string &text : opt.sets) {
         what.comments.push_back({text.substr(0, text.find('=')), "--set"});
+    }
+    if (opt.sweepPoint > 0) {
+        for (const TuningChange &c : PointSettings(opt.sweep, opt.sweepPoint)) {
+            what.comments.push_back({c.name, "--sweep point " + std::to_string(opt.sweepPoint)});
+        }
     }
     std::string error;
     if (!TreskTuning::WriteTuningFile(opt.writeTuning, what, error)) {
@@ -418,6 +452,9 @@ int main(int argc, char **argv)
                    MarkIncomplete(opt.outDir, "a replay is writing into it, or was stopped before it finished", error),
                    error)) {
         return TreskCli::EXIT_UNWRITABLE;
+    }
+    if (opt.Sweeping()) {
+        return Sweep(opt, plan);
     }
     return Replay(opt, plan, comparison, opt.compareWith.empty() ? nullptr : &other);
 }

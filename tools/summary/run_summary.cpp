@@ -102,6 +102,23 @@ void JudgeRun(const std::vector<const FrameRow *> &rows, TruthFigures &truth)
     truth.passedRuns += (judged && passed && settled > 0) ? 1 : 0;
 }
 
+/* The settled frames' errors (those with an offset) and verdicts. */
+void CountErrors(const std::vector<FrameRow> &rows, TruthFigures &truth)
+{
+    std::vector<double> errors;
+    for (const FrameRow &row : rows) {
+        if (!row.settled) {
+            continue;
+        }
+        if (row.valid && !std::isnan(row.error)) {
+            errors.push_back(row.error);
+        }
+        truth.judgedFrames += row.pass >= 0 ? 1 : 0;
+        truth.passFrames += row.pass == 1 ? 1 : 0;
+    }
+    truth.errorSpread = PercentilesOf(errors);
+}
+
 std::vector<RefusalCount> CountRefusals(const std::vector<FrameRow> &rows)
 {
     std::map<std::pair<std::string, std::string>, int> counts;
@@ -274,6 +291,9 @@ JsonValue TruthJson(const TruthFigures &truth)
     const bool any = truth.errors.settled > 0;
     j.Set("median_error_sensor_px", any ? JsonValue::Number(truth.errors.median) : JsonValue());
     j.Set("max_error_sensor_px", any ? JsonValue::Number(truth.errors.max) : JsonValue());
+    j.Set("error_sensor_px", PercentilesJson(truth.errorSpread));
+    j.Set("pass_frames", JsonValue::Integer(truth.passFrames));
+    j.Set("pass_rate", Rate(truth.passFrames, truth.judgedFrames));
     j.Set("tolerance_sensor_px", JsonValue::Number(truth.tolerance));
     j.Set("runs_judged", JsonValue::Integer(truth.judgedRuns));
     j.Set("runs_passed", JsonValue::Integer(truth.passedRuns));
@@ -342,6 +362,7 @@ TraceSummary SummariseTrace(const std::vector<FrameRow> &rows)
     s.jumps = PercentilesOf(jumps);
     if (s.truth.present) {
         s.truth.errors = Summarise(rows);
+        CountErrors(rows, s.truth);
     }
     return s;
 }
@@ -359,10 +380,16 @@ void PrintTraceSummary(std::FILE *out, const std::string &label, const TraceSumm
     std::fprintf(out, "%s: %s\n", label.c_str(), CountsText(s).c_str());
 }
 
-JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const std::vector<FrameRow> &rows)
+JsonValue SummaryContextJson(const SummaryContext &context, const std::string &scope)
 {
     JsonValue j = JsonValue::Object();
     ContextJson(context, scope, j);
+    return j;
+}
+
+JsonValue SummaryJson(const SummaryContext &context, const std::string &scope, const std::vector<FrameRow> &rows)
+{
+    JsonValue j = SummaryContextJson(context, scope);
     AddFiguresAndRuns(rows, context.runs, j);
     return j;
 }

@@ -64,6 +64,9 @@ struct RunSettling {
 struct TruthFigures {
     bool present = false;
     RunSummary errors;
+    Percentiles errorSpread;     /* errors of the settled frames with a valid offset */
+    int passFrames = 0;          /* settled frames within the tolerance */
+    int judgedFrames = 0;        /* settled frames with a verdict (a truth and a tolerance) */
     int passedRuns = 0;          /* runs whose every settled frame passed, with at least one settled frame */
     int judgedRuns = 0;          /* runs whose frames carry a verdict (a truth and a tolerance) */
     double tolerance = HUGE_VAL; /* sensor px, set by the caller when the rows share one; infinite: none or mixed */
@@ -121,6 +124,8 @@ struct SummaryContext {
     JsonValue shard;                   /* the share of a corpus the rows are, {"index", "count", ...}; null: all */
 };
 
+/* Who wrote a summary, as summary.json begins: format, tool, version, command line, scope, tuning, assumptions. */
+JsonValue SummaryContextJson(const SummaryContext &context, const std::string &scope);
 /*
  * The summary of `rows` as summary.json holds it (its fields are documented in docs/tools.md and checked by
  * tools/formats/summary.schema.json); `scope` "run" or "all runs". The figures over all rows, then "runs": each run

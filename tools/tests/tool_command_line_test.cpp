@@ -192,13 +192,77 @@ const Step STEPS[] = {
      "$REPLAY $T/mixed --out $T/j1 --jobs 1 >$T/j1.txt 2>&1; $REPLAY $T/mixed --out $T/j3 --jobs 3 >$T/j3.txt 2>&1; "
      "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/j3.txt $T/j1 $T/j3",
      0, "same\n", ""},
+    /* --summary-only: the printed text, rows and summaries of the full replay, without a picture, page or drill-down;
+       a what-if with a damaged frame the same. */
+    {"sh",
+     "$REPLAY $T/mixed --out $T/s1 --summary-only --jobs 2 >$T/s1.txt 2>&1; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/j1.txt $T/s1.txt $T/j1 $T/s1 && "
+     "find $T/s1 -name '*.html' -o -name '*.png' -o -name frames | wc -l",
+     0, "same\n0\n", ""},
+    {"sh",
+     "cp -r $T/dump/main-tele-building-soft1 $T/dmg2 && truncate -s 100 $T/dmg2/ORB_right*_0001_* && "
+     "$REPLAY $T/dmg2 --out $T/s2 --set offset.agree_count=3 >$T/s2.txt 2>&1; echo rc=$?; "
+     "$REPLAY $T/dmg2 --out $T/s3 --set offset.agree_count=3 --summary-only >$T/s3.txt 2>&1; echo rc=$?; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/s2.txt $T/s3.txt $T/s2 $T/s3",
+     0, "rc=3\nrc=3\nsame\n", ""},
+    {"replay", "$T/dump --out $T/s4 --summary-only --frame 1", 2, "",
+     "tresk-replay: --frame picks the frame of the PNG report, which --summary-only does not draw\n", true, true},
+    /* A sweep: bad input refused before any work with what is accepted; figures only, as its points' --set replays
+       give them; progress on a terminal only. */
+    {"replay", "$T/mixed --out $T/x1 --sweep nosuch.name=1:2:1", 2, "",
+     "tresk-replay: --sweep nosuch.name=1:2:1: no tuning value is named nosuch.name", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:9:1", 2, "",
+     "tresk-replay: --sweep offset.agree_count=1:9:1: TO 9 is out of range (accepted: an integer from 1 to 6, "
+     "entries)\n",
+     true, true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:4:0", 2, "", "STEP 0 never reaches TO", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1.5:4:1", 2, "", "FROM 1.5 is not a whole number",
+     true},
+    {"replay", "$T/mixed --out $T/x1 --sweep ransac.strict_threshold_px=0:1000:0.01", 2, "",
+     "gives 100001 points, more than the 10000 a sweep allows", true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:2:1 --sweep-point 3", 2, "",
+     "tresk-replay: --sweep-point 3: the sweep has points 1 to 2\n", true, true},
+    {"replay", "$T/mixed --out $T/x1 --sweep offset.agree_count=1:2:1 --compare-with $T/sim", 2, "",
+     "--compare-with does not combine with --sweep", true},
+    {"sh", "test ! -e $T/x1 && echo untouched", 0, "untouched\n", ""},
+    {"replay", "$T/mixed --out $T/sw1 --sweep offset.agree_count=1:3:1 --quiet", 0,
+     "sweep: 4 tunings, 24 frame replays in ", "", false, true},
+    {"sh",
+     "$REPLAY $T/mixed --out $T/sp3 --sweep offset.agree_count=1:3:1 --sweep-point 3 >$T/sp3.txt 2>&1; "
+     "$REPLAY $T/mixed --out $T/set3 --set offset.agree_count=3 >$T/set3.txt 2>&1; "
+     "python3 " TRESK_TOOLS_TEST_DIR "/same_replay_output.py $T/sp3.txt $T/set3.txt $T/sp3 $T/set3 && "
+     "python3 -c \"import json; s = json.load(open('$T/sw1/sweep.json'))['points'][2]['figures']; "
+     "r = json.load(open('$T/set3/summary.json')); "
+     "t = lambda v: {k: t(x) for k, x in v.items() if k != 'ransac_time_us'} if isinstance(v, dict) else "
+     "[t(x) for x in v] if isinstance(v, list) else v; "
+     "print(t(s) == t({k: r[k] for k in s}))\"",
+     0, "same\nTrue\n", ""},
+    /* A sweep over a run with a damaged frame: the other frames give the figures, the file is named, exit code 3. */
+    {"sh",
+     "$REPLAY $T/dmg2 --out $T/sw3 --sweep offset.agree_count=1:2:1 --quiet >/dev/null 2>$T/sw3.txt; echo rc=$?; "
+     "grep -c 'truncated: 100 bytes' $T/sw3.txt; python3 -c \"import json; s = json.load(open('$T/sw3/sweep.json')); "
+     "print(len(s['unreadable']), [p['figures']['frames'] for p in s['points']])\"",
+     0, "rc=3\n1\n1 [2, 2]\n", ""},
+    /* A point written as a tuning file replays to the point's frames. */
+    {"replay", "--sweep offset.agree_count=1:3:1 --write-tuning $T/p.yaml", 2, "",
+     "tresk-replay: --write-tuning with --sweep writes one point's tuning: give --sweep-point K\n", true, true},
+    {"sh",
+     "$REPLAY --sweep offset.agree_count=1:3:1 --sweep-point 3 --write-tuning $T/p3.yaml && grep agree_count: "
+     "$T/p3.yaml "
+     "&& $REPLAY $T/mixed --tuning $T/p3.yaml --out $T/t3 --quiet >/dev/null && python3 -c \"import sys; "
+     "sys.path.insert(0, '" TRESK_TOOLS_TEST_DIR "'); import same_replay_output as s; "
+     "print(s.frames('$T/t3/frames.csv') == s.frames('$T/set3/frames.csv'))\"",
+     0, "    agree_count: 3  # default 2; --sweep point 3\nTrue\n", ""},
+    {"sh", "script -qec '$REPLAY $T/mixed --out $T/sw2 --sweep offset.agree_count=1:3:1 --quiet' /dev/null </dev/null",
+     0, "\r\033[Ktresk-replay: ", ""},
     {"sh", "script -qec '$REPLAY $T/mixed --out $T/p1 --quiet' /dev/null </dev/null", 0,
      "\r\033[Ktresk-replay: 2/2 runs, 6/6 frames, ", ""},
-    /* Every summary written above follows the schema: simulator, replay, what-if, comparison, two sessions. */
+    /* Every summary written above follows the schema: simulator, replay, what-if, comparison, two sessions, and the
+       sweeps' sweep.json; the manual's reader of each kind runs on it. */
     {"sh",
      "python3 " TRESK_TOOLS_TEST_DIR "/summary_schema.py " TRESK_SUMMARY_SCHEMA
-     " $T/sim $T/r1 $T/r6 $T/w2 $T/c1 $T/c2 $T/m1 $T/r10",
-     0, "valid 17\n", ""},
+     " $T/sim $T/r1 $T/r6 $T/w2 $T/c1 $T/c2 $T/m1 $T/r10 $T/sw1/sweep.json $T/sw3/sweep.json",
+     0, "valid 19\n", ""},
     /* A comparison records who wrote its baseline, from the summary.json beside the CSV. */
     {"sh",
      "python3 -c \"import json; b = json.load(open('$T/c1/summary.json'))['comparison']['baseline']; "

@@ -271,6 +271,40 @@ TEST(ImageStrideTest, ShortFileIsTruncatedAndLongOneTooLarge)
     }
 }
 
+/* Sizing an image from its file alone accepts and refuses exactly what reading it does, with the same message. */
+TEST_F(MatchResultFileTest, SizingAnImageAgreesWithReadingIt)
+{
+    constexpr uint32_t WIDTH = 64;
+    constexpr uint32_t HEIGHT = 48;
+    const struct {
+        const char *name;
+        long bytes; /* -1: no such file */
+    } cases[] = {{"exact.yuv", WIDTH * HEIGHT},
+                 {"padded.yuv", (WIDTH + 8) * HEIGHT},
+                 {"short.yuv", WIDTH * HEIGHT - 1},
+                 {"absent.yuv", -1}};
+    for (const auto &c : cases) {
+        if (c.bytes >= 0) {
+            std::ofstream(Path(c.name)) << std::string(static_cast<size_t>(c.bytes), 'x');
+        }
+        DumpImage read;
+        DumpImage sized;
+        std::string readError;
+        std::string sizeError;
+        const bool readOk = ReadDumpImage(Path(c.name), WIDTH, HEIGHT, read, readError);
+        EXPECT_EQ(SizeDumpImage(Path(c.name), WIDTH, HEIGHT, sized, sizeError), readOk) << c.name;
+        EXPECT_EQ(sizeError, readError) << c.name;
+        EXPECT_EQ(sized.stride, read.stride) << c.name;
+        EXPECT_EQ(sized.width, read.width) << c.name;
+        EXPECT_TRUE(sized.bytes.empty()) << c.name;
+    }
+    ASSERT_EQ(mkdir(Path("folder.yuv").c_str(), 0755), 0);
+    DumpImage image;
+    std::string error;
+    EXPECT_FALSE(SizeDumpImage(Path("folder.yuv"), WIDTH, HEIGHT, image, error));
+    EXPECT_EQ(error, Path("folder.yuv") + ": not a regular file");
+}
+
 TEST(RunArgsTest, ReadsTruthAndCombinationAndNamesTheBadLine)
 {
     struct Case {

@@ -26,6 +26,8 @@ TEST(BatchProgressTest, TextGivesRateAndTimeLeft)
     for (const auto &c : cases) {
         EXPECT_EQ(BatchProgress::Text(c.runsDone, c.runs, c.framesDone, c.frames, c.seconds), c.text);
     }
+    EXPECT_EQ(BatchProgress::Text(7, 21, 4200, 12600, 2.0, "points"),
+              "7/21 points, 4200/12600 frames, 2100 frames/s, 4 s left");
 }
 
 } // namespace

@@ -7,6 +7,7 @@
  */
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -102,11 +103,13 @@ TEST(RunSummaryTest, RunPassesOnlyWhenEverySettledFramePassed)
         std::vector<int> pass; /* per frame; the first SETTLE_FRAMES are not settled */
         int judged;
         int passed;
+        int passFrames; /* settled frames within the tolerance, of the settled frames with a verdict */
+        int judgedFrames;
     } cases[] = {
-        {{0, 0, 1, 1}, 1, 1}, /* a failure before settling does not count */
-        {{1, 1, 1, 0}, 1, 0},
-        {{1, 1}, 1, 0}, /* nothing settled */
-        {{-1, -1, -1}, 0, 0},
+        {{0, 0, 1, 1}, 1, 1, 2, 2}, /* a failure before settling does not count */
+        {{1, 1, 1, 0}, 1, 0, 1, 2},
+        {{1, 1}, 1, 0, 0, 0}, /* nothing settled */
+        {{-1, -1, -1}, 0, 0, 0, 0},
     };
     for (const auto &c : cases) {
         std::vector<FrameRow> rows;
@@ -115,13 +118,37 @@ TEST(RunSummaryTest, RunPassesOnlyWhenEverySettledFramePassed)
             r.hasTruth = true;
             r.settled = static_cast<int>(i) >= SETTLE_FRAMES;
             r.pass = c.pass[i];
+            r.error = static_cast<double>(i);
             rows.push_back(r);
         }
         const TraceSummary s = SummariseTrace(rows);
         EXPECT_TRUE(s.truth.present);
         EXPECT_EQ(s.truth.judgedRuns, c.judged);
         EXPECT_EQ(s.truth.passedRuns, c.passed);
+        EXPECT_EQ(s.truth.passFrames, c.passFrames);
+        EXPECT_EQ(s.truth.judgedFrames, c.judgedFrames);
+        const int settled = std::max(0, static_cast<int>(c.pass.size()) - SETTLE_FRAMES);
+        EXPECT_EQ(s.truth.errorSpread.count, settled) << "the errors of the settled frames alone";
     }
+}
+
+TEST(RunSummaryTest, ErrorSpreadLeavesOutSettledFramesWithoutAnOffset)
+{
+    std::vector<FrameRow> rows;
+    for (int i = 0; i < 6; ++i) {
+        FrameRow r = Row("run", i, i != 4, 1, 1, HalCamera::FrameOutcome::MEASURED_MEAN);
+        r.hasTruth = true;
+        r.settled = i >= SETTLE_FRAMES;
+        r.error = r.valid ? static_cast<double>(i) : std::nan("");
+        r.pass = r.valid ? 1 : 0;
+        rows.push_back(r);
+    }
+    const TruthFigures truth = SummariseTrace(rows).truth;
+    EXPECT_EQ(truth.errorSpread.count, 3) << "frames 2, 3 and 5";
+    EXPECT_DOUBLE_EQ(truth.errorSpread.p50, 3.0);
+    EXPECT_DOUBLE_EQ(truth.errorSpread.max, 5.0);
+    EXPECT_EQ(truth.passFrames, 3);
+    EXPECT_EQ(truth.judgedFrames, 4) << "the frame without an offset fails";
 }
 
 /* What a dashboard reads of a summary over several runs: the figures over all, and each run's with its recording. */
