@@ -1,302 +1,31 @@
 // SPDX-License-Identifier: Apache-2.0
 // Copyright 2026 The tresk_algo Authors
 /*
- * Dump file names, the match-result text and the raw images, with errors that name the file and the line.
+ * Dump file names, the raw images, RUN.args and the grouping of a directory's files into frames, with errors that
+ * name the file and the line.
  */
-#include "dump_reader.h"
+#include "tools/formats/dump_reader.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <map>
 
 #include "cli/visible_text.h"
 #include "diag/dump_format.h"
-#include "pairs/orb_info.h"
-#include "text_scanner.h"
+#include "tools/formats/bounded_file.h"
+#include "tools/formats/line_reader.h"
+#include "tools/formats/text_scanner.h"
 
 namespace TreskTools {
 namespace {
 
-using HalCamera::ResultEntry;
-using HalCamera::ResultLayout;
 using TreskCli::Visible;
 
-constexpr int MATRIX_ROWS = 3;
 constexpr size_t STAMP_CHARS = 9; /* HHMMSSmmm */
-
-/*
- * Lines of a text held in memory with their numbers, read one after the other. Each line is copied into the
- * caller's string, whose buffer a loop reuses: a file of 1600 rows costs no allocation per row.
- */
-class LineReader {
-public:
-    LineReader(const std::string &path, const std::string &text) : path_(Visible(path)), text_(text) {}
-
-    bool AtEnd() const { return at_ >= text_.size(); }
-    /* The next line, or false when the file has ended. */
-    bool Next(std::string &line);
-    /* Message for the line just read. */
-    std::string Where() const { return path_ + ":" + std::to_string(next_) + ": "; }
-    /* Message for a file that ended where `what` was expected. */
-    std::string EndedBefore(const std::string &what) const
-    {
-        return path_ + ":" + std::to_string(next_ + 1) + ": file ends where " + what + " was expected";
-    }
-
-private:
-    std::string path_;
-    const std::string &text_;
-    size_t at_ = 0;
-    size_t next_ = 0;
-};
-
-/* Lines end with "\n" or with "\r\n" (a file that went through a Windows editor); the ending is not kept. */
-bool LineReader::Next(std::string &line)
-{
-    if (AtEnd()) {
-        return false;
-    }
-    const size_t end = std::min(text_.find('\n', at_), text_.size());
-    const bool crlf = end > at_ && end < text_.size() && text_[end - 1] == '\r';
-    line.assign(text_, at_, end - at_ - (crlf ? 1 : 0));
-    at_ = end + 1;
-    ++next_;
-    return true;
-}
-
-/*
- * The size of a regular file of at most `maxBytes` that can be opened for reading; false with `error` naming the
- * file otherwise. Nothing is read.
- */
-bool ReadableSize(const std::string &path, size_t maxBytes, uint64_t &size, std::string &error)
-{
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        error = path + ": not a regular file";
-        return false;
-    }
-    size = static_cast<uint64_t>(info.st_size);
-    if (size > maxBytes) {
-        error = path + ": too large: " + std::to_string(size) + " bytes, more than the largest accepted, " +
-                std::to_string(maxBytes) + " bytes";
-        return false;
-    }
-    if (access(path.c_str(), R_OK) != 0) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    return true;
-}
-
-/* The whole file, refused when it is not a regular file or larger than `maxBytes`; checked before allocating. */
-bool ReadWholeFile(const std::string &path, size_t maxBytes, std::string &bytes, std::string &error)
-{
-    uint64_t size = 0;
-    if (!ReadableSize(path, maxBytes, size, error)) {
-        return false;
-    }
-    std::FILE *file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        error = path + ": cannot open: " + std::strerror(errno);
-        return false;
-    }
-    bytes.resize(static_cast<size_t>(size));
-    const size_t got = bytes.empty() ? 0 : std::fread(&bytes[0], 1, bytes.size(), file);
-    const bool more = std::fgetc(file) != EOF;
-    (void)std::fclose(file);
-    if (got != bytes.size() || more) {
-        error = path + ": file changed size while it was read";
-        return false;
-    }
-    return true;
-}
-
-bool Expect(LineReader &reader, const std::string &text, std::string &error)
-{
-    std::string line;
-    if (!reader.Next(line)) {
-        error = reader.EndedBefore("\"" + text + "\"");
-        return false;
-    }
-    if (line != text) {
-        error = reader.Where() + "expected \"" + text + "\", found \"" + Visible(line) + "\"";
-        return false;
-    }
-    return true;
-}
-
-/* A matrix entry: its label line ("retMatrix:") and three rows; errors name it without the colon. */
-bool ReadMatrix(LineReader &reader, const std::string &label, double *m, std::string &error)
-{
-    const std::string name = label.substr(0, label.find(':'));
-    if (!Expect(reader, label, error)) {
-        return false;
-    }
-    for (int r = 0; r < MATRIX_ROWS; ++r) {
-        std::string line;
-        if (!reader.Next(line)) {
-            error = reader.EndedBefore("a row of " + name);
-            return false;
-        }
-        double *row = m + r * MATRIX_ROWS;
-        TextScanner s(line);
-        if (!s.Double(row[0]) || !s.Literal(", ") || !s.Double(row[1]) || !s.Literal(", ") || !s.Double(row[2]) ||
-            !s.AtEnd()) {
-            error = reader.Where() + "a row of " + name + " needs three numbers, found \"" + Visible(line) + "\"";
-            return false;
-        }
-    }
-    return true;
-}
-
-/* "key<value>" with an integer value in [min, max]. */
-bool ReadCount(LineReader &reader, const std::string &key, int64_t min, int64_t max, int64_t &value, std::string &error)
-{
-    std::string line;
-    if (!reader.Next(line)) {
-        error = reader.EndedBefore("\"" + key + "\"");
-        return false;
-    }
-    TextScanner s(line);
-    if (!s.Literal(key.c_str()) || !s.Int(INT64_MIN / 2, INT64_MAX / 2, value) || !s.AtEnd()) {
-        error = reader.Where() + "expected \"" + key + "<number>\", found \"" + Visible(line) + "\"";
-        return false;
-    }
-    if (value < min || value > max) {
-        error = reader.Where() + key + std::to_string(value) + " is outside " + std::to_string(min) + " to " +
-                std::to_string(max);
-        return false;
-    }
-    return true;
-}
-
-bool ParseHostRow(const std::string &line, uint32_t i, HalCamera::KpPair &p)
-{
-    TextScanner s(line);
-    uint32_t index = 0;
-    return s.Uint32(index) && index == i && s.Literal(", ") && s.Uint32(p.firstX) && s.Literal(", ") &&
-           s.Uint32(p.firstY) && s.Literal(", ") && s.Uint32(p.secondX) && s.Literal(", ") && s.Uint32(p.secondY) &&
-           s.Literal(", ") && s.Uint32(p.distance) && s.AtEnd();
-}
-
-bool ReadHostRows(LineReader &reader, const std::string &header, uint32_t count, std::vector<HalCamera::KpPair> &rows,
-                  std::string &error)
-{
-    if (!Expect(reader, header, error)) {
-        return false;
-    }
-    const uint32_t expected = HalCamera::HostRowsRead(count);
-    rows.reserve(rows.size() + expected);
-    std::string line;
-    for (uint32_t i = 0; i < expected; ++i) {
-        if (!reader.Next(line)) {
-            error = reader.EndedBefore("row " + std::to_string(i) + " of " + std::to_string(expected));
-            return false;
-        }
-        HalCamera::KpPair p {};
-        if (!ParseHostRow(line, i, p)) {
-            error = reader.Where() + "expected host row " + std::to_string(i) + " (six numbers), found \"" +
-                    Visible(line) + "\"";
-            return false;
-        }
-        rows.push_back(p);
-    }
-    return true;
-}
-
-bool ParsePair(const std::string &line, int32_t j, DumpedPair &p)
-{
-    TextScanner s(line);
-    int32_t index = 0;
-    return s.Int32(index) && index == j && s.Literal(", ") && s.Int32(p.srcX) && s.Literal(", ") && s.Int32(p.srcY) &&
-           s.Literal(", ") && s.Int32(p.dstX) && s.Literal(", ") && s.Int32(p.dstY) && s.AtEnd();
-}
-
-bool ReadPairs(LineReader &reader, const std::string &header, int32_t count, std::vector<DumpedPair> &pairs,
-               std::string &error)
-{
-    if (!Expect(reader, header, error)) {
-        return false;
-    }
-    const int32_t expected = HalCamera::PairsWithin(count);
-    pairs.reserve(pairs.size() + static_cast<size_t>(expected));
-    std::string line;
-    for (int32_t j = 0; j < expected; ++j) {
-        if (!reader.Next(line)) {
-            error = reader.EndedBefore("pair " + std::to_string(j) + " of " + std::to_string(expected));
-            return false;
-        }
-        DumpedPair p {};
-        if (!ParsePair(line, j, p)) {
-            error = reader.Where() + "expected pair " + std::to_string(j) + " (five numbers), found \"" +
-                    Visible(line) + "\"";
-            return false;
-        }
-        pairs.push_back(p);
-    }
-    return true;
-}
-
-double *MatrixOf(ResultEntry entry, MatchResultFile &r)
-{
-    switch (entry) {
-        case ResultEntry::RET_MATRIX:
-            return r.retMatrix;
-        case ResultEntry::MAT_CENTER:
-            return r.matCenter;
-        case ResultEntry::SOFT_HOMOGRAPHY:
-        default:
-            return r.softHomography;
-    }
-}
-
-/* An entry as dump_format.h lays it out; a count goes to `counts` (by entry) and numbers the entry it counts. */
-bool ReadEntry(LineReader &reader, const HalCamera::ResultLabel &label, int64_t *counts, MatchResultFile &r,
-               std::string &error)
-{
-    int64_t &count = counts[static_cast<size_t>(label.entry)];
-    const int64_t counted = counts[static_cast<size_t>(label.counter)];
-    switch (label.layout) {
-        case ResultLayout::MATRIX:
-            return ReadMatrix(reader, label.text, MatrixOf(label.entry, r), error);
-        case ResultLayout::UNSIGNED_COUNT:
-            return ReadCount(reader, label.text, 0, UINT32_MAX, count, error);
-        case ResultLayout::SIGNED_COUNT:
-            return ReadCount(reader, label.text, INT32_MIN, INT32_MAX, count, error);
-        case ResultLayout::ROWS:
-            return ReadHostRows(reader, label.text, static_cast<uint32_t>(counted), r.rows, error);
-        case ResultLayout::PAIRS:
-        default:
-            return ReadPairs(reader, label.text, static_cast<int32_t>(counted),
-                             label.entry == ResultEntry::FILTERED_PAIRS ? r.filtered : r.ransaced, error);
-    }
-}
-
-/* Every entry of the text in the table's order, then the counts into their fields. */
-bool ReadEntries(LineReader &reader, MatchResultFile &r, std::string &error)
-{
-    int64_t counts[HalCamera::RESULT_ENTRY_COUNT] = {};
-    for (const HalCamera::ResultLabel &label : HalCamera::RESULT_LABELS) {
-        if (!ReadEntry(reader, label, counts, r, error)) {
-            return false;
-        }
-    }
-    r.matchedPointsNum = static_cast<uint32_t>(counts[static_cast<size_t>(ResultEntry::MATCHED_POINTS)]);
-    r.matchedKpsNum = static_cast<uint32_t>(counts[static_cast<size_t>(ResultEntry::MATCHED_KPS)]);
-    r.filteredNum = static_cast<int32_t>(counts[static_cast<size_t>(ResultEntry::FILTERED_COUNT)]);
-    r.ransacedNum = static_cast<int32_t>(counts[static_cast<size_t>(ResultEntry::RANSACED_COUNT)]);
-    return true;
-}
 
 /* "%04d" of a region, as the library writes it: "0996x0936x2008x1128". */
 bool ScanRegion(TextScanner &s, ScalerCropRegion &r)
@@ -406,27 +135,6 @@ bool ParseDumpName(const std::string &fileName, DumpName &name)
     parsed.file = fileName;
     name = parsed;
     return true;
-}
-
-bool ParseMatchResultText(const std::string &path, const std::string &text, MatchResultFile &result, std::string &error)
-{
-    LineReader reader(path, text);
-    if (!ReadEntries(reader, result, error)) {
-        return false;
-    }
-    if (!reader.AtEnd()) {
-        std::string line;
-        (void)reader.Next(line);
-        error = reader.Where() + "unexpected line after the last section: \"" + Visible(line) + "\"";
-        return false;
-    }
-    return true;
-}
-
-bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::string &error)
-{
-    std::string text;
-    return ReadWholeFile(path, MAX_MATCH_RESULT_BYTES, text, error) && ParseMatchResultText(path, text, result, error);
 }
 
 bool ImageStride(const std::string &path, uint64_t size, uint32_t width, uint32_t height, uint32_t &stride,

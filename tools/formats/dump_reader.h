@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "interface/fov_param.h"
+#include "tools/formats/match_result_reader.h"
 
 namespace TreskTools {
 
 /* Largest files the reader accepts; anything larger is not a dump of this library. */
-constexpr size_t MAX_MATCH_RESULT_BYTES = 1u << 20; /* 1600 rows and 2 x 1600 pairs take about 400 KiB */
-constexpr size_t MAX_IMAGE_BYTES = 64u << 20;       /* an 8192 x 8192 matching image */
+constexpr size_t MAX_IMAGE_BYTES = 64u << 20; /* an 8192 x 8192 matching image */
 constexpr size_t MAX_ARGS_BYTES = 4096;
 
 enum class DumpKind { LEFT, RIGHT, RESULT };
@@ -47,34 +47,6 @@ struct DumpName {
 
 /* Parses a file name (without directory); false when it is not a dump file name. */
 bool ParseDumpName(const std::string &fileName, DumpName &name);
-
-/* A pair as the dump prints it: index, then four coordinates in whole matching-image pixels. */
-struct DumpedPair {
-    int32_t srcX;
-    int32_t srcY;
-    int32_t dstX;
-    int32_t dstY;
-};
-
-/* Contents of the match-result text file. */
-struct MatchResultFile {
-    double retMatrix[HalCamera::HOMOGRAPHY_SIZE] = {};
-    uint32_t matchedPointsNum = 0;
-    double matCenter[HalCamera::HOMOGRAPHY_SIZE] = {};
-    uint32_t matchedKpsNum = 0;
-    int32_t filteredNum = 0;
-    int32_t ransacedNum = 0;
-    double softHomography[HalCamera::HOMOGRAPHY_SIZE] = {}; /* six decimals, as written */
-    std::vector<HalCamera::KpPair> rows;
-    std::vector<DumpedPair> filtered;
-    std::vector<DumpedPair> ransaced;
-};
-
-/* Reads and parses the file; false with `error` = "FILE:LINE: what" on the first malformed or missing line. */
-bool ParseMatchResult(const std::string &path, MatchResultFile &result, std::string &error);
-/* The same on text already read; `path` only names the file in errors. */
-bool ParseMatchResultText(const std::string &path, const std::string &text, MatchResultFile &result,
-                          std::string &error);
 
 struct DumpImage {
     std::vector<uint8_t> bytes;

@@ -22,12 +22,6 @@ namespace TreskTools {
  */
 AssumedOption PerFrameOption(const std::string &name, int on, int frames, const std::string &how);
 
-/*
- * A 0 or 1 set frame by frame, `on` of `frames` frames set to 1: the value when it is the same on every frame, else
- * how it was spread ("1 on 3 of 8 frames, 0 on the others"), with both counts.
- */
-AssumedOption PerFrameOption(const std::string &name, int on, int frames, const std::string &how);
-
 /* What the replay assumed for `frames` frames, for summary.json. */
 std::vector<AssumedOption> AssumedOptions(const ReplayOptions &opt, const FrameAssumptions &assumed);
 
